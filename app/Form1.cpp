@@ -1,0 +1,194 @@
+// The main window: controls at their fixed places, menus, About and Close.
+#include "Form1.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include "Columns.h"
+#include "FrozenTableView.h"
+#include "GridModel.h"
+#include "WrapButton.h"
+
+namespace hoofmark {
+
+namespace {
+
+constexpr int kClientWidthTwips = 10935;
+constexpr int kClientHeightTwips = 8055;
+
+QRect twips(int left, int top, int width, int height) {
+    return QRect(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
+                 height / kTwipsPerPixel);
+}
+
+QFont sansSerif(qreal points, bool bold) {
+    // Where MS Sans Serif is missing, a font of like width keeps the captions
+    // inside their boxes.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                QStringLiteral("DejaVu Sans Condensed")});
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+template <class Widget>
+Widget* place(Widget* widget, const char* name, const QRect& geometry) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
+    auto* result = place(new QLabel(caption, parent), name, geometry);
+    result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    result->setWordWrap(true);
+    return result;
+}
+
+}  // namespace
+
+Form1::Form1(QWidget* parent)
+    : QMainWindow(parent),
+      tables_(std::make_unique<WeekTables>()),
+      store_(kGridStartRows, kGridCols) {
+    setObjectName("Form1");
+    setWindowTitle("Hoofmark");
+    // The window's font, which every control but Label7 keeps.
+    setFont(sansSerif(8.25, false));
+    auto* client = new QWidget(this);
+    client->setObjectName("Form1Client");
+    client->setFixedSize(kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
+    setCentralWidget(client);
+    buildControls(client);
+    buildMenus();
+    // Controls keep their places: the window keeps the size of its client area.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    Form_Load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildControls(QWidget* client) {
+    Grd1 = place(new FrozenTableView(client), "Grd1", twips(0, 1800, 10935, 6255));
+    const QFont gridFont = sansSerif(8.25, false);
+    Grd1->setFont(gridFont);
+    Grd1->horizontalHeader()->setFont(gridFont);
+    Grd1->frozenColumnView()->setFont(gridFont);
+    Grd1->frozenColumnView()->horizontalHeader()->setFont(gridFont);
+    Grd1->setFixedRowHeight(QFontMetrics(gridFont).height() + 4);
+    Grd1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    model_ = new GridModel(store_, gridFont, this);
+    connect(model_, &GridModel::columnWidthSet, Grd1,
+            [this](int column, int twipsWide) { Grd1->setColumnWidth(column, twipsWide / kTwipsPerPixel); });
+    Grd1->setModel(model_);
+    for (int col = 0; col < store_.Cols(); ++col) {
+        Grd1->setColumnWidth(col, store_.ColWidth(col) / kTwipsPerPixel);
+    }
+
+    Text1 = place(new QLineEdit(client), "Text1", twips(1080, 120, 615, 375));
+    Text2 = place(new QLineEdit(client), "Text2", twips(1080, 720, 615, 375));
+    Label1 = label(client, "Label1", "First Week", twips(120, 240, 855, 255));
+    Label2 = label(client, "Label2", "Last Week", twips(120, 840, 855, 255));
+    Command1 = place(new WrapButton("Search By Week(s)", client), "Command1",
+                     twips(1200, 1200, 975, 495));
+    Command2 = place(new WrapButton("View Horse", client), "Command2",
+                     twips(8880, 1200, 1335, 495));
+    Label5 = label(client, "Label5",
+                   "Opens SimSports page for winning horse                ---->",
+                   twips(7200, 1080, 1455, 615));
+    Command3 = place(new WrapButton("G1 Only", client), "Command3", twips(240, 1200, 735, 495));
+    Text3 = place(new QLineEdit(client), "Text3", twips(3960, 240, 2295, 375));
+    Command4 = place(new WrapButton("Search By Race", client), "Command4",
+                     twips(4560, 840, 855, 735));
+    Command5 = place(new WrapButton("Search By Track", client), "Command5",
+                     twips(5760, 840, 855, 735));
+    Label6 = label(client, "Label6", "Race Name/ Track ID", twips(2640, 240, 1095, 375));
+    Label7 = label(client, "Label7", QString(), twips(8880, 360, 1455, 615));
+    Label7->setFont(sansSerif(13.5, true));
+    Command6 = place(new WrapButton("Search By Horse", client), "Command6",
+                     twips(3360, 840, 855, 735));
+    Label3 = label(client, "Label3", "Week Currently Being Searched:",
+                   twips(7560, 360, 1215, 495));
+
+    // Focus order; labels hold a place in it but never take the focus.
+    QWidget* order[] = {Grd1, Text1, Text2, Command1, Command2, Command3, Text3, Command4,
+                        Command5, Command6};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    Grd1->setFocus();
+}
+
+void Form1::buildMenus() {
+    auto addEntry = [this](QMenu* menu, const char* name, const QString& caption) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    auto addMenu = [this](const char* name, const QString& caption) {
+        QMenu* menu = menuBar()->addMenu(caption);
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(name) + "Action");
+        return menu;
+    };
+
+    QMenu* mnuFile = addMenu("mnuFile", "&File");
+    addEntry(mnuFile, "mnuFileWrite", "&Export Data")->setEnabled(false);
+    connect(addEntry(mnuFile, "mnuFileClose", "&Close"), &QAction::triggered, this,
+            &QWidget::close);
+
+    QMenu* mnuSearch = addMenu("mnuSearch", "&Search");
+    addEntry(mnuSearch, "mnuSearchWeek", "Search By &Week");
+    addEntry(mnuSearch, "mnuSearchG1", "Search For &G1s Only");
+    addEntry(mnuSearch, "mnuSearchName", "Search By Race &Name");
+    addEntry(mnuSearch, "mnuSearchHorse", "Search by &Horse");
+    addEntry(mnuSearch, "mnuSearchTrack", "Search By &Track");
+
+    QMenu* mnuHelp = addMenu("mnuHelp", "&Help");
+    connect(addEntry(mnuHelp, "mnuHelpAbout", "&About"), &QAction::triggered, this,
+            &Form1::mnuHelpAbout_Click);
+}
+
+void Form1::Form_Load() { Columns(*this); }
+
+QString Form1::aboutTitle() { return QStringLiteral("Hoofmark Version 3.2.525"); }
+
+void Form1::mnuHelpAbout_Click() {
+    showMessage("Hoofmark was written for the players of the racing game by the Hoofmark team."
+                "  Visit the Hoofmark home page for more tools.",
+                aboutTitle().toStdString());
+}
+
+std::string Form1::text1() const { return Text1->text().toStdString(); }
+std::string Form1::text2() const { return Text2->text().toStdString(); }
+std::string Form1::text3() const { return Text3->text().toStdString(); }
+
+void Form1::setProgressCaption(const std::string& caption) {
+    Label7->setText(QString::fromStdString(caption));
+}
+
+void Form1::setProgressVisible(bool visible) { Label7->setVisible(visible); }
+
+void Form1::showMessage(const std::string& text, const std::string& title) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
+                    QString::fromStdString(text), QMessageBox::Ok, this);
+    box.exec();
+}
+
+std::optional<std::string> Form1::askText(const std::string& message, const std::string& title) {
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(this, QString::fromStdString(title), QString::fromStdString(message),
+                              QLineEdit::Normal, QString(), &ok);
+    if (!ok) return std::nullopt;
+    return answer.toStdString();
+}
+
+}  // namespace hoofmark

@@ -1,0 +1,108 @@
+// A table view with a frozen first column.
+#include "FrozenTableView.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+namespace hoofmark {
+
+FrozenTableView::FrozenTableView(QWidget* parent)
+    : QTableView(parent), frozen_(new QTableView(this)) {
+    frozen_->setObjectName("Grd1FrozenColumn");
+    frozen_->setFocusPolicy(Qt::NoFocus);
+    frozen_->verticalHeader()->hide();
+    frozen_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    frozen_->setStyleSheet("QTableView { border: none; }");
+    viewport()->stackUnder(frozen_);
+
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);  // Tab moves on to the next control
+    verticalHeader()->hide();
+    // Both views scroll by pixels so that their rows stay level.
+    setHorizontalScrollMode(ScrollPerPixel);
+    setVerticalScrollMode(ScrollPerPixel);
+    frozen_->setVerticalScrollMode(ScrollPerPixel);
+
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int logical, int, int newSize) {
+                if (logical == 0) {
+                    frozen_->setColumnWidth(0, newSize);
+                    updateFrozenGeometry();
+                }
+            });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this,
+            [this](int logical, int, int newSize) { frozen_->setRowHeight(logical, newSize); });
+    connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
+            &QAbstractSlider::setValue);
+}
+
+void FrozenTableView::setModel(QAbstractItemModel* model) {
+    QTableView::setModel(model);
+    frozen_->setModel(model);
+    frozen_->setSelectionModel(selectionModel());
+    hideUnfrozenColumns();
+    if (model) {
+        connect(model, &QAbstractItemModel::modelReset, this,
+                &FrozenTableView::hideUnfrozenColumns);
+        connect(model, &QAbstractItemModel::columnsInserted, this,
+                &FrozenTableView::hideUnfrozenColumns);
+    }
+    frozen_->show();
+    updateFrozenGeometry();
+}
+
+void FrozenTableView::hideUnfrozenColumns() {
+    if (!model()) return;
+    for (int col = 1; col < model()->columnCount(); ++col) frozen_->setColumnHidden(col, true);
+    frozen_->setColumnWidth(0, columnWidth(0));
+}
+
+void FrozenTableView::setFixedRowHeight(int pixels) {
+    for (QHeaderView* header : {verticalHeader(), frozen_->verticalHeader()}) {
+        header->setMinimumSectionSize(pixels);
+        header->setDefaultSectionSize(pixels);
+        header->setSectionResizeMode(QHeaderView::Fixed);
+    }
+}
+
+void FrozenTableView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    updateFrozenGeometry();
+}
+
+void FrozenTableView::updateGeometries() {
+    QTableView::updateGeometries();
+    updateFrozenGeometry();
+}
+
+void FrozenTableView::updateFrozenGeometry() {
+    frozen_->setGeometry(frameWidth(), frameWidth(), columnWidth(0),
+                         viewport()->height() + horizontalHeader()->height());
+}
+
+QModelIndex FrozenTableView::moveCursor(CursorAction cursorAction,
+                                        Qt::KeyboardModifiers modifiers) {
+    QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
+    // Keep the cursor from hiding under the frozen column.
+    if (cursorAction == MoveLeft && current.column() > 0 &&
+        visualRect(current).topLeft().x() < frozen_->columnWidth(0)) {
+        const int newValue = horizontalScrollBar()->value() +
+                             visualRect(current).topLeft().x() - frozen_->columnWidth(0);
+        horizontalScrollBar()->setValue(newValue);
+    }
+    return current;
+}
+
+void FrozenTableView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    // A cell of the frozen column is always in view sideways: scroll only up or down.
+    const int horizontal = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    if (index.column() == 0) horizontalScrollBar()->setValue(horizontal);
+}
+
+}  // namespace hoofmark

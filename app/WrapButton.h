@@ -1,0 +1,18 @@
+// A push button whose caption wraps inside the button, as the tall search buttons
+// of the window need ("Search By Race" on two lines).
+#pragma once
+
+#include <QPushButton>
+
+namespace hoofmark {
+
+class WrapButton final : public QPushButton {
+    Q_OBJECT
+public:
+    WrapButton(const QString& text, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace hoofmark

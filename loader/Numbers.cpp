@@ -1,0 +1,111 @@
+// Number rules of the week loader.
+#include "Numbers.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace hoofmark {
+
+double roundDecimals(double x, int decimals) {
+    // to_chars gives the correctly rounded decimal text of the exact binary value,
+    // which is what formatting with that many decimals shows.
+    std::array<char, 400> buffer{};
+    auto [end, ec] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), x, std::chars_format::fixed,
+                      decimals);
+    if (ec != std::errc{}) return x;
+    double value = 0;
+    std::from_chars(buffer.data(), end, value);
+    return value;
+}
+
+Number roundToNumber(double x, int decimals) {
+    return static_cast<Number>(roundDecimals(x, decimals));
+}
+
+std::string fixedText(double x, int decimals) {
+    std::array<char, 400> buffer{};
+    auto [end, ec] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), x, std::chars_format::fixed,
+                      decimals);
+    if (ec != std::errc{}) return std::string();
+    return std::string(buffer.data(), end);
+}
+
+std::string numberText(Number x, char decimalPoint) {
+    if (x == 0) return "0";  // also -0
+    std::array<char, 64> buffer{};
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x,
+                                   std::chars_format::general, 7);
+    if (ec != std::errc{}) return std::string();
+    std::string text(buffer.data(), end);
+    for (char& c : text) {
+        if (c == '.') c = decimalPoint;
+        if (c == 'e') c = 'E';
+    }
+    return text;
+}
+
+double fullRaceId(double week, int track, int race) {
+    return roundDecimals(week + 0.01 * track + 0.0001 * race, 4);
+}
+
+Number storedRaceId(double fullId) {
+    const double full = roundDecimals(fullId, 4);
+    return roundToNumber(full > 1000.0 ? full - 1000.0 : full, 4);
+}
+
+Number storedRaceId(double week, int track, int race) {
+    return storedRaceId(fullRaceId(week, track, race));
+}
+
+double fullRaceIdOf(Number storedId, double week) {
+    // A week's full race IDs lie between the week and the week + 1; a stored ID that
+    // lies there only once the 1000 is added back had it taken off.
+    const double raised = static_cast<double>(storedId) + 1000.0;
+    const bool lowered = raised > 1000.0 && raised >= week && raised < week + 1.0;
+    return lowered ? raised : static_cast<double>(storedId);
+}
+
+Number trackPart(Number storedId, Number week) {
+    const float full = static_cast<float>(fullRaceIdOf(storedId, week));
+    return roundToNumber(full - week, 2);
+}
+
+std::optional<Number> speedFigure(Number figure, Number horseId) {
+    const std::string text = numberText(horseId);
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text.empty() || !isDigit(text.front()) || !isDigit(text.back())) return std::nullopt;
+    const double sum = static_cast<double>(figure) + (text.front() - '0') - (text.back() - '0');
+    return static_cast<Number>(sum);
+}
+
+WeekShape racesPerWeek(double week) {
+    struct Row {
+        double below;
+        int records;
+        int racesPerTrack;
+    };
+    static constexpr Row rows[] = {
+        {103, 140, 10},  {110, 160, 10},  {117, 180, 10},  {145, 200, 10},  {152, 220, 10},
+        {236, 240, 10},  {250, 270, 10},  {285, 290, 10},  {334, 300, 10},  {362, 384, 12},
+        {404, 432, 12},  {439, 528, 12},  {558, 576, 12},  {579, 672, 12},  {620, 840, 15},
+        {711, 900, 15},  {830, 960, 15},  {928, 1020, 15}, {1103, 1080, 15}, {1215, 1140, 15},
+        {1292, 1170, 15}, {1544, 1230, 15},
+    };
+    int records = 1290;
+    int racesPerTrack = 15;
+    for (const Row& row : rows) {
+        if (week < row.below) {
+            records = row.records;
+            racesPerTrack = row.racesPerTrack;
+            break;
+        }
+    }
+    return WeekShape{records, racesPerTrack, records / racesPerTrack,
+                     static_cast<float>(racesPerTrack * 0.0001)};
+}
+
+}  // namespace hoofmark

@@ -1,0 +1,66 @@
+// Fixed-size week tables indexed from 1, with every index checked: an index past a
+// bound is reported as a TableBoundError naming the table, never a stray write.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace hoofmark {
+
+class TableBoundError final : public std::out_of_range {
+public:
+    using std::out_of_range::out_of_range;
+};
+
+// Throws TableBoundError for an index that is not a whole number from 1 to size.
+// Counters are single-precision numbers, so the index arrives as a double.
+std::size_t checkedIndex(const char* table, double index, std::size_t size);
+
+// A one-dimensional table: entries 1 to size.
+template <class T>
+class Table final {
+public:
+    Table(const char* name, std::size_t size) : name_(name), entries_(size) {}
+
+    T& operator()(double i) { return entries_[checkedIndex(name_, i, entries_.size()) - 1]; }
+    const T& operator()(double i) const {
+        return entries_[checkedIndex(name_, i, entries_.size()) - 1];
+    }
+    std::size_t size() const { return entries_.size(); }
+    const char* name() const { return name_; }
+
+private:
+    const char* name_;
+    std::vector<T> entries_;
+};
+
+// A two-dimensional table: entries (j, k) for j = 1 to rows and k = 1 to columns.
+// The j entries of one k lie side by side, so one race's finishers are adjacent.
+template <class T>
+class Table2 final {
+public:
+    Table2(const char* name, std::size_t rows, std::size_t columns)
+        : name_(name), rows_(rows), columns_(columns), entries_(rows * columns) {}
+
+    T& operator()(double j, double k) { return entries_[offset(j, k)]; }
+    const T& operator()(double j, double k) const { return entries_[offset(j, k)]; }
+    std::size_t rows() const { return rows_; }
+    std::size_t columns() const { return columns_; }
+
+private:
+    std::size_t offset(double j, double k) const {
+        const std::size_t row = checkedIndex(name_, j, rows_);
+        const std::size_t column = checkedIndex(name_, k, columns_);
+        return (column - 1) * rows_ + (row - 1);
+    }
+
+    const char* name_;
+    std::size_t rows_;
+    std::size_t columns_;
+    std::vector<T> entries_;
+};
+
+}  // namespace hoofmark

@@ -1,0 +1,74 @@
+// All state of the week loader: the week, the per-week race tables, the week-page
+// and results tables, the match tables, the race-name store, counters, flags and
+// search terms. Created zeroed with the window and never cleared: each week
+// overwrites the entries it writes and every reader bounds itself by a counter.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Table.h"
+
+namespace hoofmark {
+
+inline constexpr std::size_t kTableSize = 10000;  // entries of every one-dimensional table
+inline constexpr std::size_t kMaxFinishers = 20;  // finisher positions of a results race
+
+// A number is a single-precision value, a text a string.
+using Number = float;
+using Text = std::string;
+using NumberTable = Table<Number>;
+using TextTable = Table<Text>;
+
+struct WeekTables final {
+    WeekTables();
+
+    // The week: only week(1) is used.
+    NumberTable week;
+    Number lastweek = 0;
+
+    // Per-week race tables, by kept-race number in page order.
+    TextTable rname, raage, rdist, rsurf, ratype, rsex, rapurse;
+    NumberTable RID;
+    TextTable winhorse, placehorse, showhorse, winown;
+    NumberTable winid, winspeed;
+
+    // Week-page record tables, by record number.
+    TextTable pagename, pagegrade, pageage, pagesurf, pagesex;
+    NumberTable pagedist, pagepurse;
+
+    // Results tables, by results race k and finisher position j.
+    NumberTable resultrid, finishers;
+    Table2<Text> finhorse, finown;
+    Table2<Number> finid, finfigure, finspeed;
+
+    // Horse-match tables: entries 1 to em - 1.
+    TextTable hname, hsex, hage, hdist, hsurf, htype, hwhorse, hphorse, hshorse, hwown, hpurse;
+    NumberTable hoid, hwid, hspeed;
+
+    // Track-match tables: entries 1 to vvv.
+    TextTable trackname, tracksex, trackage, trackdist, tracksurf, tracktype, trackwin,
+        trackplace, trackshow, trackown, trackpurse;
+    NumberTable trackid, trackspeed, trackrid;
+
+    // Race-name store: entries 1 to namecount - 1.
+    TextTable sname, ssex, sage, sdist, ssurf, stype, swhorse, sphorse, sshorse, swown, spurse;
+    NumberTable sid, swid, sspeed;
+
+    // Counters.
+    Number q = 0, m = 0, shownraces = 0, em = 0, vvv = 0, aqua = 0, namecount = 0;
+    Number trackstep = 0, racestep = 0, trackfraction = 0, tracktarget = 0;
+
+    // Flags: set only when exactly 1.
+    Number g1searching = 0, tracksearching = 0, horsesearching = 0;
+
+    // Search terms.
+    Text searchhname, searchname;
+
+    // Working positions of the race-name clean-up.
+    std::int16_t namestart = 0, nameend = 0;
+};
+
+inline bool isSet(Number flag) { return flag == 1.0f; }
+
+}  // namespace hoofmark

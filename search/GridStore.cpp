@@ -1,0 +1,116 @@
+// The results grid's cell matrix.
+#include "GridStore.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace hoofmark {
+
+namespace {
+
+void checkRange(const char* what, int value, int count) {
+    if (value < 0 || value >= count) {
+        throw std::out_of_range(std::string("grid ") + what + " " + std::to_string(value) +
+                                " does not exist (the grid has " + std::to_string(count) + ")");
+    }
+}
+
+}  // namespace
+
+GridStore::GridStore(int rows, int cols)
+    : rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows) * cols),
+      colWidths_(cols, kDefaultColWidth) {
+    if (rows < 1 || cols < 1) throw std::invalid_argument("a grid needs a row and a column");
+}
+
+void GridStore::Clear() {
+    for (Cell& cell : cells_) cell = Cell{};
+    if (observer_) observer_->cellsChanged();
+}
+
+void GridStore::setRows(int rows) {
+    if (rows < 1) throw std::out_of_range("a grid keeps at least its header row");
+    if (rows == rows_) return;
+    if (observer_) observer_->gridAboutToReshape();
+    cells_.resize(static_cast<std::size_t>(rows) * cols_);
+    // Rows that come back after a shrink start empty, as new rows do.
+    rows_ = rows;
+    if (row_ >= rows_) row_ = rows_ - 1;
+    if (rowSel_ >= rows_) rowSel_ = rows_ - 1;
+    if (observer_) observer_->gridReshaped();
+}
+
+void GridStore::setRow(int row) {
+    checkRange("row", row, rows_);
+    row_ = row;
+    rowSel_ = row;
+}
+
+void GridStore::setCol(int col) {
+    checkRange("column", col, cols_);
+    col_ = col;
+}
+
+void GridStore::setRowSel(int row) {
+    checkRange("row", row, rows_);
+    rowSel_ = row;
+}
+
+GridStore::Cell& GridStore::current() {
+    return cells_[static_cast<std::size_t>(row_) * cols_ + col_];
+}
+
+const GridStore::Cell& GridStore::current() const {
+    return cells_[static_cast<std::size_t>(row_) * cols_ + col_];
+}
+
+const GridStore::Cell& GridStore::cell(int row, int col) const {
+    checkRange("row", row, rows_);
+    checkRange("column", col, cols_);
+    return cells_[static_cast<std::size_t>(row) * cols_ + col];
+}
+
+void GridStore::cellChanged() {
+    if (observer_) observer_->cellsChanged();
+}
+
+const std::string& GridStore::Text() const { return current().text; }
+void GridStore::setText(std::string text) {
+    current().text = std::move(text);
+    cellChanged();
+}
+
+int GridStore::CellAlignment() const { return current().alignment; }
+void GridStore::setCellAlignment(int alignment) {
+    if (alignment < kAlignLeftTop || alignment > kAlignGeneral) {
+        throw std::out_of_range("alignment code " + std::to_string(alignment) +
+                                " is not one of 0 to 9");
+    }
+    current().alignment = alignment;
+    cellChanged();
+}
+
+std::int32_t GridStore::CellForeColor() const { return current().foreColor; }
+void GridStore::setCellForeColor(std::int32_t rgb) {
+    current().foreColor = rgb;
+    cellChanged();
+}
+
+bool GridStore::CellFontBold() const { return current().bold; }
+void GridStore::setCellFontBold(bool bold) {
+    current().bold = bold;
+    cellChanged();
+}
+
+int GridStore::ColWidth(int col) const {
+    checkRange("column", col, cols_);
+    return colWidths_[col];
+}
+
+void GridStore::setColWidth(int col, int twips) {
+    checkRange("column", col, cols_);
+    colWidths_[col] = twips;
+    if (observer_) observer_->columnWidthChanged(col);
+}
+
+}  // namespace hoofmark

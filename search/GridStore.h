@@ -1,0 +1,102 @@
+// The results grid as a plain cell matrix with the operations of a flex grid:
+// a current row and column, the end row of the selection, and per-cell text,
+// alignment, colour and bold font. The window shows it through a table model.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hoofmark {
+
+// Cell alignment codes: 0 left-top, 1 left-centre, 2 left-bottom, 3 centre-top,
+// 4 centre-centre, 5 centre-bottom, 6 right-top, 7 right-centre, 8 right-bottom,
+// 9 general (text left, numbers right).
+enum Alignment : int {
+    kAlignLeftTop = 0,
+    kAlignLeftCenter = 1,
+    kAlignLeftBottom = 2,
+    kAlignCenterTop = 3,
+    kAlignCenterCenter = 4,
+    kAlignCenterBottom = 5,
+    kAlignRightTop = 6,
+    kAlignRightCenter = 7,
+    kAlignRightBottom = 8,
+    kAlignGeneral = 9,
+};
+
+inline constexpr int kDefaultAlignment = kAlignGeneral;
+inline constexpr std::int32_t kDefaultColor = -1;  // the grid's own text colour; others 0xRRGGBB
+inline constexpr int kDefaultColWidth = 960;       // twips, for a column never set
+
+// Told about changes, so that a view can follow. Row-count changes come as a
+// pair around the change; cell changes as one call per cell, for the observer to
+// gather up.
+class GridObserver {
+public:
+    virtual ~GridObserver() = default;
+    virtual void gridAboutToReshape() = 0;
+    virtual void gridReshaped() = 0;
+    virtual void cellsChanged() = 0;
+    virtual void columnWidthChanged(int col) = 0;
+};
+
+class GridStore final {
+public:
+    GridStore(int rows, int cols);
+
+    void setObserver(GridObserver* observer) { observer_ = observer; }
+
+    // Clears every cell's text and format; keeps the number of rows and columns.
+    void Clear();
+
+    int Rows() const { return rows_; }
+    void setRows(int rows);
+    int Cols() const { return cols_; }
+
+    int Row() const { return row_; }
+    void setRow(int row);
+    int Col() const { return col_; }
+    void setCol(int col);
+    // The row at which the selection ends; setting Row also collapses it there.
+    int RowSel() const { return rowSel_; }
+    void setRowSel(int row);
+
+    // Current cell.
+    const std::string& Text() const;
+    void setText(std::string text);
+    int CellAlignment() const;
+    void setCellAlignment(int alignment);
+    std::int32_t CellForeColor() const;
+    void setCellForeColor(std::int32_t rgb);
+    bool CellFontBold() const;
+    void setCellFontBold(bool bold);
+
+    int ColWidth(int col) const;  // twips
+    void setColWidth(int col, int twips);
+
+    // Any cell, for the view and for tests.
+    struct Cell {
+        std::string text;
+        int alignment = kDefaultAlignment;
+        std::int32_t foreColor = kDefaultColor;
+        bool bold = false;
+    };
+    const Cell& cell(int row, int col) const;
+
+private:
+    Cell& current();
+    const Cell& current() const;
+    void cellChanged();
+
+    int rows_;
+    int cols_;
+    int row_ = 0;
+    int col_ = 0;
+    int rowSel_ = 0;
+    std::vector<Cell> cells_;  // row-major, rows_ x cols_
+    std::vector<int> colWidths_;
+    GridObserver* observer_ = nullptr;
+};
+
+}  // namespace hoofmark

@@ -1,0 +1,34 @@
+// What the searches see of the window: the three text boxes, the progress label,
+// modal messages and input prompts, and the results grid. The window implements it
+// with widgets; the command line and the tests implement it without.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "GridStore.h"
+
+namespace hoofmark {
+
+class Screen {
+public:
+    virtual ~Screen() = default;
+
+    virtual std::string text1() const = 0;  // first week
+    virtual std::string text2() const = 0;  // last week
+    virtual std::string text3() const = 0;  // race name, track ID or horse name
+
+    // Label7: the week being loaded.
+    virtual void setProgressCaption(const std::string& caption) = 0;
+    virtual void setProgressVisible(bool visible) = 0;
+
+    // A modal message with one OK button.
+    virtual void showMessage(const std::string& text, const std::string& title) = 0;
+    // A modal input prompt; no value when it was cancelled.
+    virtual std::optional<std::string> askText(const std::string& message,
+                                               const std::string& title) = 0;
+
+    virtual GridStore& grid() = 0;
+};
+
+}  // namespace hoofmark

@@ -1,0 +1,240 @@
+// The window as it opens, driven as real widgets on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include "Form1.h"
+#include "FrozenTableView.h"
+#include "GridModel.h"
+
+namespace hoofmark {
+namespace {
+
+template <class T = QWidget>
+T* child(QWidget& window, const char* name) {
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+// Answers the next modal box from inside its event loop: records its title and
+// buttons, then presses its first button.
+struct ModalAnswer {
+    QString title;
+    QString text;
+    QStringList buttons;
+    bool seen = false;
+
+    void arm() {
+        QTimer::singleShot(0, [this] { answer(); });
+    }
+    void answer() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            QTimer::singleShot(10, [this] { answer(); });
+            return;
+        }
+        seen = true;
+        title = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            text = box->text();
+            for (QAbstractButton* button : box->buttons()) buttons << button->text();
+            box->buttons().first()->click();
+        } else {
+            modal->close();
+        }
+    }
+};
+
+TEST(Form1Test, GridOpensWithHeadersWidthsAndOneEmptyRow) {
+    Form1 window;
+    auto* grid = child<FrozenTableView>(window, "Grd1");
+    auto* model = qobject_cast<GridModel*>(grid->model());
+    ASSERT_NE(model, nullptr);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    EXPECT_EQ(window.grid().Rows(), 2);
+    EXPECT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->columnCount(), 14);
+    const QStringList headers = {"Race Name",     "Race ID (add a 1)", "Race Gender", "Race Age",
+                                 "Race Distance", "Surface",           "Grade",       "Winner",
+                                 "Place",         "Show",              "Winning ID",  "Winning Owner",
+                                 "Race Purse",    "Winning SP"};
+    const int widthsPx[] = {240, 120, 120, 120, 120, 120, 120, 160, 160, 160, 120, 120, 120, 64};
+    for (int col = 0; col < 14; ++col) {
+        EXPECT_EQ(model->headerData(col, Qt::Horizontal).toString(), headers[col]);
+        EXPECT_EQ(grid->horizontalHeader()->model()->headerData(col, Qt::Horizontal).toString(),
+                  headers[col]);
+        EXPECT_EQ(grid->columnWidth(col), widthsPx[col]) << col;
+        const auto align =
+            model->headerData(col, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
+        if (col == 0) {
+            EXPECT_EQ(align, Qt::AlignLeft | Qt::AlignVCenter);  // the default, general
+        } else {
+            EXPECT_EQ(align, Qt::AlignHCenter | Qt::AlignBottom) << col;
+        }
+        EXPECT_EQ(model->data(model->index(0, col)).toString(), "") << col;
+    }
+    // Read-only.
+    EXPECT_FALSE(model->flags(model->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    // The grid's row count follows the store, through the model tester's checks.
+    window.grid().setRows(1000);
+    EXPECT_EQ(model->rowCount(), 999);
+    window.grid().Clear();
+    window.grid().setRows(2);
+    EXPECT_EQ(model->rowCount(), 1);
+}
+
+TEST(Form1Test, ControlsSitAtTheirPlacesWithTheirCaptions) {
+    Form1 window;
+    EXPECT_EQ(window.windowTitle(), "Hoofmark");
+    EXPECT_EQ(window.centralWidget()->size(), QSize(729, 537));  // 10935 x 8055 twips
+    struct Place {
+        const char* name;
+        QRect geometry;  // pixels, 15 twips each
+        const char* caption;
+    } places[] = {
+        {"Grd1", {0, 120, 729, 417}, nullptr},
+        {"Text1", {72, 8, 41, 25}, ""},
+        {"Text2", {72, 48, 41, 25}, ""},
+        {"Text3", {264, 16, 153, 25}, ""},
+        {"Label1", {8, 16, 57, 17}, "First Week"},
+        {"Label2", {8, 56, 57, 17}, "Last Week"},
+        {"Command1", {80, 80, 65, 33}, "Search By Week(s)"},
+        {"Command2", {592, 80, 89, 33}, "View Horse"},
+        {"Command3", {16, 80, 49, 33}, "G1 Only"},
+        {"Command4", {304, 56, 57, 49}, "Search By Race"},
+        {"Command5", {384, 56, 57, 49}, "Search By Track"},
+        {"Command6", {224, 56, 57, 49}, "Search By Horse"},
+        {"Label3", {504, 24, 81, 33}, "Week Currently Being Searched:"},
+        {"Label5", {480, 72, 97, 41},
+         "Opens SimSports page for winning horse                ---->"},
+        {"Label6", {176, 16, 73, 25}, "Race Name/ Track ID"},
+        {"Label7", {592, 24, 97, 41}, ""},
+    };
+    for (const Place& place : places) {
+        QWidget* widget = child(window, place.name);
+        if (!widget) continue;
+        EXPECT_EQ(widget->geometry(), place.geometry) << place.name;
+        if (!place.caption) continue;
+        QString caption;
+        if (auto* button = qobject_cast<QPushButton*>(widget)) caption = button->text();
+        if (auto* label = qobject_cast<QLabel*>(widget)) caption = label->text();
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) caption = edit->text();
+        EXPECT_EQ(caption, place.caption) << place.name;
+    }
+
+    auto* label7 = child<QLabel>(window, "Label7");
+    EXPECT_TRUE(label7->isVisibleTo(&window));
+    EXPECT_TRUE(label7->font().bold());
+    EXPECT_DOUBLE_EQ(label7->font().pointSizeF(), 13.5);
+    EXPECT_DOUBLE_EQ(child(window, "Grd1")->font().pointSizeF(), 8.25);
+}
+
+TEST(Form1Test, FocusStartsOnTheGridAndTabFollowsTheWindowOrder) {
+    Form1 window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::focusWidget(), child(window, "Grd1"));
+    const char* order[] = {"Text1",    "Text2",    "Command1", "Command2", "Command3",
+                           "Text3",    "Command4", "Command5", "Command6", "Grd1"};
+    for (const char* name : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), child(window, name)) << name;
+    }
+}
+
+TEST(Form1Test, MenusCarryAccessKeysAndExportIsGreyed) {
+    Form1 window;
+    struct Entry {
+        const char* name;
+        const char* caption;
+        bool enabled;
+    } entries[] = {
+        {"mnuFileAction", "&File", true},
+        {"mnuFileWrite", "&Export Data", false},
+        {"mnuFileClose", "&Close", true},
+        {"mnuSearchAction", "&Search", true},
+        {"mnuSearchWeek", "Search By &Week", true},
+        {"mnuSearchG1", "Search For &G1s Only", true},
+        {"mnuSearchName", "Search By Race &Name", true},
+        {"mnuSearchHorse", "Search by &Horse", true},
+        {"mnuSearchTrack", "Search By &Track", true},
+        {"mnuHelpAction", "&Help", true},
+        {"mnuHelpAbout", "&About", true},
+    };
+    for (const Entry& entry : entries) {
+        auto* action = window.findChild<QAction*>(entry.name);
+        ASSERT_NE(action, nullptr) << entry.name;
+        EXPECT_EQ(action->text(), entry.caption);
+        EXPECT_EQ(action->isEnabled(), entry.enabled) << entry.name;
+        EXPECT_TRUE(action->shortcut().isEmpty()) << entry.name;
+    }
+}
+
+TEST(Form1Test, AboutShowsItsTitleAndOneOkButton) {
+    Form1 window;
+    window.show();
+    ModalAnswer about;
+    about.arm();
+    window.findChild<QAction*>("mnuHelpAbout")->trigger();
+    ASSERT_TRUE(about.seen);
+    EXPECT_EQ(about.title, "Hoofmark Version 3.2.525");
+    EXPECT_EQ(about.buttons, QStringList{"OK"});
+    EXPECT_FALSE(about.text.contains('\n'));
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST(Form1Test, CloseEndsTheWindow) {
+    Form1 window;
+    window.show();
+    window.findChild<QAction*>("mnuFileClose")->trigger();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(Form1Test, FirstColumnAndHeaderRowStayInViewWhenTheGridScrolls) {
+    Form1 window;
+    window.grid().setRows(300);
+    for (int row = 1; row < 300; ++row) {
+        window.grid().setRow(row);
+        window.grid().setCol(0);
+        window.grid().setText("Race " + std::to_string(row));
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* grid = child<FrozenTableView>(window, "Grd1");
+    QTableView* frozen = grid->frozenColumnView();
+    EXPECT_FALSE(frozen->isColumnHidden(0));
+    for (int col = 1; col < 14; ++col) EXPECT_TRUE(frozen->isColumnHidden(col)) << col;
+
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    ASSERT_GT(grid->horizontalScrollBar()->value(), 0);
+    // The frozen column still covers the left edge, level with the scrolled rows.
+    EXPECT_TRUE(frozen->isVisible());
+    EXPECT_EQ(frozen->geometry().left(), grid->frameWidth());
+    EXPECT_EQ(frozen->columnWidth(0), grid->columnWidth(0));
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), grid->verticalScrollBar()->value());
+    EXPECT_EQ(frozen->indexAt(QPoint(5, 5)).row(), grid->indexAt(QPoint(300, 5)).row());
+    EXPECT_EQ(frozen->indexAt(QPoint(5, 5)).data().toString().left(5), "Race ");
+    // The header row is the view's header, which never scrolls away.
+    EXPECT_TRUE(grid->horizontalHeader()->isVisible());
+}
+
+}  // namespace
+}  // namespace hoofmark

@@ -1,0 +1,87 @@
+// The comma-delimited field reader: a table of named cases, each a file text and
+// the fields it reads as.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FieldReader.h"
+
+namespace hoofmark {
+namespace {
+
+struct ReaderCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> fields;
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+
+class FieldReaderCases : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(FieldReaderCases, ReadsFieldsThenReportsTheEnd) {
+    const ReaderCase& c = GetParam();
+    FieldReader reader(c.text);
+    for (std::size_t i = 0; i < c.fields.size(); ++i) {
+        EXPECT_EQ(reader.text(), c.fields[i]) << "field " << i + 1;
+    }
+    EXPECT_TRUE(reader.atEnd());
+    EXPECT_EQ(reader.fieldsRead(), c.fields.size());
+    EXPECT_THROW(reader.text(), FieldError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FieldReaderCases,
+    ::testing::Values(
+        ReaderCase{"commas_noquotes", "a,b,c", {"a", "b", "c"}},
+        ReaderCase{"quoted_with_commas", "\"Derby, the Big One\",G1", {"Derby, the Big One", "G1"}},
+        ReaderCase{"quoted_then_junk_before_comma", "\"ab\"cd,e", {"ab", "e"}},
+        ReaderCase{"blanks_before_fields", "   a,  \"b\",\t c", {"a", "b", "c"}},
+        ReaderCase{"blanks_inside_and_after_kept_inside", "Belmont Park  ,x", {"Belmont Park", "x"}},
+        ReaderCase{"windows_linebreaks", "a,b\r\nc,d\r\n", {"a", "b", "c", "d"}},
+        ReaderCase{"unix_linebreaks", "a,b\nc,d\n", {"a", "b", "c", "d"}},
+        ReaderCase{"old_mac_linebreaks", "a,b\rc,d\r", {"a", "b", "c", "d"}},
+        ReaderCase{"record_spread_over_lines", "a\nb\r\nc", {"a", "b", "c"}},
+        ReaderCase{"several_records_on_one_line", "1,2,3,4,5,6", {"1", "2", "3", "4", "5", "6"}},
+        ReaderCase{"empty_values", "a,,\"\",b", {"a", "", "", "b"}},
+        ReaderCase{"empty_field_before_line_end", "a,\nb", {"a", "", "b"}},
+        ReaderCase{"quoted_line_end_kept", "\"two\nlines\",x", {"two\nlines", "x"}},
+        ReaderCase{"quote_inside_unquoted", "ab\"c,d", {"ab\"c", "d"}},
+        ReaderCase{"unclosed_quote_runs_to_end", "\"abc", {"abc"}},
+        ReaderCase{"trailing_line_ends_are_no_field", "a\r\n\r\n  \r\n", {"a"}},
+        ReaderCase{"empty_file", "", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FieldReaderNumbers, NumbersUseAPointAndEmptyReadsZero) {
+    FieldReader reader("6.5, 250000,,\"8\",-3,1e3,+2,.5\r\n");
+    EXPECT_EQ(reader.number(), 6.5f);
+    EXPECT_EQ(reader.number(), 250000.0f);
+    EXPECT_EQ(reader.number(), 0.0f);
+    EXPECT_EQ(reader.number(), 8.0f);
+    EXPECT_EQ(reader.number(), -3.0f);
+    EXPECT_EQ(reader.number(), 1000.0f);
+    EXPECT_EQ(reader.number(), 2.0f);
+    EXPECT_EQ(reader.number(), 0.5f);
+    EXPECT_THROW(reader.number(), FieldError);
+}
+
+TEST(FieldReaderNumbers, FieldsThatAreNoNumberAreErrors) {
+    for (const char* text : {"abc", "12x", "inf", "nan", "-", "1.2.3", "1e999"}) {
+        FieldReader reader(text);
+        EXPECT_THROW(reader.number(), FieldError) << text;
+    }
+}
+
+TEST(FieldReaderNumbers, TheErrorSaysWhatTheFieldHeld) {
+    FieldReader reader("furlongs");
+    try {
+        reader.number();
+        FAIL() << "no error";
+    } catch (const FieldError& error) {
+        EXPECT_NE(std::string(error.what()).find("\"furlongs\" is not a number"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace hoofmark
