@@ -19,10 +19,11 @@ WeekTables::WeekTables()
       HM_TABLE(hname), HM_TABLE(hsex), HM_TABLE(hage), HM_TABLE(hdist), HM_TABLE(hsurf),
       HM_TABLE(htype), HM_TABLE(hwhorse), HM_TABLE(hphorse), HM_TABLE(hshorse),
       HM_TABLE(hwown), HM_TABLE(hpurse), HM_TABLE(hoid), HM_TABLE(hwid), HM_TABLE(hspeed),
+      HM_TABLE(hweek),
       HM_TABLE(trackname), HM_TABLE(tracksex), HM_TABLE(trackage), HM_TABLE(trackdist),
       HM_TABLE(tracksurf), HM_TABLE(tracktype), HM_TABLE(trackwin), HM_TABLE(trackplace),
       HM_TABLE(trackshow), HM_TABLE(trackown), HM_TABLE(trackpurse), HM_TABLE(trackid),
-      HM_TABLE(trackspeed), HM_TABLE(trackrid),
+      HM_TABLE(trackspeed), HM_TABLE(trackrid), HM_TABLE(trackweek),
       HM_TABLE(sname), HM_TABLE(ssex), HM_TABLE(sage), HM_TABLE(sdist), HM_TABLE(ssurf),
       HM_TABLE(stype), HM_TABLE(swhorse), HM_TABLE(sphorse), HM_TABLE(sshorse),
       HM_TABLE(swown), HM_TABLE(spurse), HM_TABLE(sid), HM_TABLE(swid), HM_TABLE(sspeed) {}

@@ -45,11 +45,13 @@ struct WeekTables final {
     // Horse-match tables: entries 1 to em - 1.
     TextTable hname, hsex, hage, hdist, hsurf, htype, hwhorse, hphorse, hshorse, hwown, hpurse;
     NumberTable hoid, hwid, hspeed;
+    NumberTable hweek;  // the week the race was run, for showing its race ID
 
     // Track-match tables: entries 1 to vvv.
     TextTable trackname, tracksex, trackage, trackdist, tracksurf, tracktype, trackwin,
         trackplace, trackshow, trackown, trackpurse;
     NumberTable trackid, trackspeed, trackrid;
+    NumberTable trackweek;  // the week the race was run, for showing its race ID
 
     // Race-name store: entries 1 to namecount - 1.
     TextTable sname, ssex, sage, sdist, ssurf, stype, swhorse, sphorse, sshorse, swown, spurse;

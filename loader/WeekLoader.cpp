@@ -1,0 +1,378 @@
+// The week loader Main.
+//
+// First half: the week page is fetched, written to the scratch file and read back
+// as N race records of 12 fields; graded races are kept in page order with their
+// race IDs, and long names lose their hyperlink markup. Second half: the week's
+// results file is read whole, each finisher gets a speed figure, and the results
+// are joined to the kept races strictly in page order.
+#include "WeekLoader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "FieldReader.h"
+
+namespace hoofmark {
+
+namespace {
+
+using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+std::string describeErrno(int error) { return std::strerror(error); }
+
+// Replaces buffer with the whole content of the file; returns the cause on failure.
+std::string readWholeFile(const std::filesystem::path& path, std::string& buffer) {
+    errno = 0;
+    FilePtr file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) return "it could not be opened (" + describeErrno(errno) + ")";
+    buffer.clear();
+    constexpr std::size_t kChunk = 1 << 16;
+    std::size_t used = 0;
+    for (;;) {
+        buffer.resize(used + kChunk);
+        const std::size_t got = std::fread(buffer.data() + used, 1, kChunk, file.get());
+        used += got;
+        if (got < kChunk) break;
+    }
+    buffer.resize(used);
+    if (std::ferror(file.get())) return "it could not be read (" + describeErrno(errno) + ")";
+    return {};
+}
+
+std::string writeWholeFile(const std::filesystem::path& path, const std::string& text,
+                           const char* ending) {
+    errno = 0;
+    FilePtr file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file) return "it could not be written (" + describeErrno(errno) + ")";
+    const std::size_t endingSize = std::strlen(ending);
+    if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
+        std::fwrite(ending, 1, endingSize, file.get()) != endingSize ||
+        std::fflush(file.get()) != 0) {
+        return "it could not be written (" + describeErrno(errno) + ")";
+    }
+    std::FILE* raw = file.release();
+    if (std::fclose(raw) != 0) return "it could not be written (" + describeErrno(errno) + ")";
+    return {};
+}
+
+// Reads the fields of one record and remembers which field it is at, so that a
+// failure can say where it happened.
+class RecordReader final {
+public:
+    explicit RecordReader(FieldReader& reader) : reader_(reader) {}
+    void start(std::string location) {
+        location_ = std::move(location);
+        field_ = 0;
+    }
+    std::string_view text() {
+        ++field_;
+        return reader_.text();
+    }
+    Number number() {
+        ++field_;
+        return reader_.number();
+    }
+    void skip(int fields) {
+        for (int i = 0; i < fields; ++i) text();
+    }
+    std::string where() const {
+        return field_ > 0 ? location_ + ", field " + std::to_string(field_) : location_;
+    }
+
+private:
+    FieldReader& reader_;
+    std::string location_;
+    int field_ = 0;
+};
+
+bool isGraded(std::string_view grade, bool g1Only) {
+    if (g1Only) return grade == "G1";
+    return grade == "G3" || grade == "G2" || grade == "G1";
+}
+
+std::int16_t workingPosition(std::size_t position) {
+    return static_cast<std::int16_t>(position > INT16_MAX ? INT16_MAX : position);
+}
+
+// Position (from 0) of the first ">" that ends an opening tag rather than an "</a>".
+std::size_t firstTagEnd(const std::string& name) {
+    for (std::size_t gt = name.find('>'); gt != std::string::npos; gt = name.find('>', gt + 1)) {
+        if (!(gt >= 3 && name.compare(gt - 3, 4, "</a>") == 0)) return gt;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+void cleanRaceName(std::string& name, std::int16_t& namestart, std::int16_t& nameend) {
+    // Positions count from 1; a name without an opening tag starts at 1, so that a
+    // name that only carries "</a>" keeps the text before it.
+    const std::size_t gt = firstTagEnd(name);
+    const std::size_t start = gt == std::string::npos ? 1 : gt + 2;
+    const std::size_t close = name.find("</a>", start - 1);
+    const std::size_t end = close == std::string::npos ? 0 : close + 1;
+    namestart = workingPosition(start);
+    nameend = workingPosition(end);
+    if (end != 0) name = name.substr(start - 1, end - start);
+}
+
+WeekLoader::WeekLoader(PageSource& pages, std::string server, std::filesystem::path workDir,
+                       CaptionSink caption, char decimalPoint)
+    : pages_(pages),
+      server_(std::move(server)),
+      workDir_(std::move(workDir)),
+      caption_(std::move(caption)),
+      decimalPoint_(decimalPoint) {}
+
+std::string WeekLoader::weekAddress(Number week) const {
+    return server_ + kWeekPagePath + numberText(week);
+}
+
+std::filesystem::path WeekLoader::resultsPath(Number week) const {
+    return workDir_ / (numberText(week) + ".zip");
+}
+
+void WeekLoader::Main(WeekTables& t) {
+    const Number w = t.week(1);
+    const std::string weekText = numberText(w);
+    if (caption_) caption_(weekText);
+    fetchAndSavePage(w, weekText);
+    const WeekShape shape = racesPerWeek(w);
+    readRaceList(t, w, shape);
+    cleanNames(t);
+    readResults(t, w, shape);
+    join(t, w, shape.records);
+}
+
+void WeekLoader::fetchAndSavePage(Number w, const std::string& weekText) {
+    const std::string address = server_ + kWeekPagePath + weekText;
+    FetchResult fetched = pages_.fetch(address);
+    if (!fetched.ok()) throw LoadError(w, "the week page " + address, "", fetched.error);
+
+    const std::filesystem::path scratch = scratchPath();
+    const std::string place = "the scratch file " + scratch.string();
+    if (std::string cause = writeWholeFile(scratch, fetched.body, "\r\n"); !cause.empty()) {
+        throw LoadError(w, place, "", cause);
+    }
+    if (std::string cause = readWholeFile(scratch, page_); !cause.empty()) {
+        throw LoadError(w, place, "", cause);
+    }
+}
+
+void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape) {
+    FieldReader reader(page_);
+    RecordReader record(reader);
+    t.trackstep = 0.01f;
+    t.racestep = 0.0001f;
+    t.q = 1;
+    int track = 1;
+    int race = 1;
+    try {
+        for (int n = 1; n <= shape.records; ++n) {
+            record.start("race record " + std::to_string(n));
+            record.skip(1);
+            t.pagegrade(n) = record.text();
+            record.number();
+            record.skip(1);
+            t.pageage(n) = record.text();
+            t.pagedist(n) = record.number();
+            t.pagesurf(n) = record.text();
+            t.pagesex(n) = record.text();
+            t.pagepurse(n) = record.number();
+            t.pagename(n) = record.text();
+            record.skip(2);
+
+            if (isGraded(t.pagegrade(n), isSet(t.g1searching))) {
+                const Number q = t.q;
+                t.RID(q) = storedRaceId(w, track, race);
+                t.ratype(q) = t.pagegrade(n);
+                t.rname(q) = t.pagename(n);
+                t.raage(q) = t.pageage(n);
+                t.rdist(q) = numberText(t.pagedist(n), decimalPoint_);
+                t.rsurf(q) = t.pagesurf(n);
+                t.rapurse(q) = numberText(t.pagepurse(n), decimalPoint_);
+                t.rsex(q) = t.pagesex(n);
+                t.q = q + 1;
+            }
+
+            // Every record advances the numbering; R records make one track. The
+            // whole-number counts give the same parts as the counters.
+            t.racestep += 0.0001f;
+            ++race;
+            if (t.racestep > shape.racePartLimit) {
+                t.racestep = 0.0001f;
+                t.trackstep += 0.01f;
+                race = 1;
+                ++track;
+            }
+        }
+    } catch (const FieldError& error) {
+        throw LoadError(w, "the week page " + weekAddress(w) + " (saved as " +
+                               scratchPath().string() + ")",
+                        record.where(),
+                        std::string(error.what()) + "; the page should hold " +
+                            std::to_string(shape.records) + " race records of " +
+                            std::to_string(kPageRecordFields) + " fields");
+    }
+    t.shownraces += t.q - 1;
+}
+
+void WeekLoader::cleanNames(WeekTables& t) {
+    for (Number i = 1; i <= t.q - 1; ++i) {
+        std::string& name = t.rname(i);
+        if (name.size() > kLongRaceName) cleanRaceName(name, t.namestart, t.nameend);
+    }
+}
+
+void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape) {
+    const std::filesystem::path path = resultsPath(w);
+    const std::string place = "the results file " + path.string();
+    if (std::string cause = readWholeFile(path, results_); !cause.empty()) {
+        throw LoadError(w, place, "", cause);
+    }
+    FieldReader reader(results_);
+    RecordReader record(reader);
+    const bool lateWeek = w > 1000.0f;
+    try {
+        record.start("the leading field");
+        record.skip(1);
+        for (int k = 1; k <= shape.records; ++k) {
+            record.start("race record " + std::to_string(k));
+            record.skip(1);
+            double raceId = record.number();
+            record.skip(3);
+            record.number();
+            const Number finishers = record.number();
+            const std::string countWhere = record.where();
+            record.number();
+            record.skip(5);
+
+            // In weeks over 1000 the file gives the week's track 1, race 1 with its
+            // full race ID and every other race already 1000 lower.
+            if (lateWeek && roundDecimals(raceId - w, 4) == 0.0101) raceId -= 1000.0;
+            t.resultrid(k) = roundToNumber(raceId, 4);
+
+            if (!(finishers >= 0 && finishers <= static_cast<Number>(kMaxFinishers) &&
+                  finishers == static_cast<Number>(static_cast<int>(finishers)))) {
+                throw LoadError(w, place, countWhere,
+                                "the number of finishers, " + numberText(finishers) +
+                                    ", is not a whole number from 0 to " +
+                                    std::to_string(kMaxFinishers));
+            }
+            t.finishers(k) = finishers;
+            for (int j = 1; j <= static_cast<int>(finishers); ++j) {
+                record.start("finisher " + std::to_string(j) + " of race record " +
+                             std::to_string(k));
+                t.finhorse(j, k) = record.text();
+                const Number id = record.number();
+                const Number figure = record.number();
+                record.skip(10);
+                t.finown(j, k) = record.text();
+                t.finid(j, k) = id;
+                t.finfigure(j, k) = figure;
+                const std::optional<Number> speed = speedFigure(figure, id);
+                if (!speed) {
+                    throw LoadError(w, place,
+                                    "finisher " + std::to_string(j) + " of race record " +
+                                        std::to_string(k) + ", field 2",
+                                    "the horse ID " + numberText(id) +
+                                        " does not begin and end with a digit, so it gives "
+                                        "no speed figure");
+                }
+                t.finspeed(j, k) = *speed;
+            }
+        }
+    } catch (const FieldError& error) {
+        throw LoadError(w, place, record.where(),
+                        std::string(error.what()) + "; the file should hold a leading field and " +
+                            std::to_string(shape.records) + " races, each a record of " +
+                            std::to_string(kResultsRaceFields) + " fields and its finishers of " +
+                            std::to_string(kResultsFinisherFields) + " fields");
+    }
+}
+
+void WeekLoader::join(WeekTables& t, Number w, int races) {
+    const Number kept = t.q - 1;
+    t.q = 1;
+    t.m = 1;
+    for (int k = 1; k <= races; ++k) {
+        if (!(t.q <= kept && t.RID(t.q) == t.resultrid(k))) continue;
+        const Number m = t.m;
+        const Number q = t.q;
+        // Places the race did not fill stay empty.
+        const int finishers = static_cast<int>(t.finishers(k));
+        const std::string empty;
+        t.winhorse(m) = finishers >= 1 ? t.finhorse(1, k) : empty;
+        t.placehorse(m) = finishers >= 2 ? t.finhorse(2, k) : empty;
+        t.showhorse(m) = finishers >= 3 ? t.finhorse(3, k) : empty;
+        t.winid(m) = finishers >= 1 ? t.finid(1, k) : 0;
+        t.winown(m) = finishers >= 1 ? t.finown(1, k) : empty;
+        t.winspeed(m) = finishers >= 1 ? t.finspeed(1, k) : 0;
+
+        if (isSet(t.horsesearching)) {
+            const std::string& horse = t.searchhname;
+            const bool placed = (finishers >= 1 && horse == t.winhorse(m)) ||
+                                (finishers >= 2 && horse == t.placehorse(m)) ||
+                                (finishers >= 3 && horse == t.showhorse(m));
+            if (placed) {
+                if (t.em > static_cast<Number>(kTableSize)) {
+                    throw LoadError(w, "", "",
+                                    "more than " + std::to_string(kTableSize) +
+                                        " races were found for the horse; search fewer weeks");
+                }
+                const Number em = t.em;
+                t.hname(em) = t.rname(m);
+                t.hoid(em) = t.RID(m);
+                t.hsex(em) = t.rsex(m);
+                t.hage(em) = t.raage(m);
+                t.hdist(em) = t.rdist(m);
+                t.hsurf(em) = t.rsurf(m);
+                t.htype(em) = t.ratype(m);
+                t.hwhorse(em) = t.winhorse(m);
+                t.hphorse(em) = t.placehorse(m);
+                t.hshorse(em) = t.showhorse(m);
+                t.hwid(em) = t.winid(m);
+                t.hwown(em) = t.winown(m);
+                t.hpurse(em) = t.rapurse(m);
+                t.hspeed(em) = t.winspeed(m);
+                t.hweek(em) = w;
+                t.em = em + 1;
+            }
+        }
+
+        if (isSet(t.tracksearching)) {
+            t.trackfraction = trackPart(t.RID(q), w);
+            if (t.trackfraction == t.tracktarget) {
+                if (t.vvv >= static_cast<Number>(kTableSize)) {
+                    throw LoadError(w, "", "",
+                                    "more than " + std::to_string(kTableSize) +
+                                        " races were found for the track; search fewer weeks");
+                }
+                t.vvv += 1;
+                const Number v = t.vvv;
+                t.trackname(v) = t.rname(q);
+                t.tracksex(v) = t.rsex(q);
+                t.trackage(v) = t.raage(q);
+                t.trackdist(v) = t.rdist(q);
+                t.tracksurf(v) = t.rsurf(q);
+                t.tracktype(v) = t.ratype(q);
+                t.trackwin(v) = t.winhorse(m);
+                t.trackplace(v) = t.placehorse(m);
+                t.trackshow(v) = t.showhorse(m);
+                t.trackid(v) = t.winid(m);
+                t.trackown(v) = t.winown(m);
+                t.trackpurse(v) = t.rapurse(m);
+                t.trackspeed(v) = roundToNumber(t.winspeed(m), 1);
+                t.trackrid(v) = t.RID(q);
+                t.trackweek(v) = w;
+                t.aqua += 1;
+            }
+        }
+        t.m = m + 1;
+        t.q = q + 1;
+    }
+}
+
+}  // namespace hoofmark

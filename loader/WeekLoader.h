@@ -1,0 +1,68 @@
+// The week loader Main: fetches a week's page, keeps and numbers its graded races,
+// reads the week's results file, joins results to races and collects the matches
+// of a track or horse search.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "LoadError.h"
+#include "Numbers.h"
+#include "PageSource.h"
+#include "WeekTables.h"
+
+namespace hoofmark {
+
+inline constexpr const char* kWeekPagePath = "/hr/runtime/week.asp?week=";
+inline constexpr const char* kScratchFileName = "weekpage.txt";
+inline constexpr int kPageRecordFields = 12;
+inline constexpr int kResultsRaceFields = 13;
+inline constexpr int kResultsFinisherFields = 14;
+
+// Race names longer than this lose the hyperlink markup around them.
+inline constexpr std::size_t kLongRaceName = 40;
+
+// Cuts the text between the first ">" and the "</a>" after it out of a long race
+// name, leaving the working positions where the clean-up found them.
+void cleanRaceName(std::string& name, std::int16_t& namestart, std::int16_t& nameend);
+
+class WeekLoader final {
+public:
+    using CaptionSink = std::function<void(const std::string&)>;
+
+    // server: base address of the game's web server; workDir: where the scratch
+    // file is written and the results files are read (empty for the current
+    // directory); decimalPoint: the separator of distances and purses as text.
+    WeekLoader(PageSource& pages, std::string server, std::filesystem::path workDir,
+               CaptionSink caption, char decimalPoint = '.');
+
+    // Loads week(1) into the tables. Throws LoadError naming the week, the address
+    // or file, the place in it and the cause; the tables stay usable for the next
+    // week.
+    void Main(WeekTables& t);
+
+    std::string weekAddress(Number week) const;
+    std::filesystem::path scratchPath() const { return workDir_ / kScratchFileName; }
+    std::filesystem::path resultsPath(Number week) const;
+
+private:
+    void fetchAndSavePage(Number w, const std::string& weekText);
+    void readRaceList(WeekTables& t, Number w, const WeekShape& shape);
+    void cleanNames(WeekTables& t);
+    void readResults(WeekTables& t, Number w, const WeekShape& shape);
+    void join(WeekTables& t, Number w, int races);
+
+    PageSource& pages_;
+    std::string server_;
+    std::filesystem::path workDir_;
+    CaptionSink caption_;
+    char decimalPoint_;
+    // Whole-file buffers, kept from week to week so that a week allocates nothing
+    // once the first has been loaded.
+    std::string page_;
+    std::string results_;
+};
+
+}  // namespace hoofmark

@@ -1,0 +1,398 @@
+// The week loader Main over small pages and results files in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "WeekFixtures.h"
+#include "WeekLoader.h"
+
+namespace hoofmark {
+namespace {
+
+using testing::Finisher;
+using testing::makeResultsFile;
+using testing::makeWeekPage;
+using testing::PageRecord;
+using testing::podium;
+using testing::ResultsRace;
+
+// Record number on the page of track t, race r, with R races a track.
+int recordOf(int track, int race, int racesPerTrack) { return (track - 1) * racesPerTrack + race; }
+
+class WeekLoaderTest : public ::testing::Test {
+protected:
+    void serve(Number week, const std::string& page, const std::string& results) {
+        pages.pages[loader.weekAddress(week)] = FetchResult{page, ""};
+        dir.write(numberText(week) + ".zip", results);
+    }
+    void load(Number week) {
+        t->week(1) = week;
+        loader.Main(*t);
+    }
+    std::string rid(Number i) const { return fixedText(t->RID(i), 4); }
+
+    testing::TempDir dir;
+    testing::MemoryPages pages;
+    std::vector<std::string> captions;
+    WeekLoader loader{pages, "http://game.test", dir.path(),
+                      [this](const std::string& caption) { captions.push_back(caption); }};
+    std::unique_ptr<WeekTables> t = std::make_unique<WeekTables>();
+};
+
+TEST_F(WeekLoaderTest, RecordPositionsGiveRaceIds) {
+    struct {
+        Number week;
+        int records;
+        std::map<int, const char*> ids;
+    } cases[] = {
+        {601, 840, {{1, "601.0101"}, {16, "601.0201"}, {840, "601.5615"}}},
+        {102, 140, {{1, "102.0101"}, {11, "102.0201"}, {140, "102.1410"}}},
+        {103, 160, {{160, "103.1610"}}},
+        {400, 432, {{13, "400.0201"}}},
+        {1000, 1080, {{1, "0.0101"}, {1080, "0.7215"}}},
+        {1601, 1290, {{1, "601.0101"}, {1290, "601.8615"}}},
+    };
+    for (const auto& c : cases) {
+        std::map<int, PageRecord> all;
+        for (int n = 1; n <= c.records; ++n) all[n] = PageRecord{};
+        serve(c.week, makeWeekPage(c.records, all), makeResultsFile(c.records, {}));
+        t->shownraces = 0;
+        load(c.week);
+        EXPECT_EQ(t->shownraces, c.records) << c.week;
+        EXPECT_EQ(t->q, 1) << c.week;  // nothing joined
+        for (auto [n, id] : c.ids) EXPECT_EQ(rid(n), id) << c.week << " record " << n;
+        EXPECT_EQ(dir.read(kScratchFileName), makeWeekPage(c.records, all) + "\r\n");
+        EXPECT_EQ(captions.back(), numberText(c.week));
+        EXPECT_EQ(pages.asked.back(),
+                  "http://game.test/hr/runtime/week.asp?week=" + numberText(c.week));
+    }
+}
+
+TEST_F(WeekLoaderTest, KeptRacesWithGapsAreNumberedByPagePosition) {
+    PageRecord second;
+    second.grade = "G2";
+    second.distance = "10";
+    second.purse = "1500000";
+    serve(601, makeWeekPage(840, {{3, PageRecord{}}, {17, second}}),
+          makeResultsFile(840, {{"601.0103", podium("A", "B", "C")},
+                                {"601.0202", podium("D", "E", "F")}}));
+    t->shownraces = 5;
+    load(601);
+    EXPECT_EQ(t->shownraces, 7);
+    EXPECT_EQ(t->q, 3);
+    EXPECT_EQ(t->m, 3);
+    EXPECT_EQ(rid(1), "601.0103");
+    EXPECT_EQ(rid(2), "601.0202");
+    EXPECT_EQ(t->ratype(2), "G2");
+    EXPECT_EQ(t->rdist(1), "8.5");
+    EXPECT_EQ(t->rdist(2), "10");
+    EXPECT_EQ(t->rapurse(2), "1500000");
+    EXPECT_EQ(t->raage(1), "3YO");
+    EXPECT_EQ(t->rsurf(1), "Dirt");
+    EXPECT_EQ(t->rsex(1), "Open");
+    EXPECT_EQ(t->winhorse(2), "D");
+    EXPECT_EQ(t->pagegrade(17), "G2");
+    EXPECT_EQ(t->pagename(4), "Allowance 4");
+}
+
+TEST_F(WeekLoaderTest, GradeFilterComparesWholeGradesWithCase) {
+    std::map<int, PageRecord> records;
+    const char* grades[] = {"G1", "G2", "G3", "g1", "G4", "G11", "Listed"};
+    for (int n = 1; n <= 7; ++n) {
+        records[n].grade = grades[n - 1];
+        records[n].name = grades[n - 1];
+    }
+    serve(601, makeWeekPage(840, records), makeResultsFile(840, {}));
+    for (auto [flag, kept] : {std::pair<Number, std::vector<std::string>>{0, {"G1", "G2", "G3"}},
+                              {1, {"G1"}}, {0, {"G1", "G2", "G3"}}}) {
+        t->g1searching = flag;
+        t->shownraces = 0;
+        load(601);
+        std::vector<std::string> names;
+        for (Number i = 1; i <= t->shownraces; ++i) names.push_back(t->rname(i));
+        EXPECT_EQ(names, kept) << "g1searching " << flag;
+    }
+}
+
+TEST(RaceNameCleanupTest, LongNamesLoseTheirAnchor) {
+    struct {
+        std::string name;
+        std::string cleaned;
+        int namestart;
+        int nameend;
+    } cases[] = {
+        // 45 characters: anchor start tag, Derby Stakes, end tag.
+        {"<a href=/hr/race.asp?id=1234>Derby Stakes</a>", "Derby Stakes", 30, 42},
+        // No opening tag, only "</a>": the text before "</a>".
+        {"The Breeders Cup Classic Championship</a> (R)", "The Breeders Cup Classic Championship",
+         1, 38},
+        // A ">" but no "</a>" after it: unchanged.
+        {"<a href=/hr/race.asp?id=12345678>Derby Stakes", "<a href=/hr/race.asp?id=12345678>Derby Stakes",
+         34, 0},
+        // "</a>" must begin at or after the start; case counts.
+        {"</a><b>The Travers Stakes of Saratoga Springs</A>",
+         "</a><b>The Travers Stakes of Saratoga Springs</A>", 8, 0},
+    };
+    for (const auto& c : cases) {
+        std::string name = c.name;
+        std::int16_t namestart = -1;
+        std::int16_t nameend = -1;
+        cleanRaceName(name, namestart, nameend);
+        EXPECT_EQ(name, c.cleaned) << c.name;
+        EXPECT_EQ(namestart, c.namestart) << c.name;
+        EXPECT_EQ(nameend, c.nameend) << c.name;
+    }
+}
+
+TEST_F(WeekLoaderTest, OnlyNamesLongerThanFortyAreCleaned) {
+    PageRecord longName;
+    longName.name = "<a href=/hr/race.asp?id=1234>Derby Stakes</a>";  // 45
+    PageRecord fortyName;
+    fortyName.name = "<a href=x.asp?id=123456>Derby Stakes</a>";  // 40
+    ASSERT_EQ(longName.name.size(), 45u);
+    ASSERT_EQ(fortyName.name.size(), 40u);
+    serve(601, makeWeekPage(840, {{1, longName}, {2, fortyName}}), makeResultsFile(840, {}));
+    load(601);
+    EXPECT_EQ(t->rname(1), "Derby Stakes");
+    EXPECT_EQ(t->rname(2), fortyName.name);
+    EXPECT_EQ(t->pagename(1), longName.name);
+}
+
+TEST_F(WeekLoaderTest, ResultsJoinInPageOrder) {
+    struct Case {
+        const char* name;
+        Number week;
+        std::vector<int> keptRecords;
+        std::vector<ResultsRace> blocks;
+        Number q;
+        std::vector<std::string> winners;
+    };
+    const int R = 15;
+    const Case cases[] = {
+        {"week1601_trackOneRaceOneLowered", 1601, {1, 2, 3},
+         {{"1601.0101", podium("A", "x", "x")}, {"1601.0102", podium("B", "x", "x")},
+          {"601.0102", podium("C", "x", "x")}, {"601.0103", podium("D", "x", "x")}},
+         4, {"A", "C", "D"}},
+        {"week601_noCorrection", 601, {1}, {{"601.0101", podium("A", "x", "x")}}, 2, {"A"}},
+        {"week1000_noCorrection", 1000, {1}, {{"0.0101", podium("A", "x", "x")}}, 2, {"A"}},
+        {"fifthDecimalRoundsAway", 601, {recordOf(12, 3, R)},
+         {{"601.12031", podium("A", "x", "x")}}, 2, {"A"}},
+        {"blocksPassedOver", 601, {recordOf(1, 3, R), recordOf(2, 5, R)},
+         {{"601.0102", podium("x", "x", "x")}, {"601.0103", podium("A", "x", "x")},
+          {"601.0104", podium("x", "x", "x")}, {"601.0201", podium("x", "x", "x")},
+          {"601.0205", podium("B", "x", "x")}},
+         3, {"A", "B"}},
+        {"missingFirstRaceHoldsTheJoin", 601, {recordOf(1, 3, R), recordOf(2, 5, R)},
+         {{"601.0205", podium("B", "x", "x")}}, 1, {}},
+    };
+    for (const Case& c : cases) {
+        std::map<int, PageRecord> kept;
+        for (int n : c.keptRecords) kept[n] = PageRecord{};
+        const int records = racesPerWeek(c.week).records;
+        serve(c.week, makeWeekPage(records, kept), makeResultsFile(records, c.blocks));
+        t->shownraces = 0;
+        load(c.week);
+        EXPECT_EQ(t->q, c.q) << c.name;
+        EXPECT_EQ(t->m, c.q) << c.name;
+        EXPECT_EQ(t->shownraces, c.keptRecords.size()) << c.name;
+        std::vector<std::string> winners;
+        for (Number i = 1; i < t->q; ++i) winners.push_back(t->winhorse(i));
+        EXPECT_EQ(winners, c.winners) << c.name;
+    }
+}
+
+TEST_F(WeekLoaderTest, JoinedRacesGetWinnerIdOwnerAndSpeedFigure) {
+    auto finishers = [](const char* id, const char* figure) {
+        return std::vector<Finisher>{{"Winner", id, figure, "Owner " + std::string(id)}};
+    };
+    serve(601, makeWeekPage(840, {{1, {}}, {2, {}}, {3, {}}, {4, {}}}),
+          makeResultsFile(840, {{"601.0101", finishers("5127", "97")},
+                                {"601.0102", finishers("10", "100")},
+                                {"601.0103", finishers("7", "88")},
+                                {"601.0104", finishers("3.5", "90.25")}}));
+    load(601);
+    ASSERT_EQ(t->q, 5);
+    const float speeds[] = {95, 101, 88, 88.25f};  // 3.5: 90.25 + 3 - 5
+    const float ids[] = {5127, 10, 7, 3.5f};
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(t->winspeed(i), speeds[i - 1]) << i;
+        EXPECT_EQ(t->winid(i), ids[i - 1]) << i;
+    }
+    EXPECT_EQ(t->winown(1), "Owner 5127");
+    EXPECT_EQ(t->finfigure(1, 1), 97.0f);
+}
+
+TEST_F(WeekLoaderTest, HorseMatchesCopyEachPlacedRaceOnce) {
+    serve(601, makeWeekPage(840, {{1, {}}, {2, {}}, {3, {}}, {4, {}}}),
+          makeResultsFile(840, {{"601.0101", podium("Seabiscuit", "B", "C")},
+                                {"601.0102", podium("A", "B", "Seabiscuit")},
+                                {"601.0103", podium("A", "seabiscuit", "C")},
+                                {"601.0104", podium("Seabiscuit", "Seabiscuit", "C")}}));
+    t->horsesearching = 1;
+    t->searchhname = "Seabiscuit";
+    t->em = 1;
+    load(601);
+    EXPECT_EQ(t->em, 4);
+    EXPECT_EQ(t->hwhorse(1), "Seabiscuit");
+    EXPECT_EQ(t->hshorse(2), "Seabiscuit");
+    EXPECT_EQ(fixedText(t->hoid(3), 4), "601.0104");
+    EXPECT_EQ(t->hweek(2), 601.0f);
+    EXPECT_EQ(t->hname(1), "Derby Stakes");
+    EXPECT_EQ(t->hwid(1), 5127.0f);
+    EXPECT_EQ(t->hwown(1), "Seabiscuit's owner");
+    EXPECT_EQ(t->hpurse(1), "250000");
+    EXPECT_EQ(t->hdist(1), "8.5");
+}
+
+TEST_F(WeekLoaderTest, TrackMatchesFindTheTrackInEveryWeekForm) {
+    const int track12race3 = recordOf(12, 3, 15);
+    const int track13race15 = recordOf(13, 15, 15);
+    std::vector<Finisher> fast{{"Flyer", "7", "95.26", "O"}};
+    serve(601, makeWeekPage(840, {{track12race3, {}}, {track13race15, {}}}),
+          makeResultsFile(840, {{"601.1203", fast}, {"601.1315", podium("A", "B", "C")}}));
+    serve(1000, makeWeekPage(1080, {{track12race3, {}}}), makeResultsFile(1080, {{"0.1203", fast}}));
+    serve(1601, makeWeekPage(1290, {{track12race3, {}}}),
+          makeResultsFile(1290, {{"601.1203", fast}}));
+    t->tracksearching = 1;
+    t->tracktarget = 12 * 0.01f;
+    t->horsesearching = 1;
+    t->searchhname = "Flyer";
+    t->em = 1;
+    for (Number week : {601.0f, 1000.0f, 1601.0f}) load(week);
+    EXPECT_EQ(t->vvv, 3);
+    EXPECT_EQ(t->aqua, 3);
+    const char* ids[] = {"601.1203", "0.1203", "601.1203"};
+    const float weeks[] = {601, 1000, 1601};
+    for (int v = 1; v <= 3; ++v) {
+        EXPECT_EQ(fixedText(t->trackrid(v), 4), ids[v - 1]) << v;
+        EXPECT_EQ(t->trackweek(v), weeks[v - 1]) << v;
+        EXPECT_EQ(t->trackspeed(v), roundToNumber(95.3, 1)) << v;
+        EXPECT_EQ(t->trackwin(v), "Flyer") << v;
+    }
+    // The horse collection keeps the figure unrounded.
+    EXPECT_EQ(t->em, 4);
+    EXPECT_EQ(t->hspeed(1), 95.26f);
+}
+
+TEST_F(WeekLoaderTest, PlacesARaceDidNotFillStayEmpty) {
+    serve(601, makeWeekPage(840, {{1, {}}, {2, {}}}),
+          makeResultsFile(840, {{"601.0101", podium("A", "B", "C")},
+                                {"601.0102", podium("D", "E", "F")}}));
+    serve(608, makeWeekPage(840, {{1, {}}, {2, {}}}),
+          makeResultsFile(840, {{"608.0101", {{"Lonely", "42", "80", "O"}}}, {"608.0102", {}}}));
+    load(601);
+    t->horsesearching = 1;
+    t->searchhname = "";
+    t->em = 1;
+    load(608);
+    ASSERT_EQ(t->q, 3);
+    EXPECT_EQ(t->winhorse(1), "Lonely");
+    EXPECT_EQ(t->placehorse(1), "");
+    EXPECT_EQ(t->showhorse(1), "");
+    EXPECT_EQ(t->winhorse(2), "");
+    EXPECT_EQ(t->winown(2), "");
+    EXPECT_EQ(t->winid(2), 0.0f);
+    EXPECT_EQ(t->winspeed(2), 0.0f);
+    EXPECT_EQ(t->em, 1);  // an empty name matches no empty place
+}
+
+TEST_F(WeekLoaderTest, FailuresNameWeekPlaceAndCauseAndLeaveTablesUsable) {
+    struct Case {
+        const char* name;
+        std::string page;  // empty: the page is not served
+        std::string results;  // empty: no results file
+        std::string place;
+        std::string location;
+        std::string cause;
+    };
+    const std::map<int, PageRecord> one{{1, {}}};
+    PageRecord badDistance;
+    badDistance.distance = "eight";
+    std::vector<Finisher> badId = podium("A", "B", "C");
+    badId[1].id = "81x2";
+    std::vector<Finisher> negativeId = podium("A", "B", "C");
+    negativeId[2].id = "-7";
+    const std::vector<Finisher> twentyOne(21, Finisher{"H"});
+    const Case cases[] = {
+        {"fetch_failed", "", makeResultsFile(840, {}), "the week page http://game.test/hr/runtime/week.asp?week=601",
+         "", "no such page"},
+        {"short_page", makeWeekPage(839, one), makeResultsFile(840, {}), "the week page",
+         "race record 840, field 1", "the file ends here"},
+        {"page_number_with_letters", makeWeekPage(840, {{5, badDistance}}),
+         makeResultsFile(840, {}), "the week page", "race record 5, field 6",
+         "\"eight\" is not a number"},
+        {"missing_results", makeWeekPage(840, one), "", "the results file", "",
+         "could not be opened"},
+        {"short_results", makeWeekPage(840, one), makeResultsFile(839, {}), "601.zip",
+         "race record 840, field 1", "the file ends here"},
+        {"twenty_one_finishers", makeWeekPage(840, one),
+         makeResultsFile(840, {{"601.0101", twentyOne}}), "601.zip", "race record 1, field 7",
+         "21, is not a whole number from 0 to 20"},
+        {"results_number_with_letters", makeWeekPage(840, one),
+         makeResultsFile(840, {{"601.0101", badId}}), "601.zip",
+         "finisher 2 of race record 1, field 2", "\"81x2\" is not a number"},
+        {"negative_horse_id", makeWeekPage(840, one),
+         makeResultsFile(840, {{"601.0101", negativeId}}), "601.zip",
+         "finisher 3 of race record 1, field 2", "does not begin and end with a digit"},
+    };
+    for (const Case& c : cases) {
+        pages.pages.clear();
+        std::filesystem::remove(dir.path() / "601.zip");
+        if (!c.page.empty()) pages.pages[loader.weekAddress(601)] = FetchResult{c.page, ""};
+        if (!c.results.empty()) dir.write("601.zip", c.results);
+        try {
+            load(601);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const LoadError& error) {
+            EXPECT_EQ(error.week(), 601) << c.name;
+            EXPECT_NE(error.place().find(c.place), std::string::npos)
+                << c.name << ": " << error.place();
+            EXPECT_EQ(error.location(), c.location) << c.name;
+            EXPECT_NE(error.cause().find(c.cause), std::string::npos)
+                << c.name << ": " << error.cause();
+            EXPECT_EQ(std::string(error.what()).rfind("Week 601 could not be loaded from ", 0), 0u)
+                << error.what();
+        }
+        // The same tables load the next week.
+        serve(608, makeWeekPage(840, {{2, {}}}),
+              makeResultsFile(840, {{"608.0102", podium("Next", "B", "C")}}));
+        load(608);
+        EXPECT_EQ(t->q, 2) << c.name;
+        EXPECT_EQ(t->winhorse(1), "Next") << c.name;
+    }
+}
+
+TEST_F(WeekLoaderTest, UnwritableScratchFileIsAnError) {
+    std::filesystem::create_directory(dir.path() / kScratchFileName);  // a folder in its way
+    serve(601, makeWeekPage(840, {}), makeResultsFile(840, {}));
+    try {
+        load(601);
+        FAIL() << "no error";
+    } catch (const LoadError& error) {
+        EXPECT_NE(error.place().find("the scratch file"), std::string::npos);
+        EXPECT_NE(error.cause().find("could not be written"), std::string::npos);
+    }
+}
+
+TEST_F(WeekLoaderTest, MatchTablesStopAtTheirBoundWithAMessage) {
+    serve(601, makeWeekPage(840, {{1, {}}}),
+          makeResultsFile(840, {{"601.0101", podium("Seabiscuit", "B", "C")}}));
+    t->horsesearching = 1;
+    t->searchhname = "Seabiscuit";
+    t->em = 10001;
+    EXPECT_THROW(load(601), LoadError);
+    t->horsesearching = 0;
+    t->tracksearching = 1;
+    t->tracktarget = 0.01f;
+    t->vvv = 10000;
+    try {
+        load(601);
+        FAIL() << "no error";
+    } catch (const LoadError& error) {
+        EXPECT_NE(error.cause().find("more than 10000"), std::string::npos);
+    }
+    EXPECT_EQ(t->vvv, 10000);
+}
+
+}  // namespace
+}  // namespace hoofmark
