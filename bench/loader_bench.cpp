@@ -1,10 +1,29 @@
-// Reading a whole week page and results file with the field reader, at the
-// largest week size (1290 race records; 20 finishers a race).
+// Reading a whole week page and results file with the field reader, and loading a
+// whole week with Main, at the largest week size (1290 race records; 20 finishers
+// a race). Main's figures include the allocations it makes per week.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "FieldReader.h"
+#include "WeekLoader.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace hoofmark {
 namespace {
@@ -20,10 +39,13 @@ std::string largestWeekPage() {
     return page;
 }
 
+// Results of week 1601: track 1, race 1 with its full race ID, the others 1000 lower.
 std::string largestResultsFile() {
     std::string file = "header\r\n";
     for (int race = 1; race <= 1290; ++race) {
-        file += "R," + std::to_string(1601 + race / 10000.0) + ",a,b,c,6,20,1,d,e,f,g,h\r\n";
+        const int track = (race - 1) / 15 + 1;
+        const double id = (race == 1 ? 1601 : 601) + track * 0.01 + ((race - 1) % 15 + 1) * 0.0001;
+        file += "R," + hoofmark::fixedText(id, 4) + ",a,b,c,6,20,1,d,e,f,g,h\r\n";
         for (int j = 1; j <= 20; ++j) {
             file += "\"Horse " + std::to_string(j) + "\"," + std::to_string(5000 + j) +
                     ",97,a,b,c,d,e,f,g,h,i,j,\"Owner, Esq.\"\r\n";
@@ -68,6 +90,46 @@ void BM_ReadResultsFile(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
 }
 BENCHMARK(BM_ReadResultsFile)->Unit(benchmark::kMicrosecond);
+
+class FixedPage final : public PageSource {
+public:
+    explicit FixedPage(std::string page) : page_(std::move(page)) {}
+    FetchResult fetch(const std::string&) override { return FetchResult{page_, {}}; }
+
+private:
+    std::string page_;
+};
+
+// Week 1601 loaded again and again into the same tables, as a search walks weeks;
+// three races in four graded, with a horse search running.
+void BM_MainLargestWeek(benchmark::State& state) {
+    const auto dir = std::filesystem::temp_directory_path() / "hoofmark-bench";
+    std::filesystem::create_directories(dir);
+    {
+        FILE* out = std::fopen((dir / "1601.zip").c_str(), "wb");
+        const std::string results = largestResultsFile();
+        std::fwrite(results.data(), 1, results.size(), out);
+        std::fclose(out);
+    }
+    FixedPage pages(largestWeekPage());
+    WeekLoader loader(pages, "http://bench", dir, nullptr);
+    auto tables = std::make_unique<WeekTables>();
+    tables->week(1) = 1601;
+    tables->horsesearching = 1;
+    tables->searchhname = "Horse 2";
+    tables->em = 1;
+    loader.Main(*tables);  // the first week sizes the buffers and table texts
+    long before = allocations.load();
+    for (auto _ : state) {
+        tables->em = 1;
+        loader.Main(*tables);
+    }
+    state.counters["allocations_per_week"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["joined"] = tables->q - 1;
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_MainLargestWeek)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace hoofmark

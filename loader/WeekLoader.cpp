@@ -57,13 +57,16 @@ std::string writeWholeFile(const std::filesystem::path& path, const std::string&
     return {};
 }
 
-// Reads the fields of one record and remembers which field it is at, so that a
-// failure can say where it happened.
+// Reads the fields of one record and remembers which record and field it is at,
+// so that a failure can say where it happened. The words are only put together
+// for a failure.
 class RecordReader final {
 public:
     explicit RecordReader(FieldReader& reader) : reader_(reader) {}
-    void start(std::string location) {
-        location_ = std::move(location);
+    // record 0 is the leading field of the results file; finisher 0 the race record.
+    void start(int record, int finisher = 0) {
+        record_ = record;
+        finisher_ = finisher;
         field_ = 0;
     }
     std::string_view text() {
@@ -77,13 +80,21 @@ public:
     void skip(int fields) {
         for (int i = 0; i < fields; ++i) text();
     }
-    std::string where() const {
-        return field_ > 0 ? location_ + ", field " + std::to_string(field_) : location_;
+    int field() const { return field_; }
+    std::string where() const { return location(record_, finisher_, field_); }
+
+    static std::string location(int record, int finisher, int field) {
+        if (record == 0) return "the leading field";
+        std::string text = "race record " + std::to_string(record);
+        if (finisher > 0) text = "finisher " + std::to_string(finisher) + " of " + text;
+        if (field > 0) text += ", field " + std::to_string(field);
+        return text;
     }
 
 private:
     FieldReader& reader_;
-    std::string location_;
+    int record_ = 0;
+    int finisher_ = 0;
     int field_ = 0;
 };
 
@@ -115,7 +126,11 @@ void cleanRaceName(std::string& name, std::int16_t& namestart, std::int16_t& nam
     const std::size_t end = close == std::string::npos ? 0 : close + 1;
     namestart = workingPosition(start);
     nameend = workingPosition(end);
-    if (end != 0) name = name.substr(start - 1, end - start);
+    if (end != 0) {
+        // Cut in place: the table's text keeps its storage for the next week.
+        name.erase(end - 1);
+        name.erase(0, start - 1);
+    }
 }
 
 WeekLoader::WeekLoader(PageSource& pages, std::string server, std::filesystem::path workDir,
@@ -171,7 +186,7 @@ void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape) {
     int race = 1;
     try {
         for (int n = 1; n <= shape.records; ++n) {
-            record.start("race record " + std::to_string(n));
+            record.start(n);
             record.skip(1);
             t.pagegrade(n) = record.text();
             record.number();
@@ -236,16 +251,16 @@ void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape) {
     RecordReader record(reader);
     const bool lateWeek = w > 1000.0f;
     try {
-        record.start("the leading field");
+        record.start(0);
         record.skip(1);
         for (int k = 1; k <= shape.records; ++k) {
-            record.start("race record " + std::to_string(k));
+            record.start(k);
             record.skip(1);
             double raceId = record.number();
             record.skip(3);
             record.number();
             const Number finishers = record.number();
-            const std::string countWhere = record.where();
+            const int countField = record.field();
             record.number();
             record.skip(5);
 
@@ -256,15 +271,14 @@ void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape) {
 
             if (!(finishers >= 0 && finishers <= static_cast<Number>(kMaxFinishers) &&
                   finishers == static_cast<Number>(static_cast<int>(finishers)))) {
-                throw LoadError(w, place, countWhere,
+                throw LoadError(w, place, RecordReader::location(k, 0, countField),
                                 "the number of finishers, " + numberText(finishers) +
                                     ", is not a whole number from 0 to " +
                                     std::to_string(kMaxFinishers));
             }
             t.finishers(k) = finishers;
             for (int j = 1; j <= static_cast<int>(finishers); ++j) {
-                record.start("finisher " + std::to_string(j) + " of race record " +
-                             std::to_string(k));
+                record.start(k, j);
                 t.finhorse(j, k) = record.text();
                 const Number id = record.number();
                 const Number figure = record.number();
@@ -274,9 +288,7 @@ void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape) {
                 t.finfigure(j, k) = figure;
                 const std::optional<Number> speed = speedFigure(figure, id);
                 if (!speed) {
-                    throw LoadError(w, place,
-                                    "finisher " + std::to_string(j) + " of race record " +
-                                        std::to_string(k) + ", field 2",
+                    throw LoadError(w, place, RecordReader::location(k, j, 2),
                                     "the horse ID " + numberText(id) +
                                         " does not begin and end with a digit, so it gives "
                                         "no speed figure");

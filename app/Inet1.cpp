@@ -1,0 +1,74 @@
+// The window's HTTP client.
+#include "Inet1.h"
+
+#include <QEventLoop>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <memory>
+
+#include "Numbers.h"
+
+namespace hoofmark {
+
+QString gameServerAddress() {
+    QString server = qEnvironmentVariable("HOOFMARK_SERVER").trimmed();
+    if (server.isEmpty()) server = QStringLiteral("http://127.0.0.1:8080");
+    while (server.endsWith('/')) server.chop(1);
+    return server;
+}
+
+Inet1::Inet1(std::chrono::milliseconds transferTimeout) : transferTimeout_(transferTimeout) {
+    manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+FetchResult Inet1::fetch(const std::string& address) {
+    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
+        return FetchResult{{}, "the address is not a valid web address"};
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(static_cast<int>(transferTimeout_.count()));
+
+    // The reply is deleted here once the wait is over, not left for the event loop.
+    std::unique_ptr<QNetworkReply> reply(manager_.get(request));
+    if (!reply->isFinished()) {
+        QEventLoop wait;
+        QObject::connect(reply.get(), &QNetworkReply::finished, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
+        const QString reason =
+            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        return FetchResult{{},
+                           "the game server answered with HTTP status " +
+                               std::to_string(status.toInt()) +
+                               (reason.isEmpty() ? "" : " (" + reason.toStdString() + ")")};
+    }
+    switch (reply->error()) {
+        case QNetworkReply::NoError: {
+            const QByteArray body = reply->readAll();
+            return FetchResult{std::string(body.constData(), static_cast<std::size_t>(body.size())),
+                               {}};
+        }
+        case QNetworkReply::OperationCanceledError:
+            // The transfer time-out ends a reply the same way.
+            return FetchResult{{},
+                               "the game server sent nothing for " +
+                                   numberText(static_cast<Number>(transferTimeout_.count() / 1000.0)) +
+                                   " seconds, so the page was given up"};
+        case QNetworkReply::ConnectionRefusedError:
+            return FetchResult{{}, "the game server refused the connection (is it running?)"};
+        case QNetworkReply::HostNotFoundError:
+            return FetchResult{{}, "the game server's host name could not be found"};
+        case QNetworkReply::RemoteHostClosedError:
+            return FetchResult{{}, "the game server closed the connection before the whole page "
+                                   "had arrived"};
+        default:
+            return FetchResult{{}, reply->errorString().toStdString()};
+    }
+}
+
+}  // namespace hoofmark
