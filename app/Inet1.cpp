@@ -18,7 +18,8 @@ QString gameServerAddress() {
     return server;
 }
 
-Inet1::Inet1(std::chrono::milliseconds transferTimeout) : transferTimeout_(transferTimeout) {
+Inet1::Inet1(std::chrono::milliseconds transferTimeout, qint64 maxPageBytes)
+    : transferTimeout_(transferTimeout), maxPageBytes_(maxPageBytes) {
     manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
@@ -32,10 +33,26 @@ FetchResult Inet1::fetch(const std::string& address) {
 
     // The reply is deleted here once the wait is over, not left for the event loop.
     std::unique_ptr<QNetworkReply> reply(manager_.get(request));
+    bool tooLarge = false;
     if (!reply->isFinished()) {
         QEventLoop wait;
         QObject::connect(reply.get(), &QNetworkReply::finished, &wait, &QEventLoop::quit);
+        // A server that never stops sending must not fill the memory.
+        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &wait,
+                         [&](qint64 received, qint64) {
+                             if (received > maxPageBytes_ && !tooLarge) {
+                                 tooLarge = true;
+                                 reply->abort();
+                             }
+                         });
         wait.exec();
+    }
+    if (tooLarge) {
+        const std::string limit = maxPageBytes_ >= 1024 * 1024
+                                      ? std::to_string(maxPageBytes_ / (1024 * 1024)) + " MB"
+                                      : std::to_string(maxPageBytes_) + " bytes";
+        return FetchResult{{}, "the game server sent more than " + limit +
+                                   ", far more than a week page holds"};
     }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -15,15 +15,19 @@ QString gameServerAddress();
 
 class Inet1 final : public PageSource {
 public:
-    explicit Inet1(std::chrono::milliseconds transferTimeout = std::chrono::seconds(60));
+    // transferTimeout: the longest silence of the server; maxPageBytes: the most a
+    // page may hold (the largest week page holds a few hundred kilobytes).
+    explicit Inet1(std::chrono::milliseconds transferTimeout = std::chrono::seconds(60),
+                   qint64 maxPageBytes = qint64(64) * 1024 * 1024);
 
-    // Follows redirects; any network error, a time-out or a status other than 2xx
-    // comes back as an error in words a user understands.
+    // Follows redirects; any network error, a time-out, a page past the size limit
+    // or a status other than 2xx comes back as an error in words a user understands.
     FetchResult fetch(const std::string& address) override;
 
 private:
     QNetworkAccessManager manager_;
     std::chrono::milliseconds transferTimeout_;
+    qint64 maxPageBytes_;
 };
 
 }  // namespace hoofmark

@@ -17,29 +17,50 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-bool onlyBlanksFrom(std::string_view text, std::size_t i) {
-    for (; i < text.size(); ++i) {
-        if (!isBlank(text[i]) && !isLineEnd(text[i])) return false;
+template <class Value>
+Value parseNumber(std::string_view field) {
+    if (field.empty()) return 0;
+    const char* first = field.data();
+    const char* last = field.data() + field.size();
+    if (*first == '+') ++first;  // from_chars takes no plus sign
+    // from_chars would also take "inf" and "nan", which are no numbers in a file.
+    const char lead = first < last ? (*first == '-' && first + 1 < last ? first[1] : *first) : 0;
+    const bool digitLead = (lead >= '0' && lead <= '9') || lead == '.';
+    Value value = 0;
+    auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+    if (!digitLead || ec == std::errc::invalid_argument || end != last) {
+        throw FieldError("\"" + std::string(field) + "\" is not a number");
     }
-    return true;
+    if (ec == std::errc::result_out_of_range) {
+        throw FieldError("\"" + std::string(field) + "\" is too large or too small a number");
+    }
+    return value;
 }
 
 }  // namespace
 
-bool FieldReader::atEnd() const { return onlyBlanksFrom(text_, pos_); }
+FieldReader::FieldReader(std::string_view text) : text_(text), contentEnd_(text.size()) {
+    while (contentEnd_ > 0 &&
+           (isBlank(text_[contentEnd_ - 1]) || isLineEnd(text_[contentEnd_ - 1]))) {
+        --contentEnd_;
+    }
+}
+
+bool FieldReader::atEnd() const { return pos_ >= contentEnd_ && !afterComma_; }
 
 std::string_view FieldReader::text() {
     const std::size_t size = text_.size();
     const char* data = text_.data();
     std::size_t i = pos_;
     while (i < size && isBlank(data[i])) ++i;
-    if (i == size || (isLineEnd(data[i]) && onlyBlanksFrom(text_, i))) {
+    // Only blanks and line ends left: no field, unless a comma has just promised one.
+    if (i >= contentEnd_ && !afterComma_) {
         throw FieldError("the file ends here, but another field was expected");
     }
 
     std::string_view value;
     std::size_t stop;  // position of the delimiter that ends the field, or size
-    if (data[i] == '"') {
+    if (i < size && data[i] == '"') {
         const std::size_t begin = i + 1;
         const void* quote = std::memchr(data + begin, '"', size - begin);
         const std::size_t close = quote ? static_cast<const char*>(quote) - data : size;
@@ -56,6 +77,7 @@ std::string_view FieldReader::text() {
     }
 
     // Move past the delimiter; CR LF counts as one line end.
+    afterComma_ = stop < size && data[stop] == ',';
     if (stop < size) {
         if (data[stop] == '\r' && stop + 1 < size && data[stop + 1] == '\n') ++stop;
         ++stop;
@@ -65,25 +87,12 @@ std::string_view FieldReader::text() {
     return value;
 }
 
-Number parseNumberField(std::string_view field) {
-    if (field.empty()) return 0;
-    const char* first = field.data();
-    const char* last = field.data() + field.size();
-    if (*first == '+') ++first;  // from_chars takes no plus sign
-    // from_chars would also take "inf" and "nan", which are no numbers in a file.
-    const char lead = first < last ? (*first == '-' && first + 1 < last ? first[1] : *first) : 0;
-    const bool digitLead = (lead >= '0' && lead <= '9') || lead == '.';
-    float value = 0;
-    auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
-    if (!digitLead || ec == std::errc::invalid_argument || end != last) {
-        throw FieldError("\"" + std::string(field) + "\" is not a number");
-    }
-    if (ec == std::errc::result_out_of_range) {
-        throw FieldError("\"" + std::string(field) + "\" is too large a number");
-    }
-    return value;
-}
+Number parseNumberField(std::string_view field) { return parseNumber<Number>(field); }
+
+double parseWideNumberField(std::string_view field) { return parseNumber<double>(field); }
 
 Number FieldReader::number() { return parseNumberField(text()); }
+
+double FieldReader::wideNumber() { return parseWideNumberField(text()); }
 
 }  // namespace hoofmark

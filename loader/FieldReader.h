@@ -20,7 +20,7 @@ public:
 
 class FieldReader final {
 public:
-    explicit FieldReader(std::string_view text) : text_(text) {}
+    explicit FieldReader(std::string_view text);
 
     // The next field as text. Throws FieldError when no field is left.
     std::string_view text();
@@ -29,23 +29,30 @@ public:
     // reads as 0. Throws FieldError when no field is left or the field is no number.
     Number number();
 
+    // The next field as a double-precision number, for a value whose decimals must
+    // survive beyond single precision.
+    double wideNumber();
+
     // Reads the next field, whatever it holds.
     void skip() { text(); }
 
     // Fields read so far.
     std::size_t fieldsRead() const { return fieldsRead_; }
 
-    // True when only blanks and line ends are left.
+    // True when no field is left: only blanks and line ends, not after a comma.
     bool atEnd() const;
 
 private:
     std::string_view text_;
     std::size_t pos_ = 0;
+    std::size_t contentEnd_;   // past the last character that is no blank or line end
+    bool afterComma_ = false;  // the last field ended at a comma, so another follows
     std::size_t fieldsRead_ = 0;
 };
 
 // Reads the number a field's text holds, as the field reader does.
 // Throws FieldError when it holds no number.
 Number parseNumberField(std::string_view field);
+double parseWideNumberField(std::string_view field);
 
 }  // namespace hoofmark

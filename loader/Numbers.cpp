@@ -1,6 +1,7 @@
 // Number rules of the week loader.
 #include "Numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -8,30 +9,69 @@
 
 namespace hoofmark {
 
-double roundDecimals(double x, int decimals) {
-    // to_chars gives the correctly rounded decimal text of the exact binary value,
-    // which is what formatting with that many decimals shows.
-    std::array<char, 400> buffer{};
-    auto [end, ec] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), x, std::chars_format::fixed,
-                      decimals);
-    if (ec != std::errc{}) return x;
+namespace {
+
+// Rounds x to the given decimals, half away from zero, working on the shortest
+// decimal text that reads back as x in its own precision: 95.25 becomes 95.3 and
+// a single-precision 0.45 becomes 0.5, as the numbers are written.
+template <class Value>
+double roundShortest(Value x, int decimals) {
+    if (!std::isfinite(x) || decimals < 0) return static_cast<double>(x);
+    const bool negative = x < 0;
+    // The digits without sign, one place left free in front for a carry.
+    std::array<char, 400> text{};
+    char* const digits = text.data() + 1;
+    auto [end, ec] = std::to_chars(digits, text.data() + text.size(), negative ? -x : x,
+                                   std::chars_format::fixed);
+    if (ec != std::errc{}) return static_cast<double>(x);
+    char* const dot = std::find(digits, end, '.');
+    if (dot == end || end - dot - 1 <= decimals) return static_cast<double>(x);
+
+    const bool up = dot[decimals + 1] >= '5';
+    char* const kept = decimals == 0 ? dot : dot + decimals + 1;
+    char* first = digits;
+    if (up) {
+        char* digit = kept - 1;
+        for (; digit >= digits; --digit) {
+            if (*digit == '.') continue;
+            if (*digit != '9') {
+                ++*digit;
+                break;
+            }
+            *digit = '0';
+        }
+        if (digit < digits) *--first = '1';  // 9.96 -> 10.0
+    }
     double value = 0;
-    std::from_chars(buffer.data(), end, value);
-    return value;
+    std::from_chars(first, kept, value);
+    return negative ? -value : value;
 }
+
+std::string fixedTextOf(double rounded, int decimals) {
+    std::array<char, 400> buffer{};
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), rounded,
+                                   std::chars_format::fixed, decimals);
+    if (ec != std::errc{}) return std::string();
+    return std::string(buffer.data(), end);
+}
+
+}  // namespace
+
+double roundDecimals(double x, int decimals) { return roundShortest(x, decimals); }
+double roundDecimals(float x, int decimals) { return roundShortest(x, decimals); }
 
 Number roundToNumber(double x, int decimals) {
     return static_cast<Number>(roundDecimals(x, decimals));
 }
+Number roundToNumber(float x, int decimals) {
+    return static_cast<Number>(roundDecimals(x, decimals));
+}
 
 std::string fixedText(double x, int decimals) {
-    std::array<char, 400> buffer{};
-    auto [end, ec] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), x, std::chars_format::fixed,
-                      decimals);
-    if (ec != std::errc{}) return std::string();
-    return std::string(buffer.data(), end);
+    return fixedTextOf(roundDecimals(x, decimals), decimals);
+}
+std::string fixedText(float x, int decimals) {
+    return fixedTextOf(roundDecimals(x, decimals), decimals);
 }
 
 std::string numberText(Number x, char decimalPoint) {

@@ -10,16 +10,20 @@
 
 namespace hoofmark {
 
-// x rounded to the given count of decimals as a decimal number (the text that
-// formatting with that many decimals would show, read back).
+// x rounded to the given count of decimals as a decimal number: the text that
+// formatting with that many decimals shows, read back. Halves round away from
+// zero on the number as written in its own precision (95.25 -> 95.3).
 double roundDecimals(double x, int decimals);
+double roundDecimals(float x, int decimals);
 
 // The single-precision number nearest to x rounded to the given decimals.
 Number roundToNumber(double x, int decimals);
+Number roundToNumber(float x, int decimals);
 
 // x with exactly the given count of decimals and a point as decimal separator
 // ("601.1203"); the caller swaps the separator for display.
 std::string fixedText(double x, int decimals);
+std::string fixedText(float x, int decimals);
 
 // General form of a single-precision number: no leading blank, no grouping, no
 // trailing zeros, at most seven significant digits (8, 8.5, 250000, 1.234568E+07).

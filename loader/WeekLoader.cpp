@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "FieldReader.h"
 
@@ -30,11 +31,17 @@ std::string readWholeFile(const std::filesystem::path& path, std::string& buffer
     buffer.clear();
     constexpr std::size_t kChunk = 1 << 16;
     std::size_t used = 0;
-    for (;;) {
-        buffer.resize(used + kChunk);
-        const std::size_t got = std::fread(buffer.data() + used, 1, kChunk, file.get());
-        used += got;
-        if (got < kChunk) break;
+    try {
+        for (;;) {
+            buffer.resize(used + kChunk);
+            const std::size_t got = std::fread(buffer.data() + used, 1, kChunk, file.get());
+            used += got;
+            if (got < kChunk) break;
+        }
+    } catch (const std::bad_alloc&) {
+        buffer.clear();
+        buffer.shrink_to_fit();
+        return "it is too large to be read into memory";
     }
     buffer.resize(used);
     if (std::ferror(file.get())) return "it could not be read (" + describeErrno(errno) + ")";
@@ -76,6 +83,10 @@ public:
     Number number() {
         ++field_;
         return reader_.number();
+    }
+    double wideNumber() {
+        ++field_;
+        return reader_.wideNumber();
     }
     void skip(int fields) {
         for (int i = 0; i < fields; ++i) text();
@@ -256,7 +267,9 @@ void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape) {
         for (int k = 1; k <= shape.records; ++k) {
             record.start(k);
             record.skip(1);
-            double raceId = record.number();
+            // Read wide: the correction below looks at the fourth decimal, which single
+            // precision loses from week 2048 on.
+            double raceId = record.wideNumber();
             record.skip(3);
             record.number();
             const Number finishers = record.number();
@@ -324,6 +337,8 @@ void WeekLoader::join(WeekTables& t, Number w, int races) {
         t.winspeed(m) = finishers >= 1 ? t.finspeed(1, k) : 0;
 
         if (isSet(t.horsesearching)) {
+            // Only places the race filled can match, so an empty name never matches
+            // the empty places of a race with fewer than three finishers.
             const std::string& horse = t.searchhname;
             const bool placed = (finishers >= 1 && horse == t.winhorse(m)) ||
                                 (finishers >= 2 && horse == t.placehorse(m)) ||

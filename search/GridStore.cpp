@@ -15,13 +15,16 @@ void checkRange(const char* what, int value, int count) {
     }
 }
 
+int atLeastOne(int count) {
+    if (count < 1) throw std::invalid_argument("a grid needs a row and a column");
+    return count;
+}
+
 }  // namespace
 
 GridStore::GridStore(int rows, int cols)
-    : rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows) * cols),
-      colWidths_(cols, kDefaultColWidth) {
-    if (rows < 1 || cols < 1) throw std::invalid_argument("a grid needs a row and a column");
-}
+    : rows_(atLeastOne(rows)), cols_(atLeastOne(cols)),
+      cells_(static_cast<std::size_t>(rows) * cols), colWidths_(cols, kDefaultColWidth) {}
 
 void GridStore::Clear() {
     for (Cell& cell : cells_) cell = Cell{};

@@ -70,6 +70,11 @@ TEST_F(Inet1Test, MainLoadsAWeekOverHttpAndKeepsThePageOnDisk) {
     EXPECT_EQ(dir.read(kScratchFileName), page + "\r\n");
     // A redirect is followed.
     EXPECT_EQ(inet.fetch(server.address() + "/hr/runtime/week.asp?week=700").body, page);
+    // A page past the size limit is given up.
+    Inet1 small(300ms, 1000);
+    const FetchResult tooLarge = small.fetch(server.address() + "/hr/runtime/week.asp?week=601");
+    EXPECT_EQ(tooLarge.body, "");
+    EXPECT_NE(tooLarge.error.find("more than 1000 bytes"), std::string::npos) << tooLarge.error;
 }
 
 TEST_F(Inet1Test, FetchFailuresEndTheWeekWithTheirCause) {

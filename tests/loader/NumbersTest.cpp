@@ -68,6 +68,39 @@ TEST(RaceIdTest, TrackPartIsFullIdMinusWeekToTwoDecimals) {
     EXPECT_NE(trackPart(storedRaceId(601, 13, 15), 601), roundToNumber(0.12, 2));
 }
 
+TEST(RaceIdTest, TrackPartOfEveryTrackMatchesTheTypedTrack) {
+    for (double week : {102.0, 601.0, 1000.0, 1601.0, 2023.0}) {
+        for (int track = 1; track <= 86; ++track) {
+            EXPECT_EQ(trackPart(storedRaceId(week, track, 15), static_cast<Number>(week)),
+                      roundToNumber(track * 0.01, 2))
+                << week << " track " << track;
+        }
+    }
+}
+
+TEST(RoundingTest, HalvesRoundAwayFromZeroAsTheNumberIsWritten) {
+    struct {
+        double value;
+        bool single;  // held as a single-precision number
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {95.25, false, 1, "95.3"},  {95.26, true, 1, "95.3"},   {98.04, true, 1, "98.0"},
+        {0.45, true, 1, "0.5"},     {2.675, false, 2, "2.68"},  {-2.25, false, 1, "-2.3"},
+        {9.96, false, 1, "10.0"},   {99.95, true, 1, "100.0"},  {0.5, false, 0, "1"},
+        {601.12031, false, 4, "601.1203"}, {601.12035, false, 4, "601.1204"},
+        {101, true, 1, "101.0"},    {0.0101, false, 4, "0.0101"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.single ? fixedText(static_cast<float>(c.value), c.decimals)
+                                          : fixedText(c.value, c.decimals);
+        EXPECT_EQ(text, c.text) << c.value;
+        const double rounded = c.single ? roundDecimals(static_cast<float>(c.value), c.decimals)
+                                        : roundDecimals(c.value, c.decimals);
+        EXPECT_EQ(rounded, std::stod(c.text)) << c.value;
+    }
+}
+
 TEST(NumberTextTest, GeneralFormOfSinglePrecision) {
     struct {
         float value;

@@ -175,6 +175,9 @@ TEST_F(WeekLoaderTest, ResultsJoinInPageOrder) {
          4, {"A", "C", "D"}},
         {"week601_noCorrection", 601, {1}, {{"601.0101", podium("A", "x", "x")}}, 2, {"A"}},
         {"week1000_noCorrection", 1000, {1}, {{"0.0101", podium("A", "x", "x")}}, 2, {"A"}},
+        {"week2048_correctionStillSeesTheFourthDecimal", 2048, {1, 2},
+         {{"2048.0101", podium("A", "x", "x")}, {"1048.0102", podium("B", "x", "x")}}, 3,
+         {"A", "B"}},
         {"fifthDecimalRoundsAway", 601, {recordOf(12, 3, R)},
          {{"601.12031", podium("A", "x", "x")}}, 2, {"A"}},
         {"blocksPassedOver", 601, {recordOf(1, 3, R), recordOf(2, 5, R)},
@@ -254,7 +257,7 @@ TEST_F(WeekLoaderTest, TrackMatchesFindTheTrackInEveryWeekForm) {
     serve(1601, makeWeekPage(1290, {{track12race3, {}}}),
           makeResultsFile(1290, {{"601.1203", fast}}));
     t->tracksearching = 1;
-    t->tracktarget = 12 * 0.01f;
+    t->tracktarget = roundToNumber(12 * 0.01, 2);
     t->horsesearching = 1;
     t->searchhname = "Flyer";
     t->em = 1;
@@ -379,12 +382,17 @@ TEST_F(WeekLoaderTest, MatchTablesStopAtTheirBoundWithAMessage) {
           makeResultsFile(840, {{"601.0101", podium("Seabiscuit", "B", "C")}}));
     t->horsesearching = 1;
     t->searchhname = "Seabiscuit";
-    t->em = 10001;
+    t->em = 10000;  // the last entry is still written
+    load(601);
+    EXPECT_EQ(t->em, 10001);
+    EXPECT_EQ(t->hwhorse(10000), "Seabiscuit");
     EXPECT_THROW(load(601), LoadError);
     t->horsesearching = 0;
     t->tracksearching = 1;
     t->tracktarget = 0.01f;
-    t->vvv = 10000;
+    t->vvv = 9999;
+    load(601);
+    EXPECT_EQ(t->trackwin(10000), "Seabiscuit");
     try {
         load(601);
         FAIL() << "no error";
