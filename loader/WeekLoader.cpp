@@ -114,6 +114,13 @@ bool isGraded(std::string_view grade, bool g1Only) {
     return grade == "G3" || grade == "G2" || grade == "G1";
 }
 
+// The match tables hold kTableSize entries; a search that finds more stops here.
+[[noreturn]] void throwTooManyMatches(Number w, const char* searched) {
+    throw LoadError(w, "", "",
+                    "more than " + std::to_string(kTableSize) + " races were found for the " +
+                        searched + "; search fewer weeks");
+}
+
 std::int16_t workingPosition(std::size_t position) {
     return static_cast<std::int16_t>(position > INT16_MAX ? INT16_MAX : position);
 }
@@ -344,11 +351,7 @@ void WeekLoader::join(WeekTables& t, Number w, int races) {
                                 (finishers >= 2 && horse == t.placehorse(m)) ||
                                 (finishers >= 3 && horse == t.showhorse(m));
             if (placed) {
-                if (t.em > static_cast<Number>(kTableSize)) {
-                    throw LoadError(w, "", "",
-                                    "more than " + std::to_string(kTableSize) +
-                                        " races were found for the horse; search fewer weeks");
-                }
+                if (t.em > static_cast<Number>(kTableSize)) throwTooManyMatches(w, "horse");
                 const Number em = t.em;
                 t.hname(em) = t.rname(m);
                 t.hoid(em) = t.RID(m);
@@ -372,11 +375,7 @@ void WeekLoader::join(WeekTables& t, Number w, int races) {
         if (isSet(t.tracksearching)) {
             t.trackfraction = trackPart(t.RID(q), w);
             if (t.trackfraction == t.tracktarget) {
-                if (t.vvv >= static_cast<Number>(kTableSize)) {
-                    throw LoadError(w, "", "",
-                                    "more than " + std::to_string(kTableSize) +
-                                        " races were found for the track; search fewer weeks");
-                }
+                if (t.vvv >= static_cast<Number>(kTableSize)) throwTooManyMatches(w, "track");
                 t.vvv += 1;
                 const Number v = t.vvv;
                 t.trackname(v) = t.rname(q);
