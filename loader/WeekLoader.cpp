@@ -169,9 +169,8 @@ std::filesystem::path WeekLoader::resultsPath(Number week) const {
 
 void WeekLoader::Main(WeekTables& t) {
     const Number w = t.week(1);
-    const std::string weekText = numberText(w);
-    if (caption_) caption_(weekText);
-    fetchAndSavePage(w, weekText);
+    if (caption_) caption_(numberText(w));
+    fetchAndSavePage(w);
     const WeekShape shape = racesPerWeek(w);
     readRaceList(t, w, shape);
     cleanNames(t);
@@ -179,8 +178,8 @@ void WeekLoader::Main(WeekTables& t) {
     join(t, w, shape.records);
 }
 
-void WeekLoader::fetchAndSavePage(Number w, const std::string& weekText) {
-    const std::string address = server_ + kWeekPagePath + weekText;
+void WeekLoader::fetchAndSavePage(Number w) {
+    const std::string address = weekAddress(w);
     FetchResult fetched = pages_.fetch(address);
     if (!fetched.ok()) throw LoadError(w, "the week page " + address, "", fetched.error);
 

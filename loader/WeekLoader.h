@@ -48,7 +48,7 @@ public:
     std::filesystem::path resultsPath(Number week) const;
 
 private:
-    void fetchAndSavePage(Number w, const std::string& weekText);
+    void fetchAndSavePage(Number w);
     void readRaceList(WeekTables& t, Number w, const WeekShape& shape);
     void cleanNames(WeekTables& t);
     void readResults(WeekTables& t, Number w, const WeekShape& shape);
