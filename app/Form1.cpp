@@ -87,8 +87,9 @@ void Form1::buildControls(QWidget* client) {
     Grd1->setFixedRowHeight(QFontMetrics(gridFont).height() + 4);
     Grd1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     model_ = new GridModel(store_, gridFont, this);
-    connect(model_, &GridModel::columnWidthSet, Grd1,
-            [this](int column, int twipsWide) { Grd1->setColumnWidth(column, twipsWide / kTwipsPerPixel); });
+    connect(model_, &GridModel::columnWidthSet, Grd1, [this](int column, int twipsWide) {
+        Grd1->setColumnWidth(column, twipsWide / kTwipsPerPixel);
+    });
     Grd1->setModel(model_);
     for (int col = 0; col < store_.Cols(); ++col) {
         Grd1->setColumnWidth(col, store_.ColWidth(col) / kTwipsPerPixel);
@@ -98,30 +99,28 @@ void Form1::buildControls(QWidget* client) {
     Text2 = place(new QLineEdit(client), "Text2", twips(1080, 720, 615, 375));
     Label1 = label(client, "Label1", "First Week", twips(120, 240, 855, 255));
     Label2 = label(client, "Label2", "Last Week", twips(120, 840, 855, 255));
-    Command1 = place(new WrapButton("Search By Week(s)", client), "Command1",
-                     twips(1200, 1200, 975, 495));
-    Command2 = place(new WrapButton("View Horse", client), "Command2",
-                     twips(8880, 1200, 1335, 495));
-    Label5 = label(client, "Label5",
-                   "Opens SimSports page for winning horse                ---->",
+    Command1 =
+        place(new WrapButton("Search By Week(s)", client), "Command1", twips(1200, 1200, 975, 495));
+    Command2 =
+        place(new WrapButton("View Horse", client), "Command2", twips(8880, 1200, 1335, 495));
+    Label5 = label(client, "Label5", "Opens SimSports page for winning horse                ---->",
                    twips(7200, 1080, 1455, 615));
     Command3 = place(new WrapButton("G1 Only", client), "Command3", twips(240, 1200, 735, 495));
     Text3 = place(new QLineEdit(client), "Text3", twips(3960, 240, 2295, 375));
-    Command4 = place(new WrapButton("Search By Race", client), "Command4",
-                     twips(4560, 840, 855, 735));
-    Command5 = place(new WrapButton("Search By Track", client), "Command5",
-                     twips(5760, 840, 855, 735));
+    Command4 =
+        place(new WrapButton("Search By Race", client), "Command4", twips(4560, 840, 855, 735));
+    Command5 =
+        place(new WrapButton("Search By Track", client), "Command5", twips(5760, 840, 855, 735));
     Label6 = label(client, "Label6", "Race Name/ Track ID", twips(2640, 240, 1095, 375));
     Label7 = label(client, "Label7", QString(), twips(8880, 360, 1455, 615));
     Label7->setFont(sansSerif(13.5, true));
-    Command6 = place(new WrapButton("Search By Horse", client), "Command6",
-                     twips(3360, 840, 855, 735));
-    Label3 = label(client, "Label3", "Week Currently Being Searched:",
-                   twips(7560, 360, 1215, 495));
+    Command6 =
+        place(new WrapButton("Search By Horse", client), "Command6", twips(3360, 840, 855, 735));
+    Label3 = label(client, "Label3", "Week Currently Being Searched:", twips(7560, 360, 1215, 495));
 
     // Focus order; labels hold a place in it but never take the focus.
-    QWidget* order[] = {Grd1, Text1, Text2, Command1, Command2, Command3, Text3, Command4,
-                        Command5, Command6};
+    QWidget* order[] = {Grd1,     Text1, Text2,    Command1, Command2,
+                        Command3, Text3, Command4, Command5, Command6};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     Grd1->setFocus();
 }
@@ -161,9 +160,10 @@ void Form1::Form_Load() { Columns(*this); }
 QString Form1::aboutTitle() { return QStringLiteral("Hoofmark Version 3.2.525"); }
 
 void Form1::mnuHelpAbout_Click() {
-    showMessage("Hoofmark was written for the players of the racing game by the Hoofmark team."
-                "  Visit the Hoofmark home page for more tools.",
-                aboutTitle().toStdString());
+    showMessage(
+        "Hoofmark was written for the players of the racing game by the Hoofmark team."
+        "  Visit the Hoofmark home page for more tools.",
+        aboutTitle().toStdString());
 }
 
 std::string Form1::text1() const { return Text1->text().toStdString(); }

@@ -25,7 +25,7 @@ inline constexpr int kTwipsPerPixel = 15;
 
 class Form1 final : public QMainWindow, public Screen {
     Q_OBJECT
-public:
+  public:
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
 
@@ -44,7 +44,7 @@ public:
 
     static QString aboutTitle();
 
-private:
+  private:
     void buildControls(QWidget* client);
     void buildMenus();
     void Form_Load();

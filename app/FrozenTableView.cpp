@@ -91,8 +91,8 @@ QModelIndex FrozenTableView::moveCursor(CursorAction cursorAction,
     // Keep the cursor from hiding under the frozen column.
     if (cursorAction == MoveLeft && current.column() > 0 &&
         visualRect(current).topLeft().x() < frozen_->columnWidth(0)) {
-        const int newValue = horizontalScrollBar()->value() +
-                             visualRect(current).topLeft().x() - frozen_->columnWidth(0);
+        const int newValue = horizontalScrollBar()->value() + visualRect(current).topLeft().x() -
+                             frozen_->columnWidth(0);
         horizontalScrollBar()->setValue(newValue);
     }
     return current;

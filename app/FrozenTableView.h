@@ -9,7 +9,7 @@ namespace hoofmark {
 
 class FrozenTableView final : public QTableView {
     Q_OBJECT
-public:
+  public:
     explicit FrozenTableView(QWidget* parent = nullptr);
 
     void setModel(QAbstractItemModel* model) override;
@@ -17,13 +17,13 @@ public:
     // Every row of both views gets this height, so that their rows stay level.
     void setFixedRowHeight(int pixels);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void updateGeometries() override;
 
-private:
+  private:
     void hideUnfrozenColumns();
     void updateFrozenGeometry();
 

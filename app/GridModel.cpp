@@ -32,10 +32,8 @@ Qt::Alignment GridModel::alignmentFor(int code, const QString& text) {
         if (!number) text.toDouble(&number);
         return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     }
-    static constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter,
-                                                   Qt::AlignRight};
-    static constexpr Qt::Alignment vertical[] = {Qt::AlignTop, Qt::AlignVCenter,
-                                                 Qt::AlignBottom};
+    static constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    static constexpr Qt::Alignment vertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
     return horizontal[code / 3] | vertical[code % 3];
 }
 
@@ -86,13 +84,9 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;  // read-only
 }
 
-void GridModel::gridAboutToReshape() {
-    beginResetModel();
-}
+void GridModel::gridAboutToReshape() { beginResetModel(); }
 
-void GridModel::gridReshaped() {
-    endResetModel();
-}
+void GridModel::gridReshaped() { endResetModel(); }
 
 void GridModel::cellsChanged() {
     if (updatePending_) return;
@@ -100,9 +94,7 @@ void GridModel::cellsChanged() {
     QMetaObject::invokeMethod(this, &GridModel::flushUpdate, Qt::QueuedConnection);
 }
 
-void GridModel::columnWidthChanged(int col) {
-    emit columnWidthSet(col, store_.ColWidth(col));
-}
+void GridModel::columnWidthChanged(int col) { emit columnWidthSet(col, store_.ColWidth(col)); }
 
 void GridModel::flushUpdate() {
     updatePending_ = false;

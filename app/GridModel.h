@@ -12,7 +12,7 @@ namespace hoofmark {
 
 class GridModel final : public QAbstractTableModel, private GridObserver {
     Q_OBJECT
-public:
+  public:
     GridModel(GridStore& store, const QFont& font, QObject* parent = nullptr);
     ~GridModel() override;
 
@@ -28,10 +28,10 @@ public:
     // Alignment code of the grid turned into Qt flags; code 9 aligns by the text.
     static Qt::Alignment alignmentFor(int code, const QString& text);
 
-signals:
+  signals:
     void columnWidthSet(int column, int twips);
 
-private:
+  private:
     void gridAboutToReshape() override;
     void gridReshaped() override;
     void cellsChanged() override;

@@ -51,8 +51,8 @@ FetchResult Inet1::fetch(const std::string& address) {
         const std::string limit = maxPageBytes_ >= 1024 * 1024
                                       ? std::to_string(maxPageBytes_ / (1024 * 1024)) + " MB"
                                       : std::to_string(maxPageBytes_) + " bytes";
-        return FetchResult{{}, "the game server sent more than " + limit +
-                                   ", far more than a week page holds"};
+        return FetchResult{
+            {}, "the game server sent more than " + limit + ", far more than a week page holds"};
     }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -72,17 +72,19 @@ FetchResult Inet1::fetch(const std::string& address) {
         }
         case QNetworkReply::OperationCanceledError:
             // The transfer time-out ends a reply the same way.
-            return FetchResult{{},
-                               "the game server sent nothing for " +
-                                   numberText(static_cast<Number>(transferTimeout_.count() / 1000.0)) +
-                                   " seconds, so the page was given up"};
+            return FetchResult{
+                {},
+                "the game server sent nothing for " +
+                    numberText(static_cast<Number>(transferTimeout_.count() / 1000.0)) +
+                    " seconds, so the page was given up"};
         case QNetworkReply::ConnectionRefusedError:
             return FetchResult{{}, "the game server refused the connection (is it running?)"};
         case QNetworkReply::HostNotFoundError:
             return FetchResult{{}, "the game server's host name could not be found"};
         case QNetworkReply::RemoteHostClosedError:
-            return FetchResult{{}, "the game server closed the connection before the whole page "
-                                   "had arrived"};
+            return FetchResult{{},
+                               "the game server closed the connection before the whole page "
+                               "had arrived"};
         default:
             return FetchResult{{}, reply->errorString().toStdString()};
     }

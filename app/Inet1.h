@@ -14,7 +14,7 @@ namespace hoofmark {
 QString gameServerAddress();
 
 class Inet1 final : public PageSource {
-public:
+  public:
     // transferTimeout: the longest silence of the server; maxPageBytes: the most a
     // page may hold (the largest week page holds a few hundred kilobytes).
     explicit Inet1(std::chrono::milliseconds transferTimeout = std::chrono::seconds(60),
@@ -24,7 +24,7 @@ public:
     // or a status other than 2xx comes back as an error in words a user understands.
     FetchResult fetch(const std::string& address) override;
 
-private:
+  private:
     QNetworkAccessManager manager_;
     std::chrono::milliseconds transferTimeout_;
     qint64 maxPageBytes_;

@@ -8,10 +8,10 @@ namespace hoofmark {
 
 class WrapButton final : public QPushButton {
     Q_OBJECT
-public:
+  public:
     WrapButton(const QString& text, QWidget* parent);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };
 

@@ -33,8 +33,8 @@ std::string largestWeekPage() {
     for (int record = 1; record <= 1290; ++record) {
         page += "Saratoga,G" + std::to_string(record % 4) + ",2,x,3YO," +
                 std::to_string(6 + record % 5) + ".5,Dirt,Open," + std::to_string(250000) +
-                ",\"<a href=race.asp?id=" + std::to_string(record) +
-                ">The Big Stakes, Race " + std::to_string(record) + "</a>\",x,y\r\n";
+                ",\"<a href=race.asp?id=" + std::to_string(record) + ">The Big Stakes, Race " +
+                std::to_string(record) + "</a>\",x,y\r\n";
     }
     return page;
 }
@@ -92,11 +92,11 @@ void BM_ReadResultsFile(benchmark::State& state) {
 BENCHMARK(BM_ReadResultsFile)->Unit(benchmark::kMicrosecond);
 
 class FixedPage final : public PageSource {
-public:
+  public:
     explicit FixedPage(std::string page) : page_(std::move(page)) {}
     FetchResult fetch(const std::string&) override { return FetchResult{page_, {}}; }
 
-private:
+  private:
     std::string page_;
 };
 

@@ -14,12 +14,12 @@ namespace hoofmark {
 
 // A field that cannot be read: none left, or a number field that holds no number.
 class FieldError final : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class FieldReader final {
-public:
+  public:
     explicit FieldReader(std::string_view text);
 
     // The next field as text. Throws FieldError when no field is left.
@@ -42,7 +42,7 @@ public:
     // True when no field is left: only blanks and line ends, not after a comma.
     bool atEnd() const;
 
-private:
+  private:
     std::string_view text_;
     std::size_t pos_ = 0;
     std::size_t contentEnd_;   // past the last character that is no blank or line end

@@ -8,7 +8,7 @@
 namespace hoofmark {
 
 class LoadError final : public std::runtime_error {
-public:
+  public:
     // place: the address or file, empty when the load stopped for a reason of its
     // own; location: where in it ("race record 12, field 6"), empty when the whole
     // of it is meant.
@@ -19,7 +19,7 @@ public:
     const std::string& location() const { return location_; }
     const std::string& cause() const { return cause_; }
 
-private:
+  private:
     double week_;
     std::string place_;
     std::string location_;

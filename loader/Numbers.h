@@ -52,10 +52,10 @@ std::optional<Number> speedFigure(Number figure, Number horseId);
 
 // Races-per-week table row for a week.
 struct WeekShape final {
-    int records;         // N: race records on the page and race blocks in the results
-    int racesPerTrack;   // R
-    int tracks;          // N / R
-    float racePartLimit; // R x 0.0001, the highest race part within a track
+    int records;          // N: race records on the page and race blocks in the results
+    int racesPerTrack;    // R
+    int tracks;           // N / R
+    float racePartLimit;  // R x 0.0001, the highest race part within a track
 };
 WeekShape racesPerWeek(double week);
 

@@ -13,7 +13,7 @@ struct FetchResult final {
 };
 
 class PageSource {
-public:
+  public:
     virtual ~PageSource() = default;
     virtual FetchResult fetch(const std::string& address) = 0;
 };

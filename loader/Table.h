@@ -11,7 +11,7 @@
 namespace hoofmark {
 
 class TableBoundError final : public std::out_of_range {
-public:
+  public:
     using std::out_of_range::out_of_range;
 };
 
@@ -22,7 +22,7 @@ std::size_t checkedIndex(const char* table, double index, std::size_t size);
 // A one-dimensional table: entries 1 to size.
 template <class T>
 class Table final {
-public:
+  public:
     Table(const char* name, std::size_t size) : name_(name), entries_(size) {}
 
     T& operator()(double i) { return entries_[checkedIndex(name_, i, entries_.size()) - 1]; }
@@ -32,7 +32,7 @@ public:
     std::size_t size() const { return entries_.size(); }
     const char* name() const { return name_; }
 
-private:
+  private:
     const char* name_;
     std::vector<T> entries_;
 };
@@ -41,7 +41,7 @@ private:
 // The j entries of one k lie side by side, so one race's finishers are adjacent.
 template <class T>
 class Table2 final {
-public:
+  public:
     Table2(const char* name, std::size_t rows, std::size_t columns)
         : name_(name), rows_(rows), columns_(columns), entries_(rows * columns) {}
 
@@ -50,7 +50,7 @@ public:
     std::size_t rows() const { return rows_; }
     std::size_t columns() const { return columns_; }
 
-private:
+  private:
     std::size_t offset(double j, double k) const {
         const std::size_t row = checkedIndex(name_, j, rows_);
         const std::size_t column = checkedIndex(name_, k, columns_);

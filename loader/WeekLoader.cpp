@@ -68,7 +68,7 @@ std::string writeWholeFile(const std::filesystem::path& path, const std::string&
 // so that a failure can say where it happened. The words are only put together
 // for a failure.
 class RecordReader final {
-public:
+  public:
     explicit RecordReader(FieldReader& reader) : reader_(reader) {}
     // record 0 is the leading field of the results file; finisher 0 the race record.
     void start(int record, int finisher = 0) {
@@ -102,7 +102,7 @@ public:
         return text;
     }
 
-private:
+  private:
     FieldReader& reader_;
     int record_ = 0;
     int finisher_ = 0;
@@ -241,12 +241,11 @@ void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape) {
             }
         }
     } catch (const FieldError& error) {
-        throw LoadError(w, "the week page " + weekAddress(w) + " (saved as " +
-                               scratchPath().string() + ")",
-                        record.where(),
-                        std::string(error.what()) + "; the page should hold " +
-                            std::to_string(shape.records) + " race records of " +
-                            std::to_string(kPageRecordFields) + " fields");
+        throw LoadError(
+            w, "the week page " + weekAddress(w) + " (saved as " + scratchPath().string() + ")",
+            record.where(),
+            std::string(error.what()) + "; the page should hold " + std::to_string(shape.records) +
+                " race records of " + std::to_string(kPageRecordFields) + " fields");
     }
     t.shownraces += t.q - 1;
 }

@@ -29,7 +29,7 @@ inline constexpr std::size_t kLongRaceName = 40;
 void cleanRaceName(std::string& name, std::int16_t& namestart, std::int16_t& nameend);
 
 class WeekLoader final {
-public:
+  public:
     using CaptionSink = std::function<void(const std::string&)>;
 
     // server: base address of the game's web server; workDir: where the scratch
@@ -47,7 +47,7 @@ public:
     std::filesystem::path scratchPath() const { return workDir_ / kScratchFileName; }
     std::filesystem::path resultsPath(Number week) const;
 
-private:
+  private:
     void fetchAndSavePage(Number w);
     void readRaceList(WeekTables& t, Number w, const WeekShape& shape);
     void cleanNames(WeekTables& t);

@@ -48,8 +48,8 @@ struct WeekTables final {
     NumberTable hweek;  // the week the race was run, for showing its race ID
 
     // Track-match tables: entries 1 to vvv.
-    TextTable trackname, tracksex, trackage, trackdist, tracksurf, tracktype, trackwin,
-        trackplace, trackshow, trackown, trackpurse;
+    TextTable trackname, tracksex, trackage, trackdist, tracksurf, tracktype, trackwin, trackplace,
+        trackshow, trackown, trackpurse;
     NumberTable trackid, trackspeed, trackrid;
     NumberTable trackweek;  // the week the race was run, for showing its race ID
 

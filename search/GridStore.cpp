@@ -23,8 +23,10 @@ int atLeastOne(int count) {
 }  // namespace
 
 GridStore::GridStore(int rows, int cols)
-    : rows_(atLeastOne(rows)), cols_(atLeastOne(cols)),
-      cells_(static_cast<std::size_t>(rows) * cols), colWidths_(cols, kDefaultColWidth) {}
+    : rows_(atLeastOne(rows)),
+      cols_(atLeastOne(cols)),
+      cells_(static_cast<std::size_t>(rows) * cols),
+      colWidths_(cols, kDefaultColWidth) {}
 
 void GridStore::Clear() {
     for (Cell& cell : cells_) cell = Cell{};

@@ -33,7 +33,7 @@ inline constexpr int kDefaultColWidth = 960;       // twips, for a column never 
 // pair around the change; cell changes as one call per cell, for the observer to
 // gather up.
 class GridObserver {
-public:
+  public:
     virtual ~GridObserver() = default;
     virtual void gridAboutToReshape() = 0;
     virtual void gridReshaped() = 0;
@@ -42,7 +42,7 @@ public:
 };
 
 class GridStore final {
-public:
+  public:
     GridStore(int rows, int cols);
 
     void setObserver(GridObserver* observer) { observer_ = observer; }
@@ -84,7 +84,7 @@ public:
     };
     const Cell& cell(int row, int col) const;
 
-private:
+  private:
     Cell& current();
     const Cell& current() const;
     void cellChanged();

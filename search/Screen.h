@@ -11,7 +11,7 @@
 namespace hoofmark {
 
 class Screen {
-public:
+  public:
     virtual ~Screen() = default;
 
     virtual std::string text1() const = 0;  // first week

@@ -67,9 +67,12 @@ TEST(Form1Test, GridOpensWithHeadersWidthsAndOneEmptyRow) {
     EXPECT_EQ(window.grid().Rows(), 2);
     EXPECT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->columnCount(), 14);
-    const QStringList headers = {"Race Name",     "Race ID (add a 1)", "Race Gender", "Race Age",
-                                 "Race Distance", "Surface",           "Grade",       "Winner",
-                                 "Place",         "Show",              "Winning ID",  "Winning Owner",
+    const QStringList headers = {"Race Name",     "Race ID (add a 1)",
+                                 "Race Gender",   "Race Age",
+                                 "Race Distance", "Surface",
+                                 "Grade",         "Winner",
+                                 "Place",         "Show",
+                                 "Winning ID",    "Winning Owner",
                                  "Race Purse",    "Winning SP"};
     const int widthsPx[] = {240, 120, 120, 120, 120, 120, 120, 160, 160, 160, 120, 120, 120, 64};
     for (int col = 0; col < 14; ++col) {
@@ -120,7 +123,8 @@ TEST(Form1Test, ControlsSitAtTheirPlacesWithTheirCaptions) {
         {"Command5", {384, 56, 57, 49}, "Search By Track"},
         {"Command6", {224, 56, 57, 49}, "Search By Horse"},
         {"Label3", {504, 24, 81, 33}, "Week Currently Being Searched:"},
-        {"Label5", {480, 72, 97, 41},
+        {"Label5",
+         {480, 72, 97, 41},
          "Opens SimSports page for winning horse                ---->"},
         {"Label6", {176, 16, 73, 25}, "Race Name/ Track ID"},
         {"Label7", {592, 24, 97, 41}, ""},
@@ -150,8 +154,8 @@ TEST(Form1Test, FocusStartsOnTheGridAndTabFollowsTheWindowOrder) {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_EQ(QApplication::focusWidget(), child(window, "Grd1"));
-    const char* order[] = {"Text1",    "Text2",    "Command1", "Command2", "Command3",
-                           "Text3",    "Command4", "Command5", "Command6", "Grd1"};
+    const char* order[] = {"Text1", "Text2",    "Command1", "Command2", "Command3",
+                           "Text3", "Command4", "Command5", "Command6", "Grd1"};
     for (const char* name : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), child(window, name)) << name;

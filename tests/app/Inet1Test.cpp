@@ -22,25 +22,25 @@ using testing::makeWeekPage;
 using testing::podium;
 
 class Inet1Test : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        server.http().Get("/hr/runtime/week.asp", [this](const httplib::Request& request,
-                                                         httplib::Response& response) {
-            const std::string week = request.get_param_value("week");
-            if (week == "601" || week == "608") {
-                response.set_content(page, "text/plain");
-            } else if (week == "700") {
-                response.set_redirect("/hr/runtime/week.asp?week=601");
-            } else if (week == "701") {
-                std::this_thread::sleep_for(1500ms);
-                response.set_content(page, "text/plain");
-            } else if (week == "702") {
-                response.status = 500;
-                response.set_content("oops", "text/plain");
-            } else {
-                response.status = 404;
-            }
-        });
+        server.http().Get("/hr/runtime/week.asp",
+                          [this](const httplib::Request& request, httplib::Response& response) {
+                              const std::string week = request.get_param_value("week");
+                              if (week == "601" || week == "608") {
+                                  response.set_content(page, "text/plain");
+                              } else if (week == "700") {
+                                  response.set_redirect("/hr/runtime/week.asp?week=601");
+                              } else if (week == "701") {
+                                  std::this_thread::sleep_for(1500ms);
+                                  response.set_content(page, "text/plain");
+                              } else if (week == "702") {
+                                  response.status = 500;
+                                  response.set_content("oops", "text/plain");
+                              } else {
+                                  response.status = 404;
+                              }
+                          });
         dir.write("601.zip", makeResultsFile(840, {{"601.0102", podium("A", "B", "C")}}));
         dir.write("608.zip", makeResultsFile(840, {{"608.0102", podium("D", "E", "F")}}));
         dir.write("700.zip", makeResultsFile(900, {}));

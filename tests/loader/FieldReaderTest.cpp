@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"quoted_with_commas", "\"Derby, the Big One\",G1", {"Derby, the Big One", "G1"}},
         ReaderCase{"quoted_then_junk_before_comma", "\"ab\"cd,e", {"ab", "e"}},
         ReaderCase{"blanks_before_fields", "   a,  \"b\",\t c", {"a", "b", "c"}},
-        ReaderCase{"blanks_inside_and_after_kept_inside", "Belmont Park  ,x", {"Belmont Park", "x"}},
+        ReaderCase{
+            "blanks_inside_and_after_kept_inside", "Belmont Park  ,x", {"Belmont Park", "x"}},
         ReaderCase{"windows_linebreaks", "a,b\r\nc,d\r\n", {"a", "b", "c", "d"}},
         ReaderCase{"unix_linebreaks", "a,b\nc,d\n", {"a", "b", "c", "d"}},
         ReaderCase{"old_mac_linebreaks", "a,b\rc,d\r", {"a", "b", "c", "d"}},
@@ -82,7 +83,8 @@ TEST(FieldReaderNumbers, TheErrorSaysWhatTheFieldHeld) {
         reader.number();
         FAIL() << "no error";
     } catch (const FieldError& error) {
-        EXPECT_NE(std::string(error.what()).find("\"furlongs\" is not a number"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("\"furlongs\" is not a number"),
+                  std::string::npos);
     }
 }
 

@@ -85,11 +85,19 @@ TEST(RoundingTest, HalvesRoundAwayFromZeroAsTheNumberIsWritten) {
         int decimals;
         const char* text;
     } cases[] = {
-        {95.25, false, 1, "95.3"},  {95.26, true, 1, "95.3"},   {98.04, true, 1, "98.0"},
-        {0.45, true, 1, "0.5"},     {2.675, false, 2, "2.68"},  {-2.25, false, 1, "-2.3"},
-        {9.96, false, 1, "10.0"},   {99.95, true, 1, "100.0"},  {0.5, false, 0, "1"},
-        {601.12031, false, 4, "601.1203"}, {601.12035, false, 4, "601.1204"},
-        {101, true, 1, "101.0"},    {0.0101, false, 4, "0.0101"},
+        {95.25, false, 1, "95.3"},
+        {95.26, true, 1, "95.3"},
+        {98.04, true, 1, "98.0"},
+        {0.45, true, 1, "0.5"},
+        {2.675, false, 2, "2.68"},
+        {-2.25, false, 1, "-2.3"},
+        {9.96, false, 1, "10.0"},
+        {99.95, true, 1, "100.0"},
+        {0.5, false, 0, "1"},
+        {601.12031, false, 4, "601.1203"},
+        {601.12035, false, 4, "601.1204"},
+        {101, true, 1, "101.0"},
+        {0.0101, false, 4, "0.0101"},
     };
     for (const auto& c : cases) {
         const std::string text = c.single ? fixedText(static_cast<float>(c.value), c.decimals)
@@ -105,10 +113,10 @@ TEST(NumberTextTest, GeneralFormOfSinglePrecision) {
     struct {
         float value;
         const char* text;
-    } cases[] = {{8, "8"},           {8.5f, "8.5"},         {250000, "250000"},
-                 {601, "601"},       {0, "0"},              {-2.25f, "-2.25"},
-                 {1000000, "1000000"}, {12345678, "1.234568E+07"}, {0.1f, "0.1"},
-                 {601.1203f, "601.1203"}};
+    } cases[] = {
+        {8, "8"},      {8.5f, "8.5"},          {250000, "250000"},   {601, "601"},
+        {0, "0"},      {-2.25f, "-2.25"},      {1000000, "1000000"}, {12345678, "1.234568E+07"},
+        {0.1f, "0.1"}, {601.1203f, "601.1203"}};
     for (const auto& c : cases) EXPECT_EQ(numberText(c.value), c.text) << c.text;
     EXPECT_EQ(numberText(8.5f, ','), "8,5");
 }
@@ -127,9 +135,9 @@ TEST(RacesPerWeekTest, EachBoundBelongsToTheRowBelow) {
         double week;
         int records;
         int racesPerTrack;
-    } cases[] = {{1, 140, 10},    {102, 140, 10},  {103, 160, 10},  {109, 160, 10},
-                 {110, 180, 10},  {333, 300, 10},  {334, 384, 12},  {578, 672, 12},
-                 {579, 840, 15},  {601, 840, 15},  {1102, 1080, 15}, {1103, 1140, 15},
+    } cases[] = {{1, 140, 10},     {102, 140, 10},   {103, 160, 10},   {109, 160, 10},
+                 {110, 180, 10},   {333, 300, 10},   {334, 384, 12},   {578, 672, 12},
+                 {579, 840, 15},   {601, 840, 15},   {1102, 1080, 15}, {1103, 1140, 15},
                  {1543, 1230, 15}, {1544, 1290, 15}, {5000, 1290, 15}};
     for (const auto& c : cases) {
         const WeekShape shape = racesPerWeek(c.week);

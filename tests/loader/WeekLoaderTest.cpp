@@ -20,7 +20,7 @@ using testing::ResultsRace;
 int recordOf(int track, int race, int racesPerTrack) { return (track - 1) * racesPerTrack + race; }
 
 class WeekLoaderTest : public ::testing::Test {
-protected:
+  protected:
     void serve(Number week, const std::string& page, const std::string& results) {
         pages.pages[loader.weekAddress(week)] = FetchResult{page, ""};
         dir.write(numberText(week) + ".zip", results);
@@ -74,8 +74,8 @@ TEST_F(WeekLoaderTest, KeptRacesWithGapsAreNumberedByPagePosition) {
     second.distance = "10";
     second.purse = "1500000";
     serve(601, makeWeekPage(840, {{3, PageRecord{}}, {17, second}}),
-          makeResultsFile(840, {{"601.0103", podium("A", "B", "C")},
-                                {"601.0202", podium("D", "E", "F")}}));
+          makeResultsFile(
+              840, {{"601.0103", podium("A", "B", "C")}, {"601.0202", podium("D", "E", "F")}}));
     t->shownraces = 5;
     load(601);
     EXPECT_EQ(t->shownraces, 7);
@@ -104,7 +104,8 @@ TEST_F(WeekLoaderTest, GradeFilterComparesWholeGradesWithCase) {
     }
     serve(601, makeWeekPage(840, records), makeResultsFile(840, {}));
     for (auto [flag, kept] : {std::pair<Number, std::vector<std::string>>{0, {"G1", "G2", "G3"}},
-                              {1, {"G1"}}, {0, {"G1", "G2", "G3"}}}) {
+                              {1, {"G1"}},
+                              {0, {"G1", "G2", "G3"}}}) {
         t->g1searching = flag;
         t->shownraces = 0;
         load(601);
@@ -127,8 +128,8 @@ TEST(RaceNameCleanupTest, LongNamesLoseTheirAnchor) {
         {"The Breeders Cup Classic Championship</a> (R)", "The Breeders Cup Classic Championship",
          1, 38},
         // A ">" but no "</a>" after it: unchanged.
-        {"<a href=/hr/race.asp?id=12345678>Derby Stakes", "<a href=/hr/race.asp?id=12345678>Derby Stakes",
-         34, 0},
+        {"<a href=/hr/race.asp?id=12345678>Derby Stakes",
+         "<a href=/hr/race.asp?id=12345678>Derby Stakes", 34, 0},
         // "</a>" must begin at or after the start; case counts.
         {"</a><b>The Travers Stakes of Saratoga Springs</A>",
          "</a><b>The Travers Stakes of Saratoga Springs</A>", 8, 0},
@@ -169,24 +170,45 @@ TEST_F(WeekLoaderTest, ResultsJoinInPageOrder) {
     };
     const int R = 15;
     const Case cases[] = {
-        {"week1601_trackOneRaceOneLowered", 1601, {1, 2, 3},
-         {{"1601.0101", podium("A", "x", "x")}, {"1601.0102", podium("B", "x", "x")},
-          {"601.0102", podium("C", "x", "x")}, {"601.0103", podium("D", "x", "x")}},
-         4, {"A", "C", "D"}},
+        {"week1601_trackOneRaceOneLowered",
+         1601,
+         {1, 2, 3},
+         {{"1601.0101", podium("A", "x", "x")},
+          {"1601.0102", podium("B", "x", "x")},
+          {"601.0102", podium("C", "x", "x")},
+          {"601.0103", podium("D", "x", "x")}},
+         4,
+         {"A", "C", "D"}},
         {"week601_noCorrection", 601, {1}, {{"601.0101", podium("A", "x", "x")}}, 2, {"A"}},
         {"week1000_noCorrection", 1000, {1}, {{"0.0101", podium("A", "x", "x")}}, 2, {"A"}},
-        {"week2048_correctionStillSeesTheFourthDecimal", 2048, {1, 2},
-         {{"2048.0101", podium("A", "x", "x")}, {"1048.0102", podium("B", "x", "x")}}, 3,
+        {"week2048_correctionStillSeesTheFourthDecimal",
+         2048,
+         {1, 2},
+         {{"2048.0101", podium("A", "x", "x")}, {"1048.0102", podium("B", "x", "x")}},
+         3,
          {"A", "B"}},
-        {"fifthDecimalRoundsAway", 601, {recordOf(12, 3, R)},
-         {{"601.12031", podium("A", "x", "x")}}, 2, {"A"}},
-        {"blocksPassedOver", 601, {recordOf(1, 3, R), recordOf(2, 5, R)},
-         {{"601.0102", podium("x", "x", "x")}, {"601.0103", podium("A", "x", "x")},
-          {"601.0104", podium("x", "x", "x")}, {"601.0201", podium("x", "x", "x")},
+        {"fifthDecimalRoundsAway",
+         601,
+         {recordOf(12, 3, R)},
+         {{"601.12031", podium("A", "x", "x")}},
+         2,
+         {"A"}},
+        {"blocksPassedOver",
+         601,
+         {recordOf(1, 3, R), recordOf(2, 5, R)},
+         {{"601.0102", podium("x", "x", "x")},
+          {"601.0103", podium("A", "x", "x")},
+          {"601.0104", podium("x", "x", "x")},
+          {"601.0201", podium("x", "x", "x")},
           {"601.0205", podium("B", "x", "x")}},
-         3, {"A", "B"}},
-        {"missingFirstRaceHoldsTheJoin", 601, {recordOf(1, 3, R), recordOf(2, 5, R)},
-         {{"601.0205", podium("B", "x", "x")}}, 1, {}},
+         3,
+         {"A", "B"}},
+        {"missingFirstRaceHoldsTheJoin",
+         601,
+         {recordOf(1, 3, R), recordOf(2, 5, R)},
+         {{"601.0205", podium("B", "x", "x")}},
+         1,
+         {}},
     };
     for (const Case& c : cases) {
         std::map<int, PageRecord> kept;
@@ -253,7 +275,8 @@ TEST_F(WeekLoaderTest, TrackMatchesFindTheTrackInEveryWeekForm) {
     std::vector<Finisher> fast{{"Flyer", "7", "95.26", "O"}};
     serve(601, makeWeekPage(840, {{track12race3, {}}, {track13race15, {}}}),
           makeResultsFile(840, {{"601.1203", fast}, {"601.1315", podium("A", "B", "C")}}));
-    serve(1000, makeWeekPage(1080, {{track12race3, {}}}), makeResultsFile(1080, {{"0.1203", fast}}));
+    serve(1000, makeWeekPage(1080, {{track12race3, {}}}),
+          makeResultsFile(1080, {{"0.1203", fast}}));
     serve(1601, makeWeekPage(1290, {{track12race3, {}}}),
           makeResultsFile(1290, {{"601.1203", fast}}));
     t->tracksearching = 1;
@@ -279,8 +302,8 @@ TEST_F(WeekLoaderTest, TrackMatchesFindTheTrackInEveryWeekForm) {
 
 TEST_F(WeekLoaderTest, PlacesARaceDidNotFillStayEmpty) {
     serve(601, makeWeekPage(840, {{1, {}}, {2, {}}}),
-          makeResultsFile(840, {{"601.0101", podium("A", "B", "C")},
-                                {"601.0102", podium("D", "E", "F")}}));
+          makeResultsFile(
+              840, {{"601.0101", podium("A", "B", "C")}, {"601.0102", podium("D", "E", "F")}}));
     serve(608, makeWeekPage(840, {{1, {}}, {2, {}}}),
           makeResultsFile(840, {{"608.0101", {{"Lonely", "42", "80", "O"}}}, {"608.0102", {}}}));
     load(601);
@@ -302,7 +325,7 @@ TEST_F(WeekLoaderTest, PlacesARaceDidNotFillStayEmpty) {
 TEST_F(WeekLoaderTest, FailuresNameWeekPlaceAndCauseAndLeaveTablesUsable) {
     struct Case {
         const char* name;
-        std::string page;  // empty: the page is not served
+        std::string page;     // empty: the page is not served
         std::string results;  // empty: no results file
         std::string place;
         std::string location;
@@ -317,8 +340,8 @@ TEST_F(WeekLoaderTest, FailuresNameWeekPlaceAndCauseAndLeaveTablesUsable) {
     negativeId[2].id = "-7";
     const std::vector<Finisher> twentyOne(21, Finisher{"H"});
     const Case cases[] = {
-        {"fetch_failed", "", makeResultsFile(840, {}), "the week page http://game.test/hr/runtime/week.asp?week=601",
-         "", "no such page"},
+        {"fetch_failed", "", makeResultsFile(840, {}),
+         "the week page http://game.test/hr/runtime/week.asp?week=601", "", "no such page"},
         {"short_page", makeWeekPage(839, one), makeResultsFile(840, {}), "the week page",
          "race record 840, field 1", "the file ends here"},
         {"page_number_with_letters", makeWeekPage(840, {{5, badDistance}}),

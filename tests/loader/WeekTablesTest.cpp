@@ -15,9 +15,9 @@ TEST(WeekTablesTest, NewTablesAreZeroedAndIndexedFromOne) {
     EXPECT_EQ(tables->RID(10000), 0.0f);
     EXPECT_EQ(tables->rname(1), "");
     EXPECT_EQ(tables->finhorse(20, 10000), "");
-    for (Number counter : {tables->q, tables->m, tables->shownraces, tables->em, tables->vvv,
-                           tables->aqua, tables->namecount, tables->g1searching,
-                           tables->tracksearching, tables->horsesearching}) {
+    for (Number counter :
+         {tables->q, tables->m, tables->shownraces, tables->em, tables->vvv, tables->aqua,
+          tables->namecount, tables->g1searching, tables->tracksearching, tables->horsesearching}) {
         EXPECT_EQ(counter, 0.0f);
     }
     // Entries are separate: a 2-D table keeps (j, k) apart from (k, j).

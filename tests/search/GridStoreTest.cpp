@@ -71,7 +71,7 @@ TEST(GridStoreTest, RowsShrinkAndGrowEmptyAndSelectionStaysInside) {
 
 // A screen that only holds the grid and the label's visibility.
 class GridOnlyScreen final : public Screen {
-public:
+  public:
     std::string text1() const override { return {}; }
     std::string text2() const override { return {}; }
     std::string text3() const override { return {}; }
@@ -93,10 +93,13 @@ TEST(ColumnsTest, HeaderRowWidthsAndAlignments) {
     Columns(screen);
     EXPECT_TRUE(screen.labelVisible);
     EXPECT_EQ(screen.store.Rows(), 7);  // Columns never changes the row count
-    const char* headers[] = {"Race Name",   "Race ID (add a 1)", "Race Gender", "Race Age",
-                             "Race Distance", "Surface",         "Grade",       "Winner",
-                             "Place",       "Show",              "Winning ID",  "Winning Owner",
-                             "Race Purse",  "Winning SP"};
+    const char* headers[] = {"Race Name",     "Race ID (add a 1)",
+                             "Race Gender",   "Race Age",
+                             "Race Distance", "Surface",
+                             "Grade",         "Winner",
+                             "Place",         "Show",
+                             "Winning ID",    "Winning Owner",
+                             "Race Purse",    "Winning SP"};
     const int widths[] = {3600, 1800, 1800, 1800, 1800, 1800, 1800,
                           2400, 2400, 2400, 1800, 1800, 1800, kDefaultColWidth};
     for (int col = 0; col < kGridCols; ++col) {

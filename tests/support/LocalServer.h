@@ -10,7 +10,7 @@
 namespace hoofmark::testing {
 
 class LocalServer final {
-public:
+  public:
     LocalServer();
     ~LocalServer();
     LocalServer(const LocalServer&) = delete;
@@ -23,7 +23,7 @@ public:
     // An address on which nothing listens.
     static std::string closedAddress();
 
-private:
+  private:
     httplib::Server server_;
     int port_ = -1;
     std::thread thread_;

@@ -31,9 +31,8 @@ std::string makeWeekPage(int records, const std::map<int, PageRecord>& given) {
 std::string makeResultsFile(int races, const std::vector<ResultsRace>& given) {
     std::string file = "\"Results\"\r\n";
     for (int k = 1; k <= races; ++k) {
-        const ResultsRace race = k <= static_cast<int>(given.size())
-                                     ? given[k - 1]
-                                     : ResultsRace{"0.0001", {}};
+        const ResultsRace race =
+            k <= static_cast<int>(given.size()) ? given[k - 1] : ResultsRace{"0.0001", {}};
         file += "R," + race.raceId + ",a,b,c,6," + std::to_string(race.finishers.size()) +
                 ",1,d,e,f,g,h\r\n";
         for (const Finisher& finisher : race.finishers) {
@@ -60,8 +59,8 @@ FetchResult MemoryPages::fetch(const std::string& address) {
 TempDir::TempDir() {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        auto candidate = std::filesystem::temp_directory_path() /
-                         ("hoofmark-test-" + std::to_string(random()));
+        auto candidate =
+            std::filesystem::temp_directory_path() / ("hoofmark-test-" + std::to_string(random()));
         if (std::filesystem::create_directory(candidate)) {
             path_ = candidate;
             return;

@@ -47,7 +47,7 @@ std::vector<Finisher> podium(const std::string& win, const std::string& place,
 
 // Pages by address; every address asked for is remembered.
 class MemoryPages final : public PageSource {
-public:
+  public:
     FetchResult fetch(const std::string& address) override;
 
     std::map<std::string, FetchResult> pages;
@@ -56,7 +56,7 @@ public:
 
 // A fresh directory under the system's temporary directory, removed at the end.
 class TempDir final {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -66,7 +66,7 @@ public:
     void write(const std::string& name, const std::string& content) const;
     std::string read(const std::string& name) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
