@@ -28,8 +28,8 @@ QRect twips(int left, int top, int width, int height) {
 }
 
 QFont sansSerif(qreal points, bool bold) {
-    // Where MS Sans Serif is missing, a font of like width keeps the captions
-    // inside their boxes.
+    // Where MS Sans Serif is missing, the nearest fonts in width keep the captions
+    // close to their boxes.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                                 QStringLiteral("DejaVu Sans Condensed")});
@@ -75,7 +75,9 @@ Form1::Form1(QWidget* parent)
     Form_Load();
 }
 
-Form1::~Form1() = default;
+// The model watches the grid store, a member that goes before the window's child
+// objects: the model goes first.
+Form1::~Form1() { delete model_; }
 
 void Form1::buildControls(QWidget* client) {
     Grd1 = place(new FrozenTableView(client), "Grd1", twips(0, 1800, 10935, 6255));

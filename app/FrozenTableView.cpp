@@ -85,24 +85,17 @@ void FrozenTableView::updateFrozenGeometry() {
                          viewport()->height() + horizontalHeader()->height());
 }
 
-QModelIndex FrozenTableView::moveCursor(CursorAction cursorAction,
-                                        Qt::KeyboardModifiers modifiers) {
-    QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
-    // Keep the cursor from hiding under the frozen column.
-    if (cursorAction == MoveLeft && current.column() > 0 &&
-        visualRect(current).topLeft().x() < frozen_->columnWidth(0)) {
-        const int newValue = horizontalScrollBar()->value() + visualRect(current).topLeft().x() -
-                             frozen_->columnWidth(0);
-        horizontalScrollBar()->setValue(newValue);
-    }
-    return current;
-}
-
 void FrozenTableView::scrollTo(const QModelIndex& index, ScrollHint hint) {
-    // A cell of the frozen column is always in view sideways: scroll only up or down.
     const int horizontal = horizontalScrollBar()->value();
     QTableView::scrollTo(index, hint);
-    if (index.column() == 0) horizontalScrollBar()->setValue(horizontal);
+    if (index.column() == 0) {
+        // A cell of the frozen column is always in view sideways: scroll only up or down.
+        horizontalScrollBar()->setValue(horizontal);
+        return;
+    }
+    // Keep any other cell clear of the frozen column that covers the left edge.
+    const int hidden = frozen_->columnWidth(0) - visualRect(index).left();
+    if (hidden > 0) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
 }
 
 }  // namespace hoofmark

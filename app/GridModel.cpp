@@ -84,9 +84,23 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;  // read-only
 }
 
-void GridModel::gridAboutToReshape() { beginResetModel(); }
+// Rows come and go at the end, so that the view keeps its place and selection.
+// The store's row 0 is the header: store row r is model row r - 1.
+void GridModel::rowsAboutToChange(int oldRows, int newRows) {
+    if (newRows > oldRows) {
+        beginInsertRows(QModelIndex(), oldRows - 1, newRows - 2);
+    } else {
+        beginRemoveRows(QModelIndex(), newRows - 1, oldRows - 2);
+    }
+}
 
-void GridModel::gridReshaped() { endResetModel(); }
+void GridModel::rowsChanged(int oldRows, int newRows) {
+    if (newRows > oldRows) {
+        endInsertRows();
+    } else {
+        endRemoveRows();
+    }
+}
 
 void GridModel::cellsChanged() {
     if (updatePending_) return;

@@ -32,8 +32,8 @@ class GridModel final : public QAbstractTableModel, private GridObserver {
     void columnWidthSet(int column, int twips);
 
   private:
-    void gridAboutToReshape() override;
-    void gridReshaped() override;
+    void rowsAboutToChange(int oldRows, int newRows) override;
+    void rowsChanged(int oldRows, int newRows) override;
     void cellsChanged() override;
     void columnWidthChanged(int col) override;
     void flushUpdate();

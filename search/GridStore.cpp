@@ -25,6 +25,7 @@ int atLeastOne(int count) {
 GridStore::GridStore(int rows, int cols)
     : rows_(atLeastOne(rows)),
       cols_(atLeastOne(cols)),
+      rowSel_(selectableRow(0)),
       cells_(static_cast<std::size_t>(rows) * cols),
       colWidths_(cols, kDefaultColWidth) {}
 
@@ -36,19 +37,22 @@ void GridStore::Clear() {
 void GridStore::setRows(int rows) {
     if (rows < 1) throw std::out_of_range("a grid keeps at least its header row");
     if (rows == rows_) return;
-    if (observer_) observer_->gridAboutToReshape();
-    cells_.resize(static_cast<std::size_t>(rows) * cols_);
+    const int oldRows = rows_;
+    if (observer_) observer_->rowsAboutToChange(oldRows, rows);
     // Rows that come back after a shrink start empty, as new rows do.
+    cells_.resize(static_cast<std::size_t>(rows) * cols_);
     rows_ = rows;
     if (row_ >= rows_) row_ = rows_ - 1;
-    if (rowSel_ >= rows_) rowSel_ = rows_ - 1;
-    if (observer_) observer_->gridReshaped();
+    if (rowSel_ >= rows_) rowSel_ = selectableRow(rows_ - 1);
+    if (observer_) observer_->rowsChanged(oldRows, rows);
 }
+
+int GridStore::selectableRow(int row) const { return row < 1 && rows_ > 1 ? 1 : row; }
 
 void GridStore::setRow(int row) {
     checkRange("row", row, rows_);
     row_ = row;
-    rowSel_ = row;
+    rowSel_ = selectableRow(row);
 }
 
 void GridStore::setCol(int col) {

@@ -35,8 +35,8 @@ inline constexpr int kDefaultColWidth = 960;       // twips, for a column never 
 class GridObserver {
   public:
     virtual ~GridObserver() = default;
-    virtual void gridAboutToReshape() = 0;
-    virtual void gridReshaped() = 0;
+    virtual void rowsAboutToChange(int oldRows, int newRows) = 0;
+    virtual void rowsChanged(int oldRows, int newRows) = 0;
     virtual void cellsChanged() = 0;
     virtual void columnWidthChanged(int col) = 0;
 };
@@ -54,11 +54,15 @@ class GridStore final {
     void setRows(int rows);
     int Cols() const { return cols_; }
 
+    // Row 0 is the fixed header row: the searches write it, but the selection
+    // never lies in it while there are rows below it.
     int Row() const { return row_; }
+    // Makes row the current row and collapses the selection there (to row 1 when
+    // row is the header row).
     void setRow(int row);
     int Col() const { return col_; }
     void setCol(int col);
-    // The row at which the selection ends; setting Row also collapses it there.
+    // The row at which the selection ends.
     int RowSel() const { return rowSel_; }
     void setRowSel(int row);
 
@@ -88,6 +92,7 @@ class GridStore final {
     Cell& current();
     const Cell& current() const;
     void cellChanged();
+    int selectableRow(int row) const;
 
     int rows_;
     int cols_;

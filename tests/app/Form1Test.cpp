@@ -238,6 +238,22 @@ TEST(Form1Test, FirstColumnAndHeaderRowStayInViewWhenTheGridScrolls) {
     EXPECT_EQ(frozen->indexAt(QPoint(5, 5)).data().toString().left(5), "Race ");
     // The header row is the view's header, which never scrolls away.
     EXPECT_TRUE(grid->horizontalHeader()->isVisible());
+
+    // The keyboard cursor never hides under the frozen column.
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(3, 0));
+    QTest::keyClick(grid, Qt::Key_Right);
+    ASSERT_EQ(grid->currentIndex().column(), 1);
+    EXPECT_GE(grid->visualRect(grid->currentIndex()).left(), frozen->columnWidth(0));
+
+    // More rows keep the user's place and current cell.
+    const int scrolled = grid->verticalScrollBar()->value();
+    const QModelIndex current = grid->currentIndex();
+    window.grid().setRows(1200);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->currentIndex(), current);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), scrolled);
 }
 
 }  // namespace

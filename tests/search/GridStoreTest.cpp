@@ -112,6 +112,22 @@ TEST(ColumnsTest, HeaderRowWidthsAndAlignments) {
     }
     EXPECT_EQ(screen.store.Row(), 0);
     EXPECT_EQ(screen.store.Col(), 13);
+    // The selection stays under the header, on a row no search has written yet.
+    EXPECT_EQ(screen.store.RowSel(), 1);
+}
+
+TEST(GridStoreTest, TheSelectionNeverLiesInTheHeaderRow) {
+    GridStore grid(2, 14);
+    EXPECT_EQ(grid.RowSel(), 1);
+    grid.setRow(0);
+    EXPECT_EQ(grid.Row(), 0);
+    EXPECT_EQ(grid.RowSel(), 1);
+    grid.setRows(1000);
+    grid.setRow(999);
+    EXPECT_EQ(grid.RowSel(), 999);
+    grid.setRows(1);  // only the header is left
+    EXPECT_EQ(grid.Row(), 0);
+    EXPECT_EQ(grid.RowSel(), 0);
 }
 
 }  // namespace
