@@ -25,12 +25,11 @@ double roundShortest(Value x, int decimals) {
                                    std::chars_format::fixed);
     if (ec != std::errc{}) return static_cast<double>(x);
     char* const dot = std::find(digits, end, '.');
-    if (dot == end || end - dot - 1 <= decimals) return static_cast<double>(x);
-
-    const bool up = dot[decimals + 1] >= '5';
-    char* const kept = decimals == 0 ? dot : dot + decimals + 1;
+    // Digits up to `kept` stay; a text with no more decimals than asked stays whole.
+    const bool shorter = dot == end || end - dot - 1 <= decimals;
+    char* const kept = shorter ? end : decimals == 0 ? dot : dot + decimals + 1;
     char* first = digits;
-    if (up) {
+    if (!shorter && dot[decimals + 1] >= '5') {
         char* digit = kept - 1;
         for (; digit >= digits; --digit) {
             if (*digit == '.') continue;

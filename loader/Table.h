@@ -30,7 +30,6 @@ class Table final {
         return entries_[checkedIndex(name_, i, entries_.size()) - 1];
     }
     std::size_t size() const { return entries_.size(); }
-    const char* name() const { return name_; }
 
   private:
     const char* name_;
@@ -47,8 +46,6 @@ class Table2 final {
 
     T& operator()(double j, double k) { return entries_[offset(j, k)]; }
     const T& operator()(double j, double k) const { return entries_[offset(j, k)]; }
-    std::size_t rows() const { return rows_; }
-    std::size_t columns() const { return columns_; }
 
   private:
     std::size_t offset(double j, double k) const {

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "ExpectedColumns.h"
 #include "Form1.h"
 #include "FrozenTableView.h"
 #include "GridModel.h"
@@ -67,19 +68,12 @@ TEST(Form1Test, GridOpensWithHeadersWidthsAndOneEmptyRow) {
     EXPECT_EQ(window.grid().Rows(), 2);
     EXPECT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->columnCount(), 14);
-    const QStringList headers = {"Race Name",     "Race ID (add a 1)",
-                                 "Race Gender",   "Race Age",
-                                 "Race Distance", "Surface",
-                                 "Grade",         "Winner",
-                                 "Place",         "Show",
-                                 "Winning ID",    "Winning Owner",
-                                 "Race Purse",    "Winning SP"};
-    const int widthsPx[] = {240, 120, 120, 120, 120, 120, 120, 160, 160, 160, 120, 120, 120, 64};
     for (int col = 0; col < 14; ++col) {
-        EXPECT_EQ(model->headerData(col, Qt::Horizontal).toString(), headers[col]);
+        const QString header = QString::fromLatin1(testing::kExpectedHeaders[col]);
+        EXPECT_EQ(model->headerData(col, Qt::Horizontal).toString(), header);
         EXPECT_EQ(grid->horizontalHeader()->model()->headerData(col, Qt::Horizontal).toString(),
-                  headers[col]);
-        EXPECT_EQ(grid->columnWidth(col), widthsPx[col]) << col;
+                  header);
+        EXPECT_EQ(grid->columnWidth(col), testing::kExpectedWidthsTwips[col] / 15) << col;
         const auto align =
             model->headerData(col, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
         if (col == 0) {

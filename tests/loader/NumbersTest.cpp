@@ -86,6 +86,7 @@ TEST(RoundingTest, HalvesRoundAwayFromZeroAsTheNumberIsWritten) {
         const char* text;
     } cases[] = {
         {95.25, false, 1, "95.3"},
+        {95.26, true, 2, "95.26"},
         {95.26, true, 1, "95.3"},
         {98.04, true, 1, "98.0"},
         {0.45, true, 1, "0.5"},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Columns.h"
+#include "ExpectedColumns.h"
 #include "GridStore.h"
 
 namespace hoofmark {
@@ -93,18 +94,9 @@ TEST(ColumnsTest, HeaderRowWidthsAndAlignments) {
     Columns(screen);
     EXPECT_TRUE(screen.labelVisible);
     EXPECT_EQ(screen.store.Rows(), 7);  // Columns never changes the row count
-    const char* headers[] = {"Race Name",     "Race ID (add a 1)",
-                             "Race Gender",   "Race Age",
-                             "Race Distance", "Surface",
-                             "Grade",         "Winner",
-                             "Place",         "Show",
-                             "Winning ID",    "Winning Owner",
-                             "Race Purse",    "Winning SP"};
-    const int widths[] = {3600, 1800, 1800, 1800, 1800, 1800, 1800,
-                          2400, 2400, 2400, 1800, 1800, 1800, kDefaultColWidth};
     for (int col = 0; col < kGridCols; ++col) {
-        EXPECT_EQ(screen.store.cell(0, col).text, headers[col]) << col;
-        EXPECT_EQ(screen.store.ColWidth(col), widths[col]) << col;
+        EXPECT_EQ(screen.store.cell(0, col).text, testing::kExpectedHeaders[col]) << col;
+        EXPECT_EQ(screen.store.ColWidth(col), testing::kExpectedWidthsTwips[col]) << col;
         EXPECT_EQ(screen.store.cell(0, col).alignment,
                   col == 0 ? kDefaultAlignment : kAlignCenterBottom)
             << col;
