@@ -79,7 +79,8 @@ WeekTables::WeekTables()
       HM_TABLE(spurse),
       HM_TABLE(sid),
       HM_TABLE(swid),
-      HM_TABLE(sspeed) {}
+      HM_TABLE(sspeed),
+      HM_TABLE(sweek) {}
 
 #undef HM_TABLE
 #undef HM_TABLE2

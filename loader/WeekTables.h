@@ -56,6 +56,7 @@ struct WeekTables final {
     // Race-name store: entries 1 to namecount - 1.
     TextTable sname, ssex, sage, sdist, ssurf, stype, swhorse, sphorse, sshorse, swown, spurse;
     NumberTable sid, swid, sspeed;
+    NumberTable sweek;  // the week the race was run, for showing its race ID
 
     // Counters.
     Number q = 0, m = 0, shownraces = 0, em = 0, vvv = 0, aqua = 0, namecount = 0;

@@ -1,11 +1,14 @@
 // Small week pages, results files and page sources for tests.
 #include "WeekFixtures.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+
+#include "Numbers.h"
 
 namespace hoofmark::testing {
 
@@ -41,6 +44,29 @@ std::string makeResultsFile(int races, const std::vector<ResultsRace>& given) {
         }
     }
     return file;
+}
+
+std::string resultsRaceId(double week, int record) {
+    const int racesPerTrack = racesPerWeek(week).racesPerTrack;
+    const int track = (record - 1) / racesPerTrack + 1;
+    const int race = (record - 1) % racesPerTrack + 1;
+    double id = fullRaceId(week, track, race);
+    if (id > 1000 && !(week > 1000 && track == 1 && race == 1)) id -= 1000;
+    return fixedText(id, 4);
+}
+
+WeekFiles makeWeek(double week, const std::vector<GradedRace>& races) {
+    std::vector<GradedRace> inPageOrder = races;
+    std::stable_sort(inPageOrder.begin(), inPageOrder.end(),
+                     [](const GradedRace& a, const GradedRace& b) { return a.record < b.record; });
+    std::map<int, PageRecord> given;
+    std::vector<ResultsRace> results;
+    for (const GradedRace& race : inPageOrder) {
+        given[race.record] = race.page;
+        if (race.inResults) results.push_back({resultsRaceId(week, race.record), race.finishers});
+    }
+    const int records = racesPerWeek(week).records;
+    return WeekFiles{makeWeekPage(records, given), makeResultsFile(records, results)};
 }
 
 std::vector<Finisher> podium(const std::string& win, const std::string& place,

@@ -45,6 +45,29 @@ std::string makeResultsFile(int races, const std::vector<ResultsRace>& given);
 std::vector<Finisher> podium(const std::string& win, const std::string& place,
                              const std::string& show);
 
+// The race ID that a week's results file gives page record n: the stored race ID,
+// except that in weeks over 1000 track 1, race 1 comes with its full race ID.
+std::string resultsRaceId(double week, int record);
+
+// A graded race of a week: its page record number, its fields and its finishers.
+// A race left out of the results is kept but never joined, and neither is any
+// race after it.
+struct GradedRace {
+    int record = 1;
+    PageRecord page;
+    std::vector<Finisher> finishers;
+    bool inResults = true;
+};
+
+struct WeekFiles {
+    std::string page;
+    std::string results;
+};
+
+// The page and results file of a week of the races-per-week table's size with the
+// given graded races among ungraded ones.
+WeekFiles makeWeek(double week, const std::vector<GradedRace>& races);
+
 // Pages by address; every address asked for is remembered.
 class MemoryPages final : public PageSource {
   public:

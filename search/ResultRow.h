@@ -1,0 +1,52 @@
+// The result row every search writes: fourteen cells with their texts and
+// alignments, and the grid's number of rows before a batch of rows.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "GridStore.h"
+#include "NumberFormat.h"
+#include "WeekTables.h"
+
+namespace hoofmark {
+
+inline constexpr std::int32_t kMarkColor = 0xFF0000;  // pure red
+
+// The values of one row, viewed in the tables they come from.
+struct ResultRow final {
+    std::string_view name;
+    Number raceId = 0;  // as stored: 1000 less in weeks over 1000
+    std::string_view sex, age, distance, surface, grade;
+    std::string_view winner, place, show;
+    Number winnerId = 0;
+    std::string_view owner, purse;
+    Number speed = 0;
+};
+
+// Race ID as shown for a race of the given week: in weeks over 1000 the full ID
+// in the picture "0000.0000", otherwise the stored ID with four decimals.
+std::string raceIdText(Number storedId, Number week, const NumberFormat& format);
+
+// The winner's ID as plain decimal text: no blank, no grouping, no decimals for a
+// whole number.
+std::string winnerIdText(Number id);
+
+// Before a batch of n rows after `base` reserved rows: the header, room for the
+// batch and 998 rows more, grown when the batch lies further down.
+void sizeGridForBatch(GridStore& grid, Number base, Number n);
+
+// Writes the row at grid row r, column by column. `marked`: the horse whose name
+// is marked in red bold among the winner, place and show cells (none when null).
+// A race without finishers shows empty winner's ID and speed cells.
+void writeResultRow(GridStore& grid, int r, const ResultRow& row, Number week,
+                    const NumberFormat& format, const std::string* marked = nullptr);
+
+// The rows of the week tables, the horse-match and track-match tables and the
+// race-name store.
+ResultRow weekRow(const WeekTables& t, Number i);
+ResultRow horseMatchRow(const WeekTables& t, Number k);
+ResultRow trackMatchRow(const WeekTables& t, Number k);
+ResultRow raceNameRow(const WeekTables& t, Number k);
+
+}  // namespace hoofmark

@@ -1,0 +1,274 @@
+// The five searches and the race-name lookup.
+#include "Searches.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "Columns.h"
+#include "ResultRow.h"
+#include "WeekStep.h"
+
+namespace hoofmark {
+
+namespace {
+
+struct WeekRange final {
+    Number first;
+    Number last;
+};
+
+std::optional<Number> asNumber(std::optional<double> value) {
+    if (!value || std::fabs(*value) > std::numeric_limits<Number>::max()) return std::nullopt;
+    return static_cast<Number>(*value);
+}
+
+// The start of every search: the grid cleared and headed (Label7 shown), and the
+// loader's flags set; G1-only is set later, once the weeks are known.
+void startSearch(SearchScope& s, Number horsesearching, Number tracksearching) {
+    WeekTables& t = s.tables;
+    t.horsesearching = 0;
+    s.screen.grid().Clear();
+    Columns(s.screen);
+    t.horsesearching = horsesearching;
+    t.tracksearching = tracksearching;
+    t.g1searching = 0;
+}
+
+SearchEnd finish(SearchScope& s, SearchEnd end) {
+    s.screen.setProgressVisible(false);
+    return end;
+}
+
+bool stopRequested(const SearchScope& s) { return s.stopRequested && s.stopRequested(); }
+
+// Weeks of the week, G1-only and track searches, from Text1 and Text2. No value
+// when either is empty or not a number, or when the walk would never end.
+std::optional<WeekRange> weeksFromBoxes(SearchScope& s) {
+    const std::string text1 = s.screen.text1();
+    if (text1.empty()) return std::nullopt;
+    const std::optional<Number> first = asNumber(readUserNumber(text1, s.numbers));
+    const std::optional<Number> last = asNumber(readUserNumber(s.screen.text2(), s.numbers));
+    if (!first || !last || !walkEnds(*first, *last)) return std::nullopt;
+    return WeekRange{*first, *last};
+}
+
+// A range of the horse and race-name searches: two numbers, neither 0, the last
+// not before the first, and a walk that ends.
+std::optional<WeekRange> checkedRange(SearchScope& s, const std::string& firstText,
+                                      const std::string& lastText) {
+    const std::optional<Number> first = asNumber(readUserNumber(firstText, s.numbers));
+    const std::optional<Number> last = asNumber(readUserNumber(lastText, s.numbers));
+    if (!first || !last) return std::nullopt;
+    if (*last < *first || *first == 0 || *last == 0 || !walkEnds(*first, *last)) {
+        return std::nullopt;
+    }
+    return WeekRange{*first, *last};
+}
+
+// Weeks of the horse and race-name searches: Text1 and Text2 when both hold text,
+// otherwise two prompts. A rejected range is said so and asked for again; no
+// value when a prompt is cancelled.
+std::optional<WeekRange> askedWeeks(SearchScope& s) {
+    std::string firstText = s.screen.text1();
+    std::string lastText = s.screen.text2();
+    bool fromBoxes = !firstText.empty() && !lastText.empty();
+    for (;;) {
+        if (!fromBoxes) {
+            std::optional<std::string> first = s.screen.askText(kFirstWeekPrompt, kFirstWeekTitle);
+            if (!first) return std::nullopt;
+            std::optional<std::string> last = s.screen.askText(kLastWeekPrompt, kLastWeekTitle);
+            if (!last) return std::nullopt;
+            firstText = std::move(*first);
+            lastText = std::move(*last);
+        }
+        fromBoxes = false;
+        if (std::optional<WeekRange> range = checkedRange(s, firstText, lastText)) return range;
+        s.screen.showMessage(kInvalidWeeksMessage, kErrorTitle);
+    }
+}
+
+// Loads week(1) to lastweek by the week step, calling afterLoad with each week
+// just loaded. A failed week ends the walk with its message in `failure`; a stop
+// asked for ends it after the week.
+template <class AfterLoad>
+SearchEnd walkWeeks(SearchScope& s, std::string& failure, AfterLoad&& afterLoad) {
+    WeekTables& t = s.tables;
+    while (t.week(1) <= t.lastweek) {
+        const Number loaded = t.week(1);
+        try {
+            s.loader.Main(t);
+            afterLoad(loaded);
+        } catch (const LoadError& error) {
+            // A fetch given up because the window is closing is no failure.
+            if (stopRequested(s)) return SearchEnd::Stopped;
+            failure = error.what();
+            return SearchEnd::Failed;
+        }
+        stepWeek(t.week(1));
+        if (stopRequested(s)) return SearchEnd::Stopped;
+    }
+    return SearchEnd::Done;
+}
+
+SearchEnd weekSearch(SearchScope& s, bool g1Only) {
+    WeekTables& t = s.tables;
+    startSearch(s, 0, 0);
+    const std::optional<WeekRange> range = weeksFromBoxes(s);
+    if (!range) {
+        s.screen.showMessage(kNoWeeksMessage, kErrorTitle);
+        return finish(s, SearchEnd::Rejected);
+    }
+    t.shownraces = 0;
+    if (g1Only) t.g1searching = 1;
+    t.week(1) = range->first;
+    t.lastweek = range->last;
+
+    // Each week owns a block of rows the size of its kept races, after the blocks
+    // of the weeks before it (shownraces as it stood before the week's load); the
+    // joined races fill it from the top.
+    GridStore& grid = s.screen.grid();
+    Number base = t.shownraces;
+    std::string failure;
+    const SearchEnd end = walkWeeks(s, failure, [&](Number loaded) {
+        const Number n = t.q - 1;
+        sizeGridForBatch(grid, base, n);
+        for (Number i = 1; i <= n; ++i) {
+            writeResultRow(grid, static_cast<int>(base + i), weekRow(t, i), loaded, s.numbers);
+        }
+        base = t.shownraces;
+    });
+    if (end == SearchEnd::Done) s.screen.showMessage(kDoneMessage, kDoneTitle);
+    if (end == SearchEnd::Failed) s.screen.showMessage(failure, kErrorTitle);
+    return finish(s, end);
+}
+
+// Writes entries 1 to n of a match table from grid row 1 on, in one batch.
+template <class RowOf, class WeekOf>
+void writeMatches(SearchScope& s, Number n, RowOf rowOf, WeekOf weekOf,
+                  const std::string* marked = nullptr) {
+    GridStore& grid = s.screen.grid();
+    sizeGridForBatch(grid, 0, n);
+    for (Number k = 1; k <= n; ++k) {
+        writeResultRow(grid, static_cast<int>(k), rowOf(s.tables, k), weekOf(k), s.numbers, marked);
+    }
+}
+
+// The end of the track, horse and race-name searches: the matches written, the
+// closing messages, Label7 hidden. "Not found" comes before the rows, a failure
+// after them.
+template <class WriteRows>
+SearchEnd finishMatches(SearchScope& s, SearchEnd end, const std::string& failure,
+                        const char* notFound, bool found, WriteRows writeRows) {
+    if (end == SearchEnd::Done && notFound && !found) {
+        s.screen.showMessage(notFound, kProgramTitle);
+    }
+    writeRows();
+    if (end == SearchEnd::Done) s.screen.showMessage(kDoneMessage, kDoneTitle);
+    if (end == SearchEnd::Failed) s.screen.showMessage(failure, kErrorTitle);
+    return finish(s, end);
+}
+
+}  // namespace
+
+SearchEnd searchByWeek(SearchScope& scope) { return weekSearch(scope, false); }
+
+SearchEnd searchG1Only(SearchScope& scope) { return weekSearch(scope, true); }
+
+SearchEnd searchByTrack(SearchScope& s) {
+    WeekTables& t = s.tables;
+    startSearch(s, 0, 1);
+    const std::optional<WeekRange> range = weeksFromBoxes(s);
+    if (!range) {
+        s.screen.showMessage(kNoWeeksMessage, kErrorTitle);
+        return finish(s, SearchEnd::Rejected);
+    }
+    // The track number, read wide and taken to hundredths in single precision: a
+    // track part is the track number divided by 100.
+    const std::optional<double> track = readUserNumber(s.screen.text3(), s.numbers);
+    const std::optional<Number> target = track ? asNumber(*track * 0.01) : std::optional<Number>();
+    if (!target) {
+        s.screen.showMessage(kNoTrackMessage, kErrorTitle);
+        return finish(s, SearchEnd::Rejected);
+    }
+    t.shownraces = 0;
+    t.vvv = 0;
+    t.aqua = 0;
+    t.tracktarget = *target;
+    t.week(1) = range->first;
+    t.lastweek = range->last;
+
+    std::string failure;
+    const SearchEnd end = walkWeeks(s, failure, [](Number) {});
+    return finishMatches(s, end, failure, nullptr, t.aqua > 0, [&] {
+        writeMatches(s, t.aqua, trackMatchRow, [&t](Number k) { return t.trackweek(k); });
+    });
+}
+
+SearchEnd searchByHorse(SearchScope& s) {
+    WeekTables& t = s.tables;
+    startSearch(s, 1, 0);
+    t.searchhname = s.screen.text3();
+    const std::optional<WeekRange> range = askedWeeks(s);
+    if (!range) return finish(s, SearchEnd::Rejected);
+    t.week(1) = range->first;
+    t.lastweek = range->last;
+    t.shownraces = 0;
+    t.em = 1;
+
+    std::string failure;
+    const SearchEnd end = walkWeeks(s, failure, [](Number) {});
+    return finishMatches(s, end, failure, kHorseNotFoundMessage, t.em > 1, [&] {
+        writeMatches(
+            s, t.em - 1, horseMatchRow, [&t](Number k) { return t.hweek(k); }, &t.searchhname);
+    });
+}
+
+SearchEnd searchByRaceName(SearchScope& s) {
+    WeekTables& t = s.tables;
+    startSearch(s, 0, 0);
+    t.searchname = s.screen.text3();
+    const std::optional<WeekRange> range = askedWeeks(s);
+    if (!range) return finish(s, SearchEnd::Rejected);
+    t.week(1) = range->first;
+    t.lastweek = range->last;
+    t.shownraces = 0;
+    t.namecount = 1;
+
+    std::string failure;
+    const SearchEnd end = walkWeeks(s, failure, [&t](Number loaded) { racesearcher(t, loaded); });
+    return finishMatches(s, end, failure, kRaceNotFoundMessage, t.namecount > 1, [&] {
+        writeMatches(s, t.namecount - 1, raceNameRow, [&t](Number k) { return t.sweek(k); });
+    });
+}
+
+void racesearcher(WeekTables& t, Number loadedWeek) {
+    for (Number i = 1; i <= t.m - 1; ++i) {
+        if (t.rname(i) != t.searchname) continue;
+        if (t.namecount > static_cast<Number>(kTableSize)) {
+            throw LoadError(loadedWeek, "", "",
+                            "more than " + std::to_string(kTableSize) +
+                                " races were found for the race name; search fewer weeks");
+        }
+        const Number k = t.namecount;
+        t.sname(k) = t.rname(i);
+        t.sid(k) = t.RID(i);
+        t.ssex(k) = t.rsex(i);
+        t.sage(k) = t.raage(i);
+        t.sdist(k) = t.rdist(i);
+        t.ssurf(k) = t.rsurf(i);
+        t.stype(k) = t.ratype(i);
+        t.swhorse(k) = t.winhorse(i);
+        t.sphorse(k) = t.placehorse(i);
+        t.sshorse(k) = t.showhorse(i);
+        t.swid(k) = t.winid(i);
+        t.swown(k) = t.winown(i);
+        t.spurse(k) = t.rapurse(i);
+        t.sspeed(k) = t.winspeed(i);
+        t.sweek(k) = loadedWeek;
+        t.namecount = k + 1;
+    }
+}
+
+}  // namespace hoofmark

@@ -1,0 +1,431 @@
+// The five searches against an in-memory screen, over small generated weeks
+// served from memory and results files in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "MemoryScreen.h"
+#include "Numbers.h"
+#include "ResultRow.h"
+#include "Searches.h"
+#include "WeekFixtures.h"
+
+namespace hoofmark {
+namespace {
+
+using testing::Finisher;
+using testing::GradedRace;
+using testing::PageRecord;
+using testing::podium;
+using testing::Shown;
+using SearchFn = SearchEnd (*)(SearchScope&);
+
+const Shown kDone{"Done!", "Done"};
+const Shown kNoWeeks{"Please enter the weeks of search!", "ERROR!!"};
+const Shown kInvalidWeeks{"Invalid week selection.  Try again.", "ERROR!!"};
+const Shown kFirstPrompt{"Please Enter First week of search", "First Week"};
+const Shown kLastPrompt{"Please Enter most recent week", "Week"};
+
+PageRecord named(const std::string& name, const std::string& grade = "G1") {
+    PageRecord record;
+    record.name = name;
+    record.grade = grade;
+    return record;
+}
+
+GradedRace race(int record, const std::string& name, std::vector<Finisher> finishers,
+                const std::string& grade = "G1") {
+    return GradedRace{record, named(name, grade), std::move(finishers)};
+}
+
+// Record number of track `track`, race `r`, with 15 races a track (weeks 579 to
+// 1544 and on).
+int at(int track, int r) { return (track - 1) * 15 + r; }
+
+class SearchTest : public ::testing::Test {
+  protected:
+    void serve(Number week, const std::vector<GradedRace>& races) {
+        testing::WeekFiles files = testing::makeWeek(week, races);
+        pages.pages[loader.weekAddress(week)] = FetchResult{files.page, ""};
+        dir.write(numberText(week) + ".zip", files.results);
+    }
+    void serveEmpty(std::initializer_list<Number> weeks) {
+        for (Number week : weeks) serve(week, {});
+    }
+    SearchEnd run(SearchFn search, const std::string& first, const std::string& last,
+                  const std::string& term = "") {
+        screen.box1 = first;
+        screen.box2 = last;
+        screen.box3 = term;
+        screen.captions.clear();
+        screen.messages.clear();
+        screen.prompts.clear();
+        SearchScope scope{screen, *t, loader, NumberFormat{}, stop};
+        return search(scope);
+    }
+    // Weeks loaded by the last search, as Label7 showed them.
+    const std::vector<std::string>& loaded() const { return screen.captions; }
+    std::string cell(int row, int col) const { return screen.store.cell(row, col).text; }
+    // Column `col` of rows 1 to the last row holding text.
+    std::vector<std::string> column(int col) const {
+        int last = screen.store.Rows() - 1;
+        while (last > 0 && screen.rowEmpty(last)) --last;
+        std::vector<std::string> texts;
+        for (int row = 1; row <= last; ++row) texts.push_back(cell(row, col));
+        return texts;
+    }
+
+    testing::TempDir dir;
+    testing::MemoryPages pages;
+    testing::MemoryScreen screen;
+    WeekLoader loader{pages, "http://game.test", dir.path(),
+                      [this](const std::string& caption) { screen.setProgressCaption(caption); }};
+    std::unique_ptr<WeekTables> t = std::make_unique<WeekTables>();
+    std::function<bool()> stop;
+};
+
+using Weeks = std::vector<std::string>;
+
+TEST_F(SearchTest, WeekStepWalksTheRangeSkippingItsMissingWeeks) {
+    serveEmpty({26, 40, 537, 544, 551, 586, 592, 599, 601, 608, 615});
+    struct {
+        const char* first;
+        const char* last;
+        Weeks weeks;
+    } cases[] = {
+        {"601", "615", {"601", "608", "615"}},
+        {"586", "600", {"586", "592", "599"}},
+        {"537", "544", {"537"}},
+        {"26", "47", {"26", "40"}},
+        {"544", "551", {"544", "551"}},
+        {"608", "608", {"608"}},
+        {"615", "601", {}},
+    };
+    for (const auto& c : cases) {
+        screen.store.setRows(1234);
+        EXPECT_EQ(run(searchByWeek, c.first, c.last), SearchEnd::Done) << c.first;
+        EXPECT_EQ(loaded(), c.weeks) << c.first << " to " << c.last;
+        EXPECT_EQ(screen.messages, std::vector<Shown>{kDone}) << c.first;
+        EXPECT_FALSE(screen.progressVisible);
+        // No graded race anywhere: the header and 999 rows, or the rows unchanged
+        // when no week was loaded.
+        EXPECT_EQ(screen.store.Rows(), c.weeks.empty() ? 1234 : 999) << c.first;
+        EXPECT_EQ(cell(0, 0), "Race Name");
+    }
+}
+
+TEST_F(SearchTest, WeekBoxesThatAreNotAWeekRangeAreRefusedBeforeAnyLoad) {
+    struct {
+        SearchFn search;
+        const char* first;
+        const char* last;
+        const char* term;
+        Shown message;
+    } cases[] = {
+        {searchByWeek, "", "615", "", kNoWeeks},
+        {searchByWeek, "601", "", "", kNoWeeks},
+        {searchByWeek, "abc", "615", "", kNoWeeks},
+        {searchByWeek, "601", "6l5", "", kNoWeeks},
+        {searchByWeek, "1e9", "1e9", "", kNoWeeks},  // a walk that would never end
+        {searchByWeek, "601", "1e40", "", kNoWeeks},
+        {searchG1Only, "", "", "", kNoWeeks},
+        {searchG1Only, "x", "615", "", kNoWeeks},
+        {searchByTrack, "", "615", "3", kNoWeeks},
+        {searchByTrack, "601", "", "3", kNoWeeks},
+        {searchByTrack, "601", "615", "", {"Please enter the number of a track!", "ERROR!!"}},
+        {searchByTrack, "601", "615", "three", {"Please enter the number of a track!", "ERROR!!"}},
+    };
+    for (const auto& c : cases) {
+        t->week(1) = 77;
+        t->lastweek = 78;
+        t->shownraces = 5;
+        screen.store.setRows(1234);
+        EXPECT_EQ(run(c.search, c.first, c.last, c.term), SearchEnd::Rejected) << c.first;
+        EXPECT_EQ(screen.messages, std::vector<Shown>{c.message}) << c.first << "/" << c.last;
+        EXPECT_TRUE(pages.asked.empty());
+        EXPECT_FALSE(screen.progressVisible);
+        EXPECT_EQ(t->week(1), 77);
+        EXPECT_EQ(t->lastweek, 78);
+        EXPECT_EQ(t->shownraces, 5);
+        EXPECT_EQ(t->g1searching, 0);
+        EXPECT_EQ(screen.store.Rows(), 1234);
+        EXPECT_EQ(cell(0, 13), "Winning SP");
+    }
+}
+
+TEST_F(SearchTest, EachWeekFillsItsOwnBlockOfRows) {
+    // Week 601 keeps three races but joins only two; 608 has no graded race.
+    serve(601, {race(2, "Alpha", podium("A1", "A2", "A3")),
+                race(5, "Beta", podium("B1", "B2", "B3"), "G2"),
+                GradedRace{at(3, 1), named("Gamma", "G3"), podium("C1", "C2", "C3"), false}});
+    serve(608, {});
+    serve(615, {race(at(1, 1), "Delta", podium("D1", "D2", "D3")),
+                race(at(2, 3), "Epsilon", podium("E1", "E2", "E3"))});
+    EXPECT_EQ(run(searchByWeek, "601", "615"), SearchEnd::Done);
+    EXPECT_EQ(column(0), (std::vector<std::string>{"Alpha", "Beta", "", "Delta", "Epsilon"}));
+    EXPECT_EQ(column(1),
+              (std::vector<std::string>{"601.0102", "601.0105", "", "615.0101", "615.0203"}));
+    EXPECT_EQ(screen.row(2),
+              (std::vector<std::string>{"Beta", "601.0105", "Open", "3YO", "8.5f", "Dirt", "G2",
+                                        "B1", "B2", "B3", "5127", "B1's owner", "250000", "95.0"}));
+    EXPECT_EQ(t->shownraces, 5);
+    EXPECT_EQ(screen.store.Rows(), 1001);  // 999 + the last week's two rows
+    EXPECT_EQ(screen.messages, std::vector<Shown>{kDone});
+}
+
+TEST_F(SearchTest, G1OnlyKeepsG1RacesAndTheNextSearchAllGrades) {
+    serve(601, {race(1, "First", podium("A", "B", "C"), "G1"),
+                race(2, "Second", podium("D", "E", "F"), "G2"),
+                race(3, "Third", podium("G", "H", "I"), "G3")});
+    EXPECT_EQ(run(searchG1Only, "601", "601"), SearchEnd::Done);
+    EXPECT_EQ(column(0), std::vector<std::string>{"First"});
+    EXPECT_EQ(t->g1searching, 1);
+    for (SearchFn search : {searchByWeek, searchG1Only, searchByWeek}) {
+        const bool g1 = search == searchG1Only;
+        EXPECT_EQ(run(search, "601", "601"), SearchEnd::Done);
+        EXPECT_EQ(column(0).size(), g1 ? 1u : 3u);
+        EXPECT_EQ(t->g1searching, g1 ? 1 : 0);
+    }
+    EXPECT_EQ(run(searchByRaceName, "601", "601", "Third"), SearchEnd::Done);
+    EXPECT_EQ(column(6), std::vector<std::string>{"G3"});
+}
+
+TEST_F(SearchTest, GridGrowsWhenWeeksReserveMoreThan998Rows) {
+    // Every race of weeks 601, 608 and 615 is graded: 840 rows a week.
+    for (Number week : {601, 608, 615}) {
+        std::vector<GradedRace> all;
+        for (int n = 1; n <= 840; ++n) {
+            all.push_back(race(n, "Race " + std::to_string(n), podium("A", "B", "C")));
+        }
+        serve(week, all);
+    }
+    EXPECT_EQ(run(searchByWeek, "601", "615"), SearchEnd::Done);
+    EXPECT_EQ(screen.store.Rows(), 2521);
+    EXPECT_EQ(cell(840, 1), "601.5615");
+    EXPECT_EQ(cell(841, 1), "608.0101");
+    EXPECT_EQ(cell(2520, 1), "615.5615");
+    EXPECT_EQ(cell(2520, 0), "Race 840");
+}
+
+TEST_F(SearchTest, HorseSearchListsPlacingsAndMarksTheHorseOnly) {
+    // Weeks over 1000; in 1115 the horse is third in the week's first race, the one
+    // the results file gives with its full race ID.
+    serve(1101, {race(3, "Won", podium("Zenyatta", "Rachel", "Blame")),
+                 race(4, "Other", podium("zenyatta", "Zenyatta ", "Blame"))});
+    serve(1108, {race(at(2, 5), "Second", podium("Blame", "Zenyatta", "Rachel"))});
+    serve(1115, {race(at(1, 1), "Third", podium("Blame", "Rachel", "Zenyatta")),
+                 race(at(1, 2), "Short", {Finisher{"Rachel"}})});
+    EXPECT_EQ(run(searchByHorse, "1101", "1115", "Zenyatta"), SearchEnd::Done);
+    EXPECT_EQ(loaded(), (Weeks{"1101", "1108", "1115"}));
+    EXPECT_EQ(column(0), (std::vector<std::string>{"Won", "Second", "Third"}));
+    EXPECT_EQ(column(1), (std::vector<std::string>{"1101.0103", "1108.0205", "1115.0101"}));
+    for (int row = 1; row <= 3; ++row) {
+        for (int col = 0; col < 14; ++col) {
+            const bool mark = col == 6 + row;
+            EXPECT_EQ(screen.store.cell(row, col).foreColor, mark ? kMarkColor : kDefaultColor)
+                << row << "," << col;
+            EXPECT_EQ(screen.store.cell(row, col).bold, mark) << row << "," << col;
+        }
+    }
+    EXPECT_EQ(screen.store.Rows(), 1002);
+    EXPECT_EQ(screen.messages, std::vector<Shown>{kDone});
+    EXPECT_TRUE(screen.prompts.empty());
+
+    // Another case or a trailing blank is another horse; an empty name matches no
+    // empty place of a short race.
+    for (const char* other : {"ZENYATTA", "Zenyatta  ", ""}) {
+        EXPECT_EQ(run(searchByHorse, "1101", "1115", other), SearchEnd::Done);
+        EXPECT_EQ(screen.messages, (std::vector<Shown>{{"Horse Not Found", "Hoofmark"}, kDone}))
+            << '"' << other << '"';
+        EXPECT_EQ(screen.store.Rows(), 999);
+        EXPECT_TRUE(screen.rowEmpty(1));
+        EXPECT_EQ(screen.store.cell(1, 7).foreColor, kDefaultColor);  // no mark survives
+    }
+}
+
+TEST_F(SearchTest, TrackNumbersReadAlikeAndFractionsOrZeroFindNothing) {
+    serve(601, {race(at(3, 2), "Track Three A", podium("A", "B", "C")),
+                race(at(4, 1), "Track Four", podium("A", "B", "C")),
+                race(at(3, 15), "Track Three B", podium("A", "B", "C"))});
+    serve(608, {race(at(3, 1), "Track Three C", podium("A", "B", "C"))});
+    const std::vector<std::string> three{"Track Three A", "Track Three B", "Track Three C"};
+    struct {
+        const char* term;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"3", three},          {"03", three}, {"3.0", three}, {" 3 ", three},
+        {"4", {"Track Four"}}, {"1.5", {}},   {"0", {}},      {"99", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(searchByTrack, "601", "608", c.term), SearchEnd::Done);
+        EXPECT_EQ(column(0), c.names) << c.term;
+        EXPECT_EQ(screen.messages, std::vector<Shown>{kDone}) << c.term;
+        EXPECT_EQ(screen.store.Rows(), 999 + static_cast<int>(c.names.size()));
+        EXPECT_EQ(t->tracksearching, 1);
+    }
+    EXPECT_EQ(run(searchByTrack, "601", "608", "3"), SearchEnd::Done);
+    EXPECT_EQ(column(1), (std::vector<std::string>{"601.0302", "601.0315", "608.0301"}));
+    EXPECT_EQ(column(13), (std::vector<std::string>{"95.0", "95.0", "95.0"}));
+}
+
+TEST_F(SearchTest, RaceNameMatchesExactlyInWeekThenPageOrder) {
+    serve(601, {race(5, "Derby", podium("A", "B", "C"))});
+    serve(608, {race(2, "Derby", podium("D", "E", "F")), race(20, "derby", podium("X", "X", "X")),
+                race(40, "Derby", podium("G", "H", "I"))});
+    serve(615, {race(7, "Derby ", podium("X", "X", "X")), race(8, "Derby", podium("J", "K", "L"))});
+    EXPECT_EQ(run(searchByRaceName, "601", "615", "Derby"), SearchEnd::Done);
+    EXPECT_EQ(column(7), (std::vector<std::string>{"A", "D", "G", "J"}));
+    EXPECT_EQ(column(1),
+              (std::vector<std::string>{"601.0105", "608.0102", "608.0310", "615.0108"}));
+    EXPECT_EQ(t->namecount, 5);
+    EXPECT_EQ(screen.messages, std::vector<Shown>{kDone});
+
+    for (const char* other : {"DERBY", " Derby", "Oaks"}) {
+        EXPECT_EQ(run(searchByRaceName, "601", "615", other), SearchEnd::Done);
+        EXPECT_EQ(screen.messages, (std::vector<Shown>{{"Race Not Found", "Hoofmark"}, kDone}));
+        EXPECT_EQ(screen.store.Rows(), 999);
+        EXPECT_TRUE(screen.rowEmpty(1));
+    }
+}
+
+TEST_F(SearchTest, ASecondSearchWithFewerMatchesShowsNoRowOfTheFirst) {
+    serve(601, {race(at(3, 1), "Derby", podium("Zenyatta", "B", "C"))});
+    serve(608, {race(at(3, 2), "Derby", podium("Zenyatta", "B", "C"))});
+    struct {
+        SearchFn search;
+        const char* term;
+    } cases[] = {{searchByTrack, "3"}, {searchByHorse, "Zenyatta"}, {searchByRaceName, "Derby"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.search, "601", "608", c.term), SearchEnd::Done);
+        EXPECT_EQ(column(1), (std::vector<std::string>{"601.0301", "608.0302"})) << c.term;
+        EXPECT_EQ(run(c.search, "608", "608", c.term), SearchEnd::Done);
+        EXPECT_EQ(column(1), std::vector<std::string>{"608.0302"}) << c.term;
+        EXPECT_EQ(screen.store.Rows(), 1000);
+    }
+}
+
+TEST_F(SearchTest, MatchesAcrossWeek1000ShowRaceIdsInTheFormOfTheirWeek) {
+    for (Number week : {993, 1000, 1007}) {
+        serve(week, {race(at(2, 4), "Derby", podium("Zenyatta", "B", "C"))});
+    }
+    const std::vector<std::string> ids{"993.0204", "0.0204", "1007.0204"};
+    struct {
+        SearchFn search;
+        const char* term;
+    } cases[] = {{searchByTrack, "2"}, {searchByHorse, "Zenyatta"}, {searchByRaceName, "Derby"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.search, "993", "1007", c.term), SearchEnd::Done);
+        EXPECT_EQ(column(1), ids) << c.term;
+    }
+    EXPECT_EQ(run(searchByWeek, "993", "1007"), SearchEnd::Done);
+    EXPECT_EQ(column(1), ids);
+
+    // A range at or below 1000 whose step leads past it keeps the stored form.
+    EXPECT_EQ(run(searchByRaceName, "993", "998", "Derby"), SearchEnd::Done);
+    EXPECT_EQ(column(1), std::vector<std::string>{"993.0204"});
+}
+
+TEST_F(SearchTest, RejectedWeeksAreAskedForAgainAndCancelEndsQuietly) {
+    serve(601, {race(1, "Derby", podium("Zenyatta", "B", "C"))});
+    serve(608, {race(1, "Derby", podium("Zenyatta", "B", "C"))});
+    using Answers = std::vector<std::optional<std::string>>;
+    struct {
+        const char* first;
+        const char* last;
+        Answers answers;
+        SearchEnd end;
+        std::vector<Shown> prompts;
+        std::vector<Shown> messages;
+        Weeks weeks;
+    } cases[] = {
+        // Both boxes filled and valid: no prompt.
+        {"601", "608", {}, SearchEnd::Done, {}, {kDone}, {"601", "608"}},
+        // One box empty: both prompts, the filled box ignored.
+        {"601", "", {"608", "608"}, SearchEnd::Done, {kFirstPrompt, kLastPrompt}, {kDone}, {"608"}},
+        // A reversed range in the boxes: said so, asked for, searched.
+        {"615",
+         "601",
+         {"601", "601"},
+         SearchEnd::Done,
+         {kFirstPrompt, kLastPrompt},
+         {kInvalidWeeks, kDone},
+         {"601"}},
+        // Zero, letters and a blank answer are refused until a range is valid.
+        {"",
+         "",
+         {"0", "608", "abc", "608", "", "608", "601", "608"},
+         SearchEnd::Done,
+         {kFirstPrompt, kLastPrompt, kFirstPrompt, kLastPrompt, kFirstPrompt, kLastPrompt,
+          kFirstPrompt, kLastPrompt},
+         {kInvalidWeeks, kInvalidWeeks, kInvalidWeeks, kDone},
+         {"601", "608"}},
+        // Cancel on either prompt ends the search without a load or a message.
+        {"", "", {std::nullopt}, SearchEnd::Rejected, {kFirstPrompt}, {}, {}},
+        {"",
+         "608",
+         {"601", std::nullopt},
+         SearchEnd::Rejected,
+         {kFirstPrompt, kLastPrompt},
+         {},
+         {}},
+        {"608", "601", {std::nullopt}, SearchEnd::Rejected, {kFirstPrompt}, {kInvalidWeeks}, {}},
+    };
+    for (SearchFn search : {searchByHorse, searchByRaceName}) {
+        const char* term = search == searchByHorse ? "Zenyatta" : "Derby";
+        for (const auto& c : cases) {
+            screen.answers.assign(c.answers.begin(), c.answers.end());
+            EXPECT_EQ(run(search, c.first, c.last, term), c.end) << c.first << "/" << c.last;
+            EXPECT_EQ(screen.prompts, c.prompts) << c.first << "/" << c.last;
+            EXPECT_EQ(screen.messages, c.messages) << c.first << "/" << c.last;
+            EXPECT_EQ(loaded(), c.weeks) << c.first << "/" << c.last;
+            EXPECT_TRUE(screen.answers.empty());
+            EXPECT_FALSE(screen.progressVisible);
+            EXPECT_EQ(column(0).size(), c.weeks.size());
+        }
+    }
+}
+
+TEST_F(SearchTest, AWeekThatFailsToLoadEndsTheSearchWithTheRowsFoundBeforeIt) {
+    serve(601, {race(1, "Derby", podium("Zenyatta", "B", "C"))});
+    serve(608, {race(1, "Derby", podium("Zenyatta", "B", "C"))});
+    serve(615, {race(1, "Derby", podium("Zenyatta", "B", "C"))});
+    std::filesystem::remove(dir.path() / "608.zip");
+    struct {
+        SearchFn search;
+        const char* term;
+    } cases[] = {{searchByWeek, ""},
+                 {searchByTrack, "1"},
+                 {searchByHorse, "Zenyatta"},
+                 {searchByRaceName, "Derby"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.search, "601", "615", c.term), SearchEnd::Failed) << c.term;
+        EXPECT_EQ(loaded(), (Weeks{"601", "608"}));
+        ASSERT_EQ(screen.messages.size(), 1u) << c.term;
+        EXPECT_EQ(screen.messages[0].title, "ERROR!!");
+        EXPECT_NE(screen.messages[0].text.find("Week 608"), std::string::npos);
+        EXPECT_NE(screen.messages[0].text.find("608.zip"), std::string::npos);
+        EXPECT_EQ(column(1), std::vector<std::string>{"601.0101"}) << c.term;
+        EXPECT_FALSE(screen.progressVisible);
+    }
+    // The next search starts clean.
+    serve(608, {race(1, "Derby", podium("Zenyatta", "B", "C"))});
+    EXPECT_EQ(run(searchByHorse, "601", "615", "Zenyatta"), SearchEnd::Done);
+    EXPECT_EQ(column(1), (std::vector<std::string>{"601.0101", "608.0101", "615.0101"}));
+}
+
+TEST_F(SearchTest, AStopEndsTheSearchAfterTheWeekWithTheRowsSoFar) {
+    for (Number week : {601, 608, 615}) {
+        serve(week, {race(1, "Derby", podium("Zenyatta", "B", "C"))});
+    }
+    stop = [this] { return loaded().size() >= 2; };
+    for (SearchFn search : {searchByWeek, searchByHorse}) {
+        EXPECT_EQ(run(search, "601", "615", "Zenyatta"), SearchEnd::Stopped);
+        EXPECT_EQ(loaded(), (Weeks{"601", "608"}));
+        EXPECT_TRUE(screen.messages.empty());
+        EXPECT_EQ(column(1), (std::vector<std::string>{"601.0101", "608.0101"}));
+        EXPECT_FALSE(screen.progressVisible);
+    }
+}
+
+}  // namespace
+}  // namespace hoofmark
