@@ -2,13 +2,20 @@
 #include "Form1.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QDesktopServices>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScopedValueRollback>
+#include <QShortcut>
+#include <QUrl>
+#include <exception>
 
 #include "Columns.h"
 #include "FrozenTableView.h"
@@ -54,12 +61,35 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, const Q
     return result;
 }
 
+// The separator of distances and purses that the loader writes as text.
+char loaderDecimalPoint() {
+    const QString point = QLocale::system().decimalPoint();
+    return point.size() == 1 && point[0].unicode() < 0x80 ? point[0].toLatin1() : '.';
+}
+
 }  // namespace
 
-Form1::Form1(QWidget* parent)
+NumberFormat systemNumberFormat() {
+    const QLocale locale = QLocale::system();
+    NumberFormat format;
+    format.decimalPoint = locale.decimalPoint().toStdString();
+    format.negativeSign = locale.negativeSign().toStdString();
+    if (!(locale.numberOptions() & QLocale::OmitGroupSeparator)) {
+        format.groupSeparator = locale.groupSeparator().toStdString();
+    }
+    return format;
+}
+
+Form1::Form1(Form1Settings settings, QWidget* parent)
     : QMainWindow(parent),
+      settings_(std::move(settings)),
       tables_(std::make_unique<WeekTables>()),
-      store_(kGridStartRows, kGridCols) {
+      store_(kGridStartRows, kGridCols),
+      Inet1(settings_.fetchTimeout),
+      loader_(
+          Inet1, settings_.server.toStdString(), settings_.workDir,
+          [this](const std::string& caption) { setProgressCaption(caption); },
+          loaderDecimalPoint()) {
     setObjectName("Form1");
     setWindowTitle("Hoofmark");
     // The window's font, which every control but Label7 keeps.
@@ -96,6 +126,15 @@ void Form1::buildControls(QWidget* client) {
     for (int col = 0; col < store_.Cols(); ++col) {
         Grd1->setColumnWidth(col, store_.ColWidth(col) / kTwipsPerPixel);
     }
+    // The store's current cell and the view's follow each other: the view shows
+    // where the searches and View Horse leave it, and the cell where a click or a
+    // drag ends is the store's RowSel.
+    Grd1->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    connect(model_, &GridModel::cursorMoved, this, &Form1::showStoreCursor);
+    connect(Grd1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!showingCursor_ && current.isValid()) store_.setRowSel(current.row() + 1);
+            });
 
     Text1 = place(new QLineEdit(client), "Text1", twips(1080, 120, 615, 375));
     Text2 = place(new QLineEdit(client), "Text2", twips(1080, 720, 615, 375));
@@ -125,6 +164,17 @@ void Form1::buildControls(QWidget* client) {
                         Command3, Text3, Command4, Command5, Command6};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     Grd1->setFocus();
+
+    connect(Command1, &QPushButton::clicked, this, [this] { runSearch(searchByWeek); });
+    connect(Command3, &QPushButton::clicked, this, [this] { runSearch(searchG1Only); });
+    connect(Command4, &QPushButton::clicked, this, [this] { runSearch(searchByRaceName); });
+    connect(Command5, &QPushButton::clicked, this, [this] { runSearch(searchByTrack); });
+    connect(Command6, &QPushButton::clicked, this, [this] { runSearch(searchByHorse); });
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+
+    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape_->setEnabled(false);
+    connect(escape_, &QShortcut::activated, this, [this] { stopRequested_ = true; });
 }
 
 void Form1::buildMenus() {
@@ -146,11 +196,17 @@ void Form1::buildMenus() {
             &QWidget::close);
 
     QMenu* mnuSearch = addMenu("mnuSearch", "&Search");
-    addEntry(mnuSearch, "mnuSearchWeek", "Search By &Week");
-    addEntry(mnuSearch, "mnuSearchG1", "Search For &G1s Only");
-    addEntry(mnuSearch, "mnuSearchName", "Search By Race &Name");
-    addEntry(mnuSearch, "mnuSearchHorse", "Search by &Horse");
-    addEntry(mnuSearch, "mnuSearchTrack", "Search By &Track");
+    auto addSearch = [&](const char* name, const QString& caption,
+                         SearchEnd (*search)(SearchScope&)) {
+        QAction* entry = addEntry(mnuSearch, name, caption);
+        connect(entry, &QAction::triggered, this, [this, search] { runSearch(search); });
+        searchEntries_ << entry;
+    };
+    addSearch("mnuSearchWeek", "Search By &Week", searchByWeek);
+    addSearch("mnuSearchG1", "Search For &G1s Only", searchG1Only);
+    addSearch("mnuSearchName", "Search By Race &Name", searchByRaceName);
+    addSearch("mnuSearchHorse", "Search by &Horse", searchByHorse);
+    addSearch("mnuSearchTrack", "Search By &Track", searchByTrack);
 
     QMenu* mnuHelp = addMenu("mnuHelp", "&Help");
     connect(addEntry(mnuHelp, "mnuHelpAbout", "&About"), &QAction::triggered, this,
@@ -166,6 +222,84 @@ void Form1::mnuHelpAbout_Click() {
         "Hoofmark was written for the players of the racing game by the Hoofmark team."
         "  Visit the Hoofmark home page for more tools.",
         aboutTitle().toStdString());
+}
+
+void Form1::runSearch(SearchEnd (*search)(SearchScope&)) {
+    // Clicks reach the window while a week is fetched; one search runs at a time.
+    if (searching_) return;
+    searching_ = true;
+    stopRequested_ = false;
+    setCommandsEnabled(false);
+    SearchScope scope{*this, *tables_, loader_, systemNumberFormat(),
+                      [this] { return stopRequested_; }};
+    try {
+        search(scope);
+    } catch (const std::exception& error) {
+        // Nothing a search meets should end the program; the window stays usable.
+        setProgressVisible(false);
+        showMessage(std::string("The search stopped: ") + error.what(), kErrorTitle);
+    }
+    setCommandsEnabled(true);
+    searching_ = false;
+    if (closeRequested_) close();
+}
+
+void Form1::setCommandsEnabled(bool enabled) {
+    for (QPushButton* command : {Command1, Command2, Command3, Command4, Command5, Command6}) {
+        command->setEnabled(enabled);
+    }
+    for (QAction* entry : std::as_const(searchEntries_)) entry->setEnabled(enabled);
+    escape_->setEnabled(!enabled);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (searching_) {
+        // The search ends after the page being fetched is given up, and the window
+        // closes then.
+        stopRequested_ = true;
+        closeRequested_ = true;
+        Inet1.abort();
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+// View Horse: the winner's page of the row where the selection ends.
+void Form1::Command2_Click() {
+    store_.setCol(10);
+    store_.setRow(store_.RowSel());
+    const std::string id = store_.Text();
+    if (id.empty()) {
+        showMessage("Invalid Selection.  Try again", kProgramTitle);
+        return;
+    }
+    const QString address = settings_.server + kHorsePagePath + QString::fromStdString(id);
+    if (!QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode))) {
+        QMessageBox box(
+            QMessageBox::NoIcon, kProgramTitle,
+            "No web browser could be opened for the horse's page. Its address is:\n\n" + address,
+            QMessageBox::Ok, this);
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box.exec();
+    }
+}
+
+void Form1::showStoreCursor() {
+    QScopedValueRollback<bool> guard(showingCursor_, true);
+    QItemSelectionModel* selection = Grd1->selectionModel();
+    const int row = store_.Row();
+    if (row < 1) {
+        selection->clear();
+        return;
+    }
+    // Moving the view's current cell does not scroll it, as setting the store's
+    // row does not.
+    const bool autoScroll = Grd1->hasAutoScroll();
+    Grd1->setAutoScroll(false);
+    selection->setCurrentIndex(model_->index(row - 1, store_.Col()),
+                               QItemSelectionModel::ClearAndSelect);
+    Grd1->setAutoScroll(autoScroll);
 }
 
 std::string Form1::text1() const { return Text1->text().toStdString(); }

@@ -4,16 +4,23 @@
 #pragma once
 
 #include <QMainWindow>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 
 #include "GridStore.h"
+#include "Inet1.h"
+#include "NumberFormat.h"
 #include "Screen.h"
+#include "Searches.h"
+#include "WeekLoader.h"
 #include "WeekTables.h"
 
 class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShortcut;
 
 namespace hoofmark {
 
@@ -23,10 +30,24 @@ class GridModel;
 // Positions on the window are kept in twips, 15 to a pixel.
 inline constexpr int kTwipsPerPixel = 15;
 
+// Path and query of a horse's page on the game server; the horse's ID follows.
+inline constexpr const char* kHorsePagePath = "/hr/runtime/onehoss.asp?lg=00001&idno=8623&hossnum=";
+
+// Where the window finds the game: the server's base address, the folder of the
+// results files and the scratch file, and how long a silent server is waited for.
+struct Form1Settings final {
+    QString server = gameServerAddress();
+    std::filesystem::path workDir;  // empty: the current directory
+    std::chrono::milliseconds fetchTimeout = std::chrono::seconds(60);
+};
+
+// The user's number settings, from the system locale.
+NumberFormat systemNumberFormat();
+
 class Form1 final : public QMainWindow, public Screen {
     Q_OBJECT
   public:
-    explicit Form1(QWidget* parent = nullptr);
+    explicit Form1(Form1Settings settings = Form1Settings(), QWidget* parent = nullptr);
     ~Form1() override;
 
     // Screen
@@ -43,16 +64,35 @@ class Form1 final : public QMainWindow, public Screen {
     WeekTables& tables() { return *tables_; }
 
     static QString aboutTitle();
+    bool searching() const { return searching_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void buildControls(QWidget* client);
     void buildMenus();
     void Form_Load();
     void mnuHelpAbout_Click();
+    void Command2_Click();
+    // Runs one search at a time with every command off; Esc stops it after the
+    // week being loaded, closing the window gives up that week too.
+    void runSearch(SearchEnd (*search)(SearchScope&));
+    void setCommandsEnabled(bool enabled);
+    void showStoreCursor();
 
+    Form1Settings settings_;
     std::unique_ptr<WeekTables> tables_;
     GridStore store_;
     GridModel* model_ = nullptr;
+    hoofmark::Inet1 Inet1;
+    WeekLoader loader_;
+    bool searching_ = false;
+    bool stopRequested_ = false;
+    bool closeRequested_ = false;
+    bool showingCursor_ = false;
+    QShortcut* escape_ = nullptr;
+    QList<QAction*> searchEntries_;
 
     FrozenTableView* Grd1 = nullptr;
     QLineEdit* Text1 = nullptr;

@@ -110,6 +110,18 @@ void GridModel::cellsChanged() {
 
 void GridModel::columnWidthChanged(int col) { emit columnWidthSet(col, store_.ColWidth(col)); }
 
+void GridModel::cursorChanged() {
+    if (cursorPending_) return;
+    cursorPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            cursorPending_ = false;
+            emit cursorMoved();
+        },
+        Qt::QueuedConnection);
+}
+
 void GridModel::flushUpdate() {
     updatePending_ = false;
     if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));

@@ -30,18 +30,22 @@ class GridModel final : public QAbstractTableModel, private GridObserver {
 
   signals:
     void columnWidthSet(int column, int twips);
+    // The store's current cell moved; told once per pass of the event loop.
+    void cursorMoved();
 
   private:
     void rowsAboutToChange(int oldRows, int newRows) override;
     void rowsChanged(int oldRows, int newRows) override;
     void cellsChanged() override;
     void columnWidthChanged(int col) override;
+    void cursorChanged() override;
     void flushUpdate();
 
     GridStore& store_;
     QFont font_;
     QFont boldFont_;
     bool updatePending_ = false;
+    bool cursorPending_ = false;
 };
 
 }  // namespace hoofmark

@@ -6,6 +6,8 @@
 #include <QString>
 #include <chrono>
 
+class QNetworkReply;
+
 #include "PageSource.h"
 
 namespace hoofmark {
@@ -24,8 +26,14 @@ class Inet1 final : public PageSource {
     // or a status other than 2xx comes back as an error in words a user understands.
     FetchResult fetch(const std::string& address) override;
 
+    // Gives up the page being fetched, if any: its fetch comes back with an error
+    // that says so. Used when the window closes during a search.
+    void abort();
+
   private:
     QNetworkAccessManager manager_;
+    QNetworkReply* current_ = nullptr;
+    bool aborted_ = false;
     std::chrono::milliseconds transferTimeout_;
     qint64 maxPageBytes_;
 };

@@ -53,11 +53,13 @@ void GridStore::setRow(int row) {
     checkRange("row", row, rows_);
     row_ = row;
     rowSel_ = selectableRow(row);
+    if (observer_) observer_->cursorChanged();
 }
 
 void GridStore::setCol(int col) {
     checkRange("column", col, cols_);
     col_ = col;
+    if (observer_) observer_->cursorChanged();
 }
 
 void GridStore::setRowSel(int row) {

@@ -39,6 +39,8 @@ class GridObserver {
     virtual void rowsChanged(int oldRows, int newRows) = 0;
     virtual void cellsChanged() = 0;
     virtual void columnWidthChanged(int col) = 0;
+    // The current row or column was set (not told for RowSel, which the view sets).
+    virtual void cursorChanged() {}
 };
 
 class GridStore final {

@@ -4,20 +4,18 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 
 #include "ExpectedColumns.h"
 #include "Form1.h"
 #include "FrozenTableView.h"
 #include "GridModel.h"
+#include "ModalScript.h"
 
 namespace hoofmark {
 namespace {
@@ -28,35 +26,6 @@ T* child(QWidget& window, const char* name) {
     EXPECT_NE(found, nullptr) << name;
     return found;
 }
-
-// Answers the next modal box from inside its event loop: records its title and
-// buttons, then presses its first button.
-struct ModalAnswer {
-    QString title;
-    QString text;
-    QStringList buttons;
-    bool seen = false;
-
-    void arm() {
-        QTimer::singleShot(0, [this] { answer(); });
-    }
-    void answer() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            QTimer::singleShot(10, [this] { answer(); });
-            return;
-        }
-        seen = true;
-        title = modal->windowTitle();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            text = box->text();
-            for (QAbstractButton* button : box->buttons()) buttons << button->text();
-            box->buttons().first()->click();
-        } else {
-            modal->close();
-        }
-    }
-};
 
 TEST(Form1Test, GridOpensWithHeadersWidthsAndOneEmptyRow) {
     Form1 window;
@@ -187,10 +156,10 @@ TEST(Form1Test, MenusCarryAccessKeysAndExportIsGreyed) {
 TEST(Form1Test, AboutShowsItsTitleAndOneOkButton) {
     Form1 window;
     window.show();
-    ModalAnswer about;
-    about.arm();
+    testing::ModalScript modals;
     window.findChild<QAction*>("mnuHelpAbout")->trigger();
-    ASSERT_TRUE(about.seen);
+    ASSERT_EQ(modals.seen().size(), 1u);
+    const testing::ModalScript::Seen& about = modals.seen()[0];
     EXPECT_EQ(about.title, "Hoofmark Version 3.2.525");
     EXPECT_EQ(about.buttons, QStringList{"OK"});
     EXPECT_FALSE(about.text.contains('\n'));

@@ -12,6 +12,7 @@ namespace hoofmark::testing {
 
 LocalServer::LocalServer() {
     server_.set_keep_alive_timeout(1);  // keeps the stop short while a client holds on
+    server_.set_tcp_nodelay(true);
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("no free port on 127.0.0.1");
     // Bound means listening: connections wait in the queue until the thread accepts.

@@ -1,0 +1,79 @@
+// Answers the window's modal boxes and prompts from inside their event loops, and
+// records each one: message boxes are closed with their first button, prompts get
+// the next scripted answer (none left, or an empty optional, cancels).
+#pragma once
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace hoofmark::testing {
+
+class ModalScript final {
+  public:
+    struct Seen {
+        QString title;
+        QString text;
+        QStringList buttons;
+        bool prompt = false;
+    };
+
+    ModalScript() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+        timer_.start(5);
+    }
+
+    // "Title: text" of every box and prompt seen so far, in order.
+    QStringList shown() const {
+        QStringList lines;
+        for (const Seen& seen : seen_) lines << seen.title + ": " + seen.text;
+        return lines;
+    }
+    const std::vector<Seen>& seen() const { return seen_; }
+    void clear() { seen_.clear(); }
+
+    std::deque<std::optional<QString>> answers;
+
+  private:
+    void answer() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->property("answered").toBool()) return;
+        modal->setProperty("answered", true);
+        Seen seen;
+        seen.title = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen.text = box->text();
+            for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
+            seen_.push_back(seen);
+            box->buttons().first()->click();
+        } else if (auto* prompt = qobject_cast<QInputDialog*>(modal)) {
+            seen.text = prompt->labelText();
+            seen.prompt = true;
+            seen_.push_back(seen);
+            std::optional<QString> reply;
+            if (!answers.empty()) {
+                reply = answers.front();
+                answers.pop_front();
+            }
+            if (reply) {
+                prompt->setTextValue(*reply);
+                prompt->accept();
+            } else {
+                prompt->reject();
+            }
+        } else {
+            seen_.push_back(seen);
+            modal->close();
+        }
+    }
+
+    QTimer timer_;
+    std::vector<Seen> seen_;
+};
+
+}  // namespace hoofmark::testing

@@ -1,0 +1,381 @@
+// The searches and View Horse driven through the window's real widgets on the
+// offscreen platform, against a real HTTP server on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <condition_variable>
+#include <mutex>
+
+#include "Form1.h"
+#include "FrozenTableView.h"
+#include "LocalServer.h"
+#include "ModalScript.h"
+#include "Numbers.h"
+#include "WeekFixtures.h"
+
+namespace hoofmark {
+
+// Takes the addresses the window asks the desktop to open.
+class UrlCatcher final : public QObject {
+    Q_OBJECT
+  public:
+    QList<QUrl> opened;
+  public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Finisher;
+using testing::GradedRace;
+using testing::PageRecord;
+
+std::vector<Finisher> placed(const std::string& win, const std::string& id,
+                             const std::string& place, const std::string& show) {
+    return {Finisher{win, id, "97", "Owner of " + win}, Finisher{place, "11", "90", "B"},
+            Finisher{show, "12", "85", "C"}};
+}
+
+GradedRace race(int record, const std::string& name, std::vector<Finisher> finishers,
+                const std::string& grade = "G1") {
+    PageRecord page;
+    page.name = name;
+    page.grade = grade;
+    return GradedRace{record, page, std::move(finishers)};
+}
+
+// Every cell's text and format, and the number of rows.
+struct GridPicture {
+    int rows = 0;
+    std::vector<std::tuple<std::string, int, std::int32_t, bool>> cells;
+    bool operator==(const GridPicture&) const = default;
+};
+
+class SearchWindowTest : public ::testing::Test {
+  protected:
+    SearchWindowTest() {
+        // Track 3 holds a race in each week; 601's third race had no finishers.
+        const std::map<Number, std::vector<GradedRace>> weeks{
+            {601,
+             {race(1, "Derby", placed("Zenyatta", "812", "Rachel", "Blame")),
+              race(32, "Oaks", placed("Rachel", "4711", "Zenyatta", "Blame"), "G2"),
+              race(33, "Empty Race", {})}},
+            {608, {race(35, "Derby", placed("Blame", "3", "Rachel", "Zenyatta"), "G3")}},
+            {615, {race(31, "Oaks", placed("Rachel", "4711", "Blame", "Goldikova"))}},
+        };
+        for (const auto& [week, races] : weeks) {
+            testing::WeekFiles files = testing::makeWeek(week, races);
+            pages[numberText(week)] = files.page;
+            dir.write(numberText(week) + ".zip", files.results);
+        }
+        server.http().Get("/hr/runtime/week.asp",
+                          [this](const httplib::Request& request, httplib::Response& response) {
+                              const std::string week = request.get_param_value("week");
+                              {
+                                  std::unique_lock lock(mutex);
+                                  asked.push_back(week);
+                                  if (week == heldWeek) {
+                                      released.wait_for(lock, 10s, [this] { return !held; });
+                                  }
+                              }
+                              auto found = pages.find(week);
+                              if (found == pages.end()) {
+                                  response.status = 404;
+                              } else {
+                                  response.set_content(found->second, "text/plain");
+                              }
+                          });
+        window = std::make_unique<Form1>(
+            Form1Settings{QString::fromStdString(server.address()), dir.path(), 5000ms});
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    ~SearchWindowTest() override {
+        release();
+        window.reset();
+    }
+
+    template <class T = QWidget>
+    T* child(const char* name) {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void type(const QString& first, const QString& last, const QString& term) {
+        child<QLineEdit>("Text1")->setText(first);
+        child<QLineEdit>("Text2")->setText(last);
+        child<QLineEdit>("Text3")->setText(term);
+    }
+    void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    GridPicture picture() {
+        GridPicture shot;
+        GridStore& grid = window->grid();
+        shot.rows = grid.Rows();
+        for (int row = 0; row < grid.Rows(); ++row) {
+            for (int col = 0; col < grid.Cols(); ++col) {
+                const GridStore::Cell& cell = grid.cell(row, col);
+                shot.cells.emplace_back(cell.text, cell.alignment, cell.foreColor, cell.bold);
+            }
+        }
+        return shot;
+    }
+    int rowsWithText() {
+        int count = 0;
+        for (int row = 1; row < window->grid().Rows(); ++row) {
+            if (!window->grid().cell(row, 0).text.empty()) ++count;
+        }
+        return count;
+    }
+    bool label7Visible() { return child<QLabel>("Label7")->isVisible(); }
+    std::vector<std::string> weeksAsked() {
+        std::lock_guard lock(mutex);
+        return asked;
+    }
+    void hold(const std::string& week) {
+        std::lock_guard lock(mutex);
+        heldWeek = week;
+        held = true;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            held = false;
+        }
+        released.notify_all();
+    }
+    QList<QWidget*> commands() {
+        QList<QWidget*> all;
+        for (const char* name :
+             {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6"}) {
+            all << child(name);
+        }
+        return all;
+    }
+    QList<QAction*> searchEntries() {
+        QList<QAction*> all;
+        for (const char* name : {"mnuSearchWeek", "mnuSearchG1", "mnuSearchName", "mnuSearchHorse",
+                                 "mnuSearchTrack"}) {
+            all << window->findChild<QAction*>(name);
+        }
+        return all;
+    }
+
+    std::map<std::string, std::string> pages;
+    std::mutex mutex;
+    std::condition_variable released;
+    std::vector<std::string> asked;
+    std::string heldWeek;
+    bool held = false;
+    testing::TempDir dir;
+    testing::LocalServer server;
+    std::unique_ptr<Form1> window;
+    testing::ModalScript modals;
+};
+
+TEST_F(SearchWindowTest, EachButtonAndItsMenuEntryGiveTheSameGrid) {
+    struct {
+        const char* button;
+        const char* entry;
+        const char* term;
+        int rows;
+    } cases[] = {
+        {"Command1", "mnuSearchWeek", "", 5},      {"Command3", "mnuSearchG1", "", 3},
+        {"Command5", "mnuSearchTrack", "3", 4},    {"Command6", "mnuSearchHorse", "Zenyatta", 3},
+        {"Command4", "mnuSearchName", "Derby", 2},
+    };
+    for (const auto& c : cases) {
+        type("601", "615", c.term);
+        modals.clear();
+        click(c.button);
+        EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"}) << c.button;
+        EXPECT_FALSE(label7Visible()) << c.button;
+        EXPECT_EQ(rowsWithText(), c.rows) << c.button;
+        const GridPicture byButton = picture();
+
+        window->grid().Clear();
+        modals.clear();
+        window->findChild<QAction*>(c.entry)->trigger();
+        EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"}) << c.entry;
+        EXPECT_FALSE(label7Visible()) << c.entry;
+        EXPECT_TRUE(picture() == byButton) << c.entry;
+    }
+    // The last rows on screen are the race-name search's, in the window's number
+    // format.
+    auto* grid = child<FrozenTableView>("Grd1");
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(),
+              QString::fromStdString(shownWithDecimals(601.0101f, 4, systemNumberFormat())));
+    EXPECT_EQ(grid->model()->index(1, 10).data().toString(), "3");
+}
+
+TEST_F(SearchWindowTest, Label7IsHiddenAfterEveryWayASearchEnds) {
+    struct {
+        const char* button;
+        const char* first;
+        const char* last;
+        const char* term;
+        std::vector<std::optional<QString>> answers;
+        QStringList shown;
+    } cases[] = {
+        {"Command1", "", "615", "", {}, {"ERROR!!: Please enter the weeks of search!"}},
+        {"Command3", "601", "", "", {}, {"ERROR!!: Please enter the weeks of search!"}},
+        {"Command5", "601", "615", "x", {}, {"ERROR!!: Please enter the number of a track!"}},
+        {"Command6",
+         "",
+         "",
+         "Rachel",
+         {std::nullopt},
+         {"First Week: Please Enter First week of search"}},
+        {"Command4",
+         "615",
+         "601",
+         "Oaks",
+         {"615", "615"},
+         {"ERROR!!: Invalid week selection.  Try again.",
+          "First Week: Please Enter First week of search", "Week: Please Enter most recent week",
+          "Done: Done!"}},
+        {"Command6",
+         "601",
+         "622",
+         "Rachel",
+         {},
+         {"ERROR!!: Week 622 could not be loaded from the week page " +
+          QString::fromStdString(server.address()) +
+          "/hr/runtime/week.asp?week=622: the game server answered with HTTP status 404 (Not "
+          "Found)."}},
+    };
+    for (const auto& c : cases) {
+        type(c.first, c.last, c.term);
+        modals.clear();
+        modals.answers.assign(c.answers.begin(), c.answers.end());
+        click(c.button);
+        EXPECT_EQ(modals.shown(), c.shown) << c.button;
+        EXPECT_FALSE(label7Visible()) << c.button;
+        for (QWidget* command : commands()) EXPECT_TRUE(command->isEnabled());
+    }
+    // The failed horse search still shows the horse's races of the weeks before.
+    EXPECT_EQ(rowsWithText(), 4);
+}
+
+TEST_F(SearchWindowTest, ViewHorseOpensTheWinnersPageOfTheRowWhereTheSelectionEnds) {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    auto* grid = child<FrozenTableView>("Grd1");
+    const QString page = QString::fromStdString(server.address()) +
+                         "/hr/runtime/onehoss.asp?lg=00001&idno=8623&hossnum=";
+    const QString invalid = "Hoofmark: Invalid Selection.  Try again";
+
+    // Before any search there is nothing to open.
+    click("Command2");
+    EXPECT_EQ(modals.shown(), QStringList{invalid});
+
+    type("601", "615", "");
+    click("Command1");
+    auto cellAt = [&](int row, int col) {
+        return grid->visualRect(grid->model()->index(row - 1, col)).center();
+    };
+    struct {
+        int row;
+        int col;
+        Qt::KeyboardModifiers modifiers;
+        QString opened;  // empty: the message instead
+    } cases[] = {
+        {2, 3, {}, page + "4711"},
+        {1, 12, {}, page + "812"},
+        {3, 0, {}, ""},  // a race without finishers
+        {4, 5, {}, page + "3"},
+        {3, 7, {}, ""},
+        {1, 4, Qt::ShiftModifier, page + "812"},  // selected from row 3 up to row 1
+        {9, 2, {}, ""},                           // below the results
+    };
+    for (const auto& c : cases) {
+        modals.clear();
+        catcher.opened.clear();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, c.modifiers, cellAt(c.row, c.col));
+        click("Command2");
+        if (c.opened.isEmpty()) {
+            EXPECT_EQ(modals.shown(), QStringList{invalid}) << c.row;
+            EXPECT_TRUE(catcher.opened.isEmpty()) << c.row;
+        } else {
+            EXPECT_TRUE(modals.shown().isEmpty()) << c.row;
+            EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(c.opened)}) << c.row;
+        }
+        // The current cell is the winner's ID of that row, in the store and on screen.
+        EXPECT_EQ(window->grid().Row(), c.row);
+        EXPECT_EQ(window->grid().Col(), 10);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->currentIndex(), grid->model()->index(c.row - 1, 10)) << c.row;
+    }
+
+    // Without a browser the address is shown for the user to copy.
+    QDesktopServices::unsetUrlHandler("http");
+    modals.clear();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellAt(2, 1));
+    click("Command2");
+    ASSERT_EQ(modals.seen().size(), 1u);
+    EXPECT_EQ(modals.seen()[0].title, "Hoofmark");
+    EXPECT_TRUE(modals.seen()[0].text.contains(page + "4711"));
+}
+
+TEST_F(SearchWindowTest, CommandsAreOffWhileASearchRunsAndEscStopsItAfterTheWeek) {
+    hold("601");
+    type("601", "615", "");
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        // Inside the wait for week 601's page.
+        checked = true;
+        for (QWidget* command : commands()) EXPECT_FALSE(command->isEnabled());
+        for (QAction* entry : searchEntries()) EXPECT_FALSE(entry->isEnabled());
+        EXPECT_TRUE(label7Visible());
+        EXPECT_EQ(child<QLabel>("Label7")->text(), "601");
+        // A second search cannot start inside the first.
+        click("Command1");
+        searchEntries().first()->trigger();
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        release();
+    });
+    click("Command1");
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(weeksAsked(), std::vector<std::string>{"601"});
+    EXPECT_EQ(rowsWithText(), 3);  // week 601's rows, and no "Done!"
+    EXPECT_TRUE(modals.shown().isEmpty());
+    EXPECT_FALSE(label7Visible());
+    for (QWidget* command : commands()) EXPECT_TRUE(command->isEnabled());
+    for (QAction* entry : searchEntries()) EXPECT_TRUE(entry->isEnabled());
+
+    // The next search runs to its end.
+    click("Command1");
+    EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"});
+    EXPECT_EQ(rowsWithText(), 5);
+}
+
+TEST_F(SearchWindowTest, ClosingTheWindowDuringASearchStopsItAndCloses) {
+    hold("608");
+    type("601", "615", "Rachel");
+    // Closed while week 608's page is awaited.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (weeksAsked().size() == 2) {
+            poll.stop();
+            window->close();
+        }
+    });
+    poll.start(5);
+    click("Command6");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(weeksAsked(), (std::vector<std::string>{"601", "608"}));
+    EXPECT_TRUE(modals.shown().isEmpty());
+    EXPECT_FALSE(window->searching());
+}
+
+}  // namespace
+}  // namespace hoofmark
+
+#include "SearchWindowTest.moc"
