@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScopedValueRollback>
@@ -20,6 +19,7 @@
 #include "Columns.h"
 #include "FrozenTableView.h"
 #include "GridModel.h"
+#include "SystemLocale.h"
 #include "WrapButton.h"
 
 namespace hoofmark {
@@ -61,24 +61,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, const Q
     return result;
 }
 
-// The separator of distances and purses that the loader writes as text.
-char loaderDecimalPoint() {
-    const QString point = QLocale::system().decimalPoint();
-    return point.size() == 1 && point[0].unicode() < 0x80 ? point[0].toLatin1() : '.';
-}
-
 }  // namespace
-
-NumberFormat systemNumberFormat() {
-    const QLocale locale = QLocale::system();
-    NumberFormat format;
-    format.decimalPoint = locale.decimalPoint().toStdString();
-    format.negativeSign = locale.negativeSign().toStdString();
-    if (!(locale.numberOptions() & QLocale::OmitGroupSeparator)) {
-        format.groupSeparator = locale.groupSeparator().toStdString();
-    }
-    return format;
-}
 
 Form1::Form1(Form1Settings settings, QWidget* parent)
     : QMainWindow(parent),
@@ -89,7 +72,7 @@ Form1::Form1(Form1Settings settings, QWidget* parent)
       loader_(
           Inet1, settings_.server.toStdString(), settings_.workDir,
           [this](const std::string& caption) { setProgressCaption(caption); },
-          loaderDecimalPoint()) {
+          systemDecimalPoint()) {
     setObjectName("Form1");
     setWindowTitle("Hoofmark");
     // The window's font, which every control but Label7 keeps.

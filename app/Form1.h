@@ -41,9 +41,6 @@ struct Form1Settings final {
     std::chrono::milliseconds fetchTimeout = std::chrono::seconds(60);
 };
 
-// The user's number settings, from the system locale.
-NumberFormat systemNumberFormat();
-
 class Form1 final : public QMainWindow, public Screen {
     Q_OBJECT
   public:

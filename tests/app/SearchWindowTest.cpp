@@ -17,6 +17,7 @@
 #include "LocalServer.h"
 #include "ModalScript.h"
 #include "Numbers.h"
+#include "SystemLocale.h"
 #include "WeekFixtures.h"
 
 namespace hoofmark {

@@ -1,0 +1,24 @@
+// The user's number settings from the system locale.
+#include "SystemLocale.h"
+
+#include <QLocale>
+
+namespace hoofmark {
+
+NumberFormat systemNumberFormat() {
+    const QLocale locale = QLocale::system();
+    NumberFormat format;
+    format.decimalPoint = locale.decimalPoint().toStdString();
+    format.negativeSign = locale.negativeSign().toStdString();
+    if (!(locale.numberOptions() & QLocale::OmitGroupSeparator)) {
+        format.groupSeparator = locale.groupSeparator().toStdString();
+    }
+    return format;
+}
+
+char systemDecimalPoint() {
+    const QString point = QLocale::system().decimalPoint();
+    return point.size() == 1 && point[0].unicode() < 0x80 ? point[0].toLatin1() : '.';
+}
+
+}  // namespace hoofmark

@@ -1,0 +1,15 @@
+// The user's number settings, read from the system locale.
+#pragma once
+
+#include "NumberFormat.h"
+
+namespace hoofmark {
+
+// How numbers are typed and shown: decimal point, digit grouping, negative sign.
+NumberFormat systemNumberFormat();
+
+// The decimal point of distances and purses that the loader keeps as text: the
+// locale's when it is one plain character, else a point.
+char systemDecimalPoint();
+
+}  // namespace hoofmark

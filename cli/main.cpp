@@ -1,0 +1,225 @@
+// hoofmark-cli: the searches of the window for scripts and spreadsheets.
+//
+//     hoofmark-cli [--server URL] [--format csv|tsv|table] SEARCH FIRST LAST [TERM]
+//
+// FIRST, LAST and TERM are the texts of the window's two week boxes and of its
+// race name, track or horse box. The rows go to standard output; messages go to
+// standard error as "TITLE: TEXT", and prompts are answered from standard input.
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Columns.h"
+#include "GridText.h"
+#include "Inet1.h"
+#include "Searches.h"
+#include "SystemLocale.h"
+
+namespace hoofmark {
+namespace {
+
+constexpr int kExitDone = 0;
+constexpr int kExitRejected = 1;
+constexpr int kExitLoadFailed = 2;
+constexpr int kExitUsage = 64;
+
+const char* const kUsage =
+    "Usage: hoofmark-cli [--server URL] [--format csv|tsv|table] SEARCH FIRST LAST [TERM]\n"
+    "\n"
+    "Runs one of Hoofmark's searches and prints the grid's rows: the header row, then\n"
+    "every row that holds text.\n"
+    "\n"
+    "  SEARCH   week, g1, track, horse or race\n"
+    "  FIRST    first week (an empty argument is an empty box)\n"
+    "  LAST     last week\n"
+    "  TERM     track number (track), horse name (horse) or race name (race)\n"
+    "\n"
+    "  --server URL      the game server's base address (default: HOOFMARK_SERVER,\n"
+    "                    else http://127.0.0.1:8080)\n"
+    "  --format FORMAT   csv (default), tsv or table\n"
+    "  -h, --help        this text\n"
+    "\n"
+    "Results files (WEEK.zip) are read from the current directory, and weekpage.txt\n"
+    "is written there. Where the window would prompt, the prompt goes to standard\n"
+    "error and the answer is read as a line from standard input; end of input is\n"
+    "Cancel. Messages go to standard error as TITLE: TEXT.\n"
+    "\n"
+    "Exit status: 0 done, 1 input refused or a prompt cancelled, 2 a week could not\n"
+    "be loaded (the rows found before it are printed), 64 usage error.\n";
+
+using SearchFn = SearchEnd (*)(SearchScope&);
+
+const std::map<std::string, SearchFn> kSearches{
+    {"week", searchByWeek},   {"g1", searchG1Only},       {"track", searchByTrack},
+    {"horse", searchByHorse}, {"race", searchByRaceName},
+};
+
+struct Arguments {
+    std::string server;
+    GridTextFormat format = GridTextFormat::Csv;
+    SearchFn search = nullptr;
+    std::string first, last, term;
+};
+
+// The window's boxes, messages and prompts on the standard streams.
+class StreamScreen final : public Screen {
+  public:
+    StreamScreen(const Arguments& arguments, bool showProgress)
+        : arguments_(arguments), showProgress_(showProgress) {}
+
+    std::string text1() const override { return arguments_.first; }
+    std::string text2() const override { return arguments_.last; }
+    std::string text3() const override { return arguments_.term; }
+
+    void setProgressCaption(const std::string& caption) override {
+        if (!showProgress_) return;
+        std::cerr << "\rWeek currently being searched: " << caption << "   " << std::flush;
+        progressShown_ = true;
+    }
+    void setProgressVisible(bool visible) override {
+        if (!visible) endProgressLine();
+    }
+    void showMessage(const std::string& text, const std::string& title) override {
+        endProgressLine();
+        std::cerr << title << ": " << text << std::endl;
+    }
+    std::optional<std::string> askText(const std::string& message,
+                                       const std::string& title) override {
+        endProgressLine();
+        std::cerr << title << ": " << message << std::endl;
+        std::string answer;
+        if (!std::getline(std::cin, answer)) return std::nullopt;
+        if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+        return answer;
+    }
+    GridStore& grid() override { return grid_; }
+
+  private:
+    void endProgressLine() {
+        if (progressShown_) std::cerr << std::endl;
+        progressShown_ = false;
+    }
+
+    const Arguments& arguments_;
+    bool showProgress_;
+    bool progressShown_ = false;
+    GridStore grid_{kGridStartRows, kGridCols};
+};
+
+int usageError(const std::string& problem) {
+    std::cerr << "hoofmark-cli: " << problem << "\n\n" << kUsage;
+    return kExitUsage;
+}
+
+// Reads the arguments; no value when the program should end with `exitStatus`.
+std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitStatus) {
+    Arguments parsed;
+    parsed.server = gameServerAddress().toStdString();
+    std::vector<std::string> positional;
+    auto fail = [&](const std::string& problem) {
+        exitStatus = usageError(problem);
+        return std::nullopt;
+    };
+    bool options = true;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (options && (arg == "-h" || arg == "--help")) {
+            std::cout << kUsage;
+            exitStatus = kExitDone;
+            return std::nullopt;
+        }
+        if (options && arg == "--") {
+            options = false;
+            continue;
+        }
+        std::optional<std::string> value;
+        std::string name;
+        if (options && (arg.rfind("--server", 0) == 0 || arg.rfind("--format", 0) == 0)) {
+            name = arg.substr(0, 8);
+            if (arg.size() > 8 && arg[8] == '=') {
+                value = arg.substr(9);
+            } else if (arg.size() == 8 && i + 1 < args.size()) {
+                value = args[++i];
+            } else if (arg.size() == 8) {
+                return fail(name + " needs a value");
+            } else {
+                return fail("unknown option " + arg);
+            }
+        } else if (options && arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
+            return fail("unknown option " + arg);
+        } else {
+            positional.push_back(arg);
+            continue;
+        }
+        if (name == "--server") {
+            parsed.server = *value;
+            while (!parsed.server.empty() && parsed.server.back() == '/') parsed.server.pop_back();
+            if (parsed.server.empty()) return fail("--server needs an address");
+        } else {
+            const std::optional<GridTextFormat> format = gridTextFormatNamed(*value);
+            if (!format) return fail("unknown format " + *value + " (csv, tsv or table)");
+            parsed.format = *format;
+        }
+    }
+    if (positional.size() < 3 || positional.size() > 4) {
+        return fail("SEARCH, FIRST and LAST are needed, and TERM for a track, horse or race");
+    }
+    auto found = kSearches.find(positional[0]);
+    if (found == kSearches.end()) {
+        return fail("unknown search " + positional[0] + " (week, g1, track, horse or race)");
+    }
+    parsed.search = found->second;
+    parsed.first = positional[1];
+    parsed.last = positional[2];
+    if (positional.size() == 4) parsed.term = positional[3];
+    return parsed;
+}
+
+int run(const Arguments& arguments) {
+    StreamScreen screen(arguments, ::isatty(STDERR_FILENO) == 1);
+    Columns(screen);
+    Inet1 pages;
+    WeekLoader loader(
+        pages, arguments.server, {},
+        [&screen](const std::string& caption) { screen.setProgressCaption(caption); },
+        systemDecimalPoint());
+    auto tables = std::make_unique<WeekTables>();
+    SearchScope scope{screen, *tables, loader, systemNumberFormat(), {}};
+    SearchEnd end = SearchEnd::Failed;
+    try {
+        end = arguments.search(scope);
+    } catch (const std::exception& error) {
+        screen.showMessage(std::string("The search stopped: ") + error.what(), kErrorTitle);
+    }
+    writeGridText(screen.grid(), arguments.format, std::cout);
+    std::cout.flush();
+    switch (end) {
+        case SearchEnd::Done:
+            return kExitDone;
+        case SearchEnd::Rejected:
+            return kExitRejected;
+        case SearchEnd::Failed:
+        case SearchEnd::Stopped:
+            break;
+    }
+    return kExitLoadFailed;
+}
+
+}  // namespace
+}  // namespace hoofmark
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    int exitStatus = hoofmark::kExitUsage;
+    const std::optional<hoofmark::Arguments> arguments = hoofmark::parse(args, exitStatus);
+    if (!arguments) return exitStatus;
+    return hoofmark::run(*arguments);
+}
