@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 
@@ -18,8 +19,8 @@ QString gameServerAddress() {
     return server;
 }
 
-Inet1::Inet1(std::chrono::milliseconds transferTimeout, qint64 maxPageBytes)
-    : transferTimeout_(transferTimeout), maxPageBytes_(maxPageBytes) {
+Inet1::Inet1(std::chrono::milliseconds timeout, qint64 maxPageBytes)
+    : timeout_(timeout), maxPageBytes_(maxPageBytes) {
     manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
@@ -29,7 +30,6 @@ FetchResult Inet1::fetch(const std::string& address) {
         return FetchResult{{}, "the address is not a valid web address"};
     }
     QNetworkRequest request(url);
-    request.setTransferTimeout(static_cast<int>(transferTimeout_.count()));
     // A week page is plain text of a few hundred kilobytes: compressing it costs a
     // server far more time than sending it (50 ms against well under 1 ms on the
     // loopback with a server that compresses by default).
@@ -38,11 +38,21 @@ FetchResult Inet1::fetch(const std::string& address) {
     // The reply is deleted here once the wait is over, not left for the event loop.
     std::unique_ptr<QNetworkReply> reply(manager_.get(request));
     bool tooLarge = false;
+    bool timedOut = false;
     aborted_ = false;
     current_ = reply.get();
     if (!reply->isFinished()) {
         QEventLoop wait;
         QObject::connect(reply.get(), &QNetworkReply::finished, &wait, &QEventLoop::quit);
+        // The whole page must arrive in time, also from a server that sends a byte
+        // now and then.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &wait, [&] {
+            timedOut = true;
+            reply->abort();
+        });
+        deadline.start(timeout_);
         // A server that never stops sending must not fill the memory.
         QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &wait,
                          [&](qint64 received, qint64) {
@@ -55,6 +65,12 @@ FetchResult Inet1::fetch(const std::string& address) {
     }
     current_ = nullptr;
     if (aborted_) return FetchResult{{}, "the page was given up because the search was stopped"};
+    if (timedOut) {
+        return FetchResult{{},
+                           "the game server did not send the whole page within " +
+                               numberText(static_cast<Number>(timeout_.count() / 1000.0)) +
+                               " seconds, so it was given up"};
+    }
     if (tooLarge) {
         const std::string limit = maxPageBytes_ >= 1024 * 1024
                                       ? std::to_string(maxPageBytes_ / (1024 * 1024)) + " MB"
@@ -78,13 +94,6 @@ FetchResult Inet1::fetch(const std::string& address) {
             return FetchResult{std::string(body.constData(), static_cast<std::size_t>(body.size())),
                                {}};
         }
-        case QNetworkReply::OperationCanceledError:
-            // The transfer time-out ends a reply the same way.
-            return FetchResult{
-                {},
-                "the game server sent nothing for " +
-                    numberText(static_cast<Number>(transferTimeout_.count() / 1000.0)) +
-                    " seconds, so the page was given up"};
         case QNetworkReply::ConnectionRefusedError:
             return FetchResult{{}, "the game server refused the connection (is it running?)"};
         case QNetworkReply::HostNotFoundError:

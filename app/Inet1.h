@@ -17,9 +17,9 @@ QString gameServerAddress();
 
 class Inet1 final : public PageSource {
   public:
-    // transferTimeout: the longest silence of the server; maxPageBytes: the most a
+    // timeout: the longest a page may take to arrive; maxPageBytes: the most a
     // page may hold (the largest week page holds a few hundred kilobytes).
-    explicit Inet1(std::chrono::milliseconds transferTimeout = std::chrono::seconds(60),
+    explicit Inet1(std::chrono::milliseconds timeout = std::chrono::seconds(60),
                    qint64 maxPageBytes = qint64(64) * 1024 * 1024);
 
     // Follows redirects; any network error, a time-out, a page past the size limit
@@ -34,7 +34,7 @@ class Inet1 final : public PageSource {
     QNetworkAccessManager manager_;
     QNetworkReply* current_ = nullptr;
     bool aborted_ = false;
-    std::chrono::milliseconds transferTimeout_;
+    std::chrono::milliseconds timeout_;
     qint64 maxPageBytes_;
 };
 

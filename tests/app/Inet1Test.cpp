@@ -24,23 +24,32 @@ using testing::podium;
 class Inet1Test : public ::testing::Test {
   protected:
     void SetUp() override {
-        server.http().Get("/hr/runtime/week.asp",
-                          [this](const httplib::Request& request, httplib::Response& response) {
-                              const std::string week = request.get_param_value("week");
-                              if (week == "601" || week == "608") {
-                                  response.set_content(page, "text/plain");
-                              } else if (week == "700") {
-                                  response.set_redirect("/hr/runtime/week.asp?week=601");
-                              } else if (week == "701") {
-                                  std::this_thread::sleep_for(1500ms);
-                                  response.set_content(page, "text/plain");
-                              } else if (week == "702") {
-                                  response.status = 500;
-                                  response.set_content("oops", "text/plain");
-                              } else {
-                                  response.status = 404;
-                              }
-                          });
+        server.http().Get("/hr/runtime/week.asp", [this](const httplib::Request& request,
+                                                         httplib::Response& response) {
+            const std::string week = request.get_param_value("week");
+            if (week == "601" || week == "608") {
+                response.set_content(page, "text/plain");
+            } else if (week == "700") {
+                response.set_redirect("/hr/runtime/week.asp?week=601");
+            } else if (week == "701") {
+                std::this_thread::sleep_for(1500ms);
+                response.set_content(page, "text/plain");
+            } else if (week == "703") {
+                // A byte every 50 ms: never silent for long.
+                response.set_chunked_content_provider(
+                    "text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+                        std::this_thread::sleep_for(50ms);
+                        sink.write("x", 1);
+                        if (offset >= 40) sink.done();
+                        return true;
+                    });
+            } else if (week == "702") {
+                response.status = 500;
+                response.set_content("oops", "text/plain");
+            } else {
+                response.status = 404;
+            }
+        });
         dir.write("601.zip", makeResultsFile(840, {{"601.0102", podium("A", "B", "C")}}));
         dir.write("608.zip", makeResultsFile(840, {{"608.0102", podium("D", "E", "F")}}));
         dir.write("700.zip", makeResultsFile(900, {}));
@@ -87,7 +96,8 @@ TEST_F(Inet1Test, FetchFailuresEndTheWeekWithTheirCause) {
         {"connection_refused", LocalServer::closedAddress(), 601, "refused the connection"},
         {"not_found", server.address(), 999, "HTTP status 404"},
         {"server_error", server.address(), 702, "HTTP status 500"},
-        {"time_out", server.address(), 701, "sent nothing for 0.3 seconds"},
+        {"time_out", server.address(), 701, "did not send the whole page within 0.3 seconds"},
+        {"dripping", server.address(), 703, "did not send the whole page within 0.3 seconds"},
         {"bad_address", "http//nowhere", 601, "not a valid web address"},
     };
     for (const Case& c : cases) {
