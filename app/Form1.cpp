@@ -192,8 +192,8 @@ void Form1::buildMenus() {
     addSearch("mnuSearchTrack", "Search By &Track", searchByTrack);
 
     QMenu* mnuHelp = addMenu("mnuHelp", "&Help");
-    connect(addEntry(mnuHelp, "mnuHelpAbout", "&About"), &QAction::triggered, this,
-            &Form1::mnuHelpAbout_Click);
+    mnuHelpAbout_ = addEntry(mnuHelp, "mnuHelpAbout", "&About");
+    connect(mnuHelpAbout_, &QAction::triggered, this, &Form1::mnuHelpAbout_Click);
 }
 
 void Form1::Form_Load() { Columns(*this); }
@@ -213,8 +213,12 @@ void Form1::runSearch(SearchEnd (*search)(SearchScope&)) {
     searching_ = true;
     stopRequested_ = false;
     setCommandsEnabled(false);
-    SearchScope scope{*this, *tables_, loader_, systemNumberFormat(),
-                      [this] { return stopRequested_; }};
+    SearchScope scope{*this,
+                      *tables_,
+                      loader_,
+                      systemNumberFormat(),
+                      [this] { return stopRequested_; },
+                      [this] { return closeRequested_; }};
     try {
         search(scope);
     } catch (const std::exception& error) {
@@ -232,6 +236,8 @@ void Form1::setCommandsEnabled(bool enabled) {
         command->setEnabled(enabled);
     }
     for (QAction* entry : std::as_const(searchEntries_)) entry->setEnabled(enabled);
+    // About would hold the search while it is open.
+    mnuHelpAbout_->setEnabled(enabled);
     escape_->setEnabled(!enabled);
 }
 

@@ -90,6 +90,7 @@ class Form1 final : public QMainWindow, public Screen {
     bool showingCursor_ = false;
     QShortcut* escape_ = nullptr;
     QList<QAction*> searchEntries_;
+    QAction* mnuHelpAbout_ = nullptr;
 
     FrozenTableView* Grd1 = nullptr;
     QLineEdit* Text1 = nullptr;

@@ -191,7 +191,7 @@ int run(const Arguments& arguments) {
         [&screen](const std::string& caption) { screen.setProgressCaption(caption); },
         systemDecimalPoint());
     auto tables = std::make_unique<WeekTables>();
-    SearchScope scope{screen, *tables, loader, systemNumberFormat(), {}};
+    SearchScope scope{screen, *tables, loader, systemNumberFormat(), {}, {}};
     SearchEnd end = SearchEnd::Failed;
     try {
         end = arguments.search(scope);

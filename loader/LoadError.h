@@ -26,4 +26,11 @@ class LoadError final : public std::runtime_error {
     std::string cause_;
 };
 
+// A search found more than its tables or the grid can hold. The week loaded, and
+// what was found up to the limit stands.
+class LimitError final : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 }  // namespace hoofmark

@@ -116,9 +116,9 @@ bool isGraded(std::string_view grade, bool g1Only) {
 
 // The match tables hold kTableSize entries; a search that finds more stops here.
 [[noreturn]] void throwTooManyMatches(Number w, const char* searched) {
-    throw LoadError(w, "", "",
-                    "more than " + std::to_string(kTableSize) + " races were found for the " +
-                        searched + "; search fewer weeks");
+    throw LimitError("More than " + std::to_string(kTableSize) + " races were found for the " +
+                     searched + " by week " + numberText(w) + "; the first " +
+                     std::to_string(kTableSize) + " are listed. Search fewer weeks.");
 }
 
 std::int16_t workingPosition(std::size_t position) {

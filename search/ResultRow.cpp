@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "LoadError.h"
 #include "Numbers.h"
 
 namespace hoofmark {
@@ -25,6 +26,10 @@ std::string winnerIdText(Number id) {
 
 void sizeGridForBatch(GridStore& grid, Number base, Number n) {
     const double rows = std::max(999.0 + n, static_cast<double>(base) + n + 1.0);
+    if (rows > kMaxGridRows) {
+        throw LimitError("The grid holds at most " + std::to_string(kMaxGridRows) +
+                         " rows; search fewer weeks.");
+    }
     grid.setRows(static_cast<int>(rows));
 }
 

@@ -32,8 +32,13 @@ std::string raceIdText(Number storedId, Number week, const NumberFormat& format)
 // whole number.
 std::string winnerIdText(Number id);
 
+// The most rows the grid is given: far more than a search of every week of the
+// game lists, and well within memory.
+inline constexpr int kMaxGridRows = 2'000'000;
+
 // Before a batch of n rows after `base` reserved rows: the header, room for the
-// batch and 998 rows more, grown when the batch lies further down.
+// batch and 998 rows more, grown when the batch lies further down. Throws
+// LimitError past kMaxGridRows.
 void sizeGridForBatch(GridStore& grid, Number base, Number n);
 
 // Writes the row at grid row r, column by column. `marked`: the horse whose name

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Columns.h"
+#include "Numbers.h"
 #include "ResultRow.h"
 #include "WeekStep.h"
 
@@ -102,7 +103,10 @@ SearchEnd walkWeeks(SearchScope& s, std::string& failure, AfterLoad&& afterLoad)
             afterLoad(loaded);
         } catch (const LoadError& error) {
             // A fetch given up because the window is closing is no failure.
-            if (stopRequested(s)) return SearchEnd::Stopped;
+            if (s.closing && s.closing()) return SearchEnd::Stopped;
+            failure = error.what();
+            return SearchEnd::Failed;
+        } catch (const LimitError& error) {
             failure = error.what();
             return SearchEnd::Failed;
         }
@@ -135,7 +139,8 @@ SearchEnd weekSearch(SearchScope& s, bool g1Only) {
         const Number n = t.q - 1;
         sizeGridForBatch(grid, base, n);
         for (Number i = 1; i <= n; ++i) {
-            writeResultRow(grid, static_cast<int>(base + i), weekRow(t, i), loaded, s.numbers);
+            const double row = static_cast<double>(base) + i;
+            writeResultRow(grid, static_cast<int>(row), weekRow(t, i), loaded, s.numbers);
         }
         base = t.shownraces;
     });
@@ -247,9 +252,10 @@ void racesearcher(WeekTables& t, Number loadedWeek) {
     for (Number i = 1; i <= t.m - 1; ++i) {
         if (t.rname(i) != t.searchname) continue;
         if (t.namecount > static_cast<Number>(kTableSize)) {
-            throw LoadError(loadedWeek, "", "",
-                            "more than " + std::to_string(kTableSize) +
-                                " races were found for the race name; search fewer weeks");
+            throw LimitError("More than " + std::to_string(kTableSize) +
+                             " races were found for the race name by week " +
+                             numberText(loadedWeek) + "; the first " + std::to_string(kTableSize) +
+                             " are listed. Search fewer weeks.");
         }
         const Number k = t.namecount;
         t.sname(k) = t.rname(i);

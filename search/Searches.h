@@ -36,13 +36,16 @@ enum class SearchEnd {
 };
 
 // What a search works on: the window (or its stand-in), the week tables, the
-// loader, the user's number settings, and a question asked after every week.
+// loader and the user's number settings. stopRequested is asked after every week;
+// closing tells a week given up because the window closes from a failed one.
+// Either may be empty.
 struct SearchScope final {
     Screen& screen;
     WeekTables& tables;
     WeekLoader& loader;
     NumberFormat numbers;
-    std::function<bool()> stopRequested;  // may be empty
+    std::function<bool()> stopRequested;
+    std::function<bool()> closing;
 };
 
 SearchEnd searchByWeek(SearchScope& scope);
@@ -52,7 +55,7 @@ SearchEnd searchByHorse(SearchScope& scope);
 SearchEnd searchByRaceName(SearchScope& scope);
 
 // Copies the races of the week just loaded whose name is exactly searchname into
-// the race-name store at namecount, in page order. Throws LoadError when the
+// the race-name store at namecount, in page order. Throws LimitError when the
 // store is full.
 void racesearcher(WeekTables& t, Number loadedWeek);
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -279,8 +280,11 @@ TEST_F(SearchWindowTest, ViewHorseOpensTheWinnersPageOfTheRowWhereTheSelectionEn
 
     type("601", "615", "");
     click("Command1");
-    auto cellAt = [&](int row, int col) {
-        return grid->visualRect(grid->model()->index(row - 1, col)).center();
+    // Column 0 is clicked where the user sees it, in the frozen column over the grid.
+    auto clickCell = [&](int row, int col, Qt::KeyboardModifiers modifiers = {}) {
+        QTableView* view = col == 0 ? grid->frozenColumnView() : grid;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers,
+                          view->visualRect(view->model()->index(row - 1, col)).center());
     };
     struct {
         int row;
@@ -299,7 +303,16 @@ TEST_F(SearchWindowTest, ViewHorseOpensTheWinnersPageOfTheRowWhereTheSelectionEn
     for (const auto& c : cases) {
         modals.clear();
         catcher.opened.clear();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, c.modifiers, cellAt(c.row, c.col));
+        clickCell(c.row, c.col, c.modifiers);
+        if (c.modifiers == Qt::ShiftModifier) {
+            const QModelIndexList rows = grid->selectionModel()->selectedIndexes();
+            ASSERT_FALSE(rows.isEmpty());
+            auto [top, bottom] = std::minmax_element(
+                rows.begin(), rows.end(),
+                [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+            EXPECT_EQ(top->row(), 0);
+            EXPECT_EQ(bottom->row(), 2);
+        }
         click("Command2");
         if (c.opened.isEmpty()) {
             EXPECT_EQ(modals.shown(), QStringList{invalid}) << c.row;
@@ -318,7 +331,7 @@ TEST_F(SearchWindowTest, ViewHorseOpensTheWinnersPageOfTheRowWhereTheSelectionEn
     // Without a browser the address is shown for the user to copy.
     QDesktopServices::unsetUrlHandler("http");
     modals.clear();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellAt(2, 1));
+    clickCell(2, 1);
     click("Command2");
     ASSERT_EQ(modals.seen().size(), 1u);
     EXPECT_EQ(modals.seen()[0].title, "Hoofmark");
@@ -336,9 +349,12 @@ TEST_F(SearchWindowTest, CommandsAreOffWhileASearchRunsAndEscStopsItAfterTheWeek
         for (QAction* entry : searchEntries()) EXPECT_FALSE(entry->isEnabled());
         EXPECT_TRUE(label7Visible());
         EXPECT_EQ(child<QLabel>("Label7")->text(), "601");
-        // A second search cannot start inside the first.
+        // A second search cannot start inside the first, not even from a click
+        // that slips past the disabled commands.
+        EXPECT_FALSE(child<QAction>("mnuHelpAbout")->isEnabled());
         click("Command1");
         searchEntries().first()->trigger();
+        emit child<QPushButton>("Command3")->clicked();
         QTest::keyClick(window.get(), Qt::Key_Escape);
         release();
     });

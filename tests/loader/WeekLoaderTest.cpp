@@ -409,7 +409,7 @@ TEST_F(WeekLoaderTest, MatchTablesStopAtTheirBoundWithAMessage) {
     load(601);
     EXPECT_EQ(t->em, 10001);
     EXPECT_EQ(t->hwhorse(10000), "Seabiscuit");
-    EXPECT_THROW(load(601), LoadError);
+    EXPECT_THROW(load(601), LimitError);
     t->horsesearching = 0;
     t->tracksearching = 1;
     t->tracktarget = 0.01f;
@@ -419,8 +419,10 @@ TEST_F(WeekLoaderTest, MatchTablesStopAtTheirBoundWithAMessage) {
     try {
         load(601);
         FAIL() << "no error";
-    } catch (const LoadError& error) {
-        EXPECT_NE(error.cause().find("more than 10000"), std::string::npos);
+    } catch (const LimitError& error) {
+        EXPECT_STREQ(error.what(),
+                     "More than 10000 races were found for the track by week 601; the first "
+                     "10000 are listed. Search fewer weeks.");
     }
     EXPECT_EQ(t->vvv, 10000);
 }

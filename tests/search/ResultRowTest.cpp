@@ -4,6 +4,7 @@
 #include "Columns.h"
 #include "NumberFormat.h"
 #include "ResultRow.h"
+#include "Searches.h"
 #include "WeekStep.h"
 
 namespace hoofmark {
@@ -176,6 +177,34 @@ TEST(GridRowsTest, ABatchGetsItsRowsAndNineHundredNinetyEightMore) {
         sizeGridForBatch(grid, c.base, c.n);
         EXPECT_EQ(grid.Rows(), c.rows) << c.base << " + " << c.n;
     }
+    // Past the grid's limit the search ends with a message rather than a grid too
+    // large for memory.
+    GridStore grid(2, kGridCols);
+    EXPECT_THROW(sizeGridForBatch(grid, 1'999'000, 1001), LimitError);
+    EXPECT_EQ(grid.Rows(), 2);
+}
+
+TEST(RaceSearcherTest, CopiesEveryRaceOfTheNameInPageOrderUpToTheStoresEnd) {
+    auto t = std::make_unique<WeekTables>();
+    const char* names[] = {"Derby", "derby", "Derby ", "Derby", "Oaks", "Derby"};
+    for (int i = 1; i <= 6; ++i) {
+        t->rname(i) = names[i - 1];
+        t->RID(i) = 601.0101f + 0.0001f * i;
+        t->winhorse(i) = "Winner " + std::to_string(i);
+    }
+    t->m = 6;  // the sixth race was not joined
+    t->searchname = "Derby";
+    t->namecount = 1;
+    racesearcher(*t, 601);
+    EXPECT_EQ(t->namecount, 3);
+    EXPECT_EQ(t->swhorse(1), "Winner 1");
+    EXPECT_EQ(t->swhorse(2), "Winner 4");
+    EXPECT_EQ(t->sweek(2), 601);
+
+    t->namecount = 10000;  // the last entry is still written
+    EXPECT_THROW(racesearcher(*t, 608), LimitError);
+    EXPECT_EQ(t->swhorse(10000), "Winner 1");
+    EXPECT_EQ(t->namecount, 10001);
 }
 
 }  // namespace

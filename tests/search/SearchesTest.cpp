@@ -23,8 +23,6 @@ using SearchFn = SearchEnd (*)(SearchScope&);
 const Shown kDone{"Done!", "Done"};
 const Shown kNoWeeks{"Please enter the weeks of search!", "ERROR!!"};
 const Shown kInvalidWeeks{"Invalid week selection.  Try again.", "ERROR!!"};
-const Shown kFirstPrompt{"Please Enter First week of search", "First Week"};
-const Shown kLastPrompt{"Please Enter most recent week", "Week"};
 
 PageRecord named(const std::string& name, const std::string& grade = "G1") {
     PageRecord record;
@@ -60,8 +58,20 @@ class SearchTest : public ::testing::Test {
         screen.captions.clear();
         screen.messages.clear();
         screen.prompts.clear();
-        SearchScope scope{screen, *t, loader, NumberFormat{}, stop};
-        return search(scope);
+        screen.events.clear();
+        SearchScope scope{screen, *t, loader, NumberFormat{}, stop, {}};
+        const SearchEnd end = search(scope);
+        // Label7 is shown first and hidden last, whatever the end.
+        EXPECT_FALSE(screen.events.empty());
+        if (!screen.events.empty()) {
+            EXPECT_EQ(screen.events.front(), "Label7 shown");
+            EXPECT_EQ(screen.events.back(), "Label7 hidden");
+        }
+        return end;
+    }
+    // The messages and prompts of the last search, in order.
+    std::vector<std::string> dialogue() const {
+        return {screen.events.begin() + 1, screen.events.end() - 1};
     }
     // Weeks loaded by the last search, as Label7 showed them.
     const std::vector<std::string>& loaded() const { return screen.captions; }
@@ -148,6 +158,7 @@ TEST_F(SearchTest, WeekBoxesThatAreNotAWeekRangeAreRefusedBeforeAnyLoad) {
         EXPECT_EQ(t->lastweek, 78);
         EXPECT_EQ(t->shownraces, 5);
         EXPECT_EQ(t->g1searching, 0);
+        EXPECT_EQ(t->tracksearching, c.search == searchByTrack ? 1 : 0);
         EXPECT_EQ(screen.store.Rows(), 1234);
         EXPECT_EQ(cell(0, 13), "Winning SP");
     }
@@ -329,57 +340,44 @@ TEST_F(SearchTest, RejectedWeeksAreAskedForAgainAndCancelEndsQuietly) {
     serve(601, {race(1, "Derby", podium("Zenyatta", "B", "C"))});
     serve(608, {race(1, "Derby", podium("Zenyatta", "B", "C"))});
     using Answers = std::vector<std::optional<std::string>>;
+    const std::string invalid = "ERROR!!: Invalid week selection.  Try again.";
+    const std::string first = "prompt First Week: Please Enter First week of search";
+    const std::string last = "prompt Week: Please Enter most recent week";
+    const std::string done = "Done: Done!";
     struct {
         const char* first;
         const char* last;
         Answers answers;
         SearchEnd end;
-        std::vector<Shown> prompts;
-        std::vector<Shown> messages;
+        std::vector<std::string> dialogue;
         Weeks weeks;
     } cases[] = {
         // Both boxes filled and valid: no prompt.
-        {"601", "608", {}, SearchEnd::Done, {}, {kDone}, {"601", "608"}},
+        {"601", "608", {}, SearchEnd::Done, {done}, {"601", "608"}},
         // One box empty: both prompts, the filled box ignored.
-        {"601", "", {"608", "608"}, SearchEnd::Done, {kFirstPrompt, kLastPrompt}, {kDone}, {"608"}},
+        {"601", "", {"608", "608"}, SearchEnd::Done, {first, last, done}, {"608"}},
         // A reversed range in the boxes: said so, asked for, searched.
-        {"615",
-         "601",
-         {"601", "601"},
-         SearchEnd::Done,
-         {kFirstPrompt, kLastPrompt},
-         {kInvalidWeeks, kDone},
-         {"601"}},
+        {"615", "601", {"601", "601"}, SearchEnd::Done, {invalid, first, last, done}, {"601"}},
         // Zero, letters and a blank answer are refused until a range is valid.
         {"",
          "",
          {"0", "608", "abc", "608", "", "608", "601", "608"},
          SearchEnd::Done,
-         {kFirstPrompt, kLastPrompt, kFirstPrompt, kLastPrompt, kFirstPrompt, kLastPrompt,
-          kFirstPrompt, kLastPrompt},
-         {kInvalidWeeks, kInvalidWeeks, kInvalidWeeks, kDone},
+         {first, last, invalid, first, last, invalid, first, last, invalid, first, last, done},
          {"601", "608"}},
         // Cancel on either prompt ends the search without a load or a message.
-        {"", "", {std::nullopt}, SearchEnd::Rejected, {kFirstPrompt}, {}, {}},
-        {"",
-         "608",
-         {"601", std::nullopt},
-         SearchEnd::Rejected,
-         {kFirstPrompt, kLastPrompt},
-         {},
-         {}},
-        {"608", "601", {std::nullopt}, SearchEnd::Rejected, {kFirstPrompt}, {kInvalidWeeks}, {}},
+        {"", "", {std::nullopt}, SearchEnd::Rejected, {first}, {}},
+        {"", "608", {"601", std::nullopt}, SearchEnd::Rejected, {first, last}, {}},
+        {"608", "601", {std::nullopt}, SearchEnd::Rejected, {invalid, first}, {}},
     };
     for (SearchFn search : {searchByHorse, searchByRaceName}) {
         const char* term = search == searchByHorse ? "Zenyatta" : "Derby";
         for (const auto& c : cases) {
             screen.answers.assign(c.answers.begin(), c.answers.end());
             EXPECT_EQ(run(search, c.first, c.last, term), c.end) << c.first << "/" << c.last;
-            EXPECT_EQ(screen.prompts, c.prompts) << c.first << "/" << c.last;
-            EXPECT_EQ(screen.messages, c.messages) << c.first << "/" << c.last;
+            EXPECT_EQ(dialogue(), c.dialogue) << c.first << "/" << c.last;
             EXPECT_EQ(loaded(), c.weeks) << c.first << "/" << c.last;
             EXPECT_TRUE(screen.answers.empty());
-            EXPECT_FALSE(screen.progressVisible);
             EXPECT_EQ(column(0).size(), c.weeks.size());
         }
     }
@@ -390,6 +388,8 @@ TEST_F(SearchTest, AWeekThatFailsToLoadEndsTheSearchWithTheRowsFoundBeforeIt) {
     serve(608, {race(1, "Derby", podium("Zenyatta", "B", "C"))});
     serve(615, {race(1, "Derby", podium("Zenyatta", "B", "C"))});
     std::filesystem::remove(dir.path() / "608.zip");
+    // A stop asked for while the failing week loads does not hide its failure.
+    stop = [this] { return loaded().size() >= 2; };
     struct {
         SearchFn search;
         const char* term;
@@ -408,6 +408,7 @@ TEST_F(SearchTest, AWeekThatFailsToLoadEndsTheSearchWithTheRowsFoundBeforeIt) {
         EXPECT_FALSE(screen.progressVisible);
     }
     // The next search starts clean.
+    stop = nullptr;
     serve(608, {race(1, "Derby", podium("Zenyatta", "B", "C"))});
     EXPECT_EQ(run(searchByHorse, "601", "615", "Zenyatta"), SearchEnd::Done);
     EXPECT_EQ(column(1), (std::vector<std::string>{"601.0101", "608.0101", "615.0101"}));

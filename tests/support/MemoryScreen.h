@@ -29,13 +29,18 @@ class MemoryScreen final : public Screen {
     std::string text2() const override { return box2; }
     std::string text3() const override { return box3; }
     void setProgressCaption(const std::string& caption) override { captions.push_back(caption); }
-    void setProgressVisible(bool visible) override { progressVisible = visible; }
+    void setProgressVisible(bool visible) override {
+        progressVisible = visible;
+        events.push_back(visible ? "Label7 shown" : "Label7 hidden");
+    }
     void showMessage(const std::string& text, const std::string& title) override {
         messages.push_back({text, title});
+        events.push_back(title + ": " + text);
     }
     std::optional<std::string> askText(const std::string& message,
                                        const std::string& title) override {
         prompts.push_back({message, title});
+        events.push_back("prompt " + title + ": " + message);
         if (answers.empty()) return std::nullopt;
         std::optional<std::string> answer = answers.front();
         answers.pop_front();
@@ -61,6 +66,8 @@ class MemoryScreen final : public Screen {
     bool progressVisible = false;
     std::vector<Shown> messages;
     std::vector<Shown> prompts;
+    // Label7 shown and hidden, messages and prompts, in order.
+    std::vector<std::string> events;
     std::deque<std::optional<std::string>> answers;  // nullopt cancels
     GridStore store{kGridStartRows, kGridCols};
 };
