@@ -1,0 +1,249 @@
+// hoofmark-cli run as a program against the stand-in game server on a free port
+// of 127.0.0.1, its rows checked against the races the made-up game ran.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <thread>
+
+#include "GameData.h"
+#include "GameServer.h"
+#include "Numbers.h"
+#include "Subprocess.h"
+#include "WeekFixtures.h"
+
+namespace hoofmark {
+namespace {
+
+using gameserver::GameData;
+using Row = std::vector<std::string>;
+
+std::vector<Row> parseTsv(const std::string& text) {
+    std::vector<Row> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        Row row;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos;
+             start = tab + 1) {
+            row.push_back(line.substr(start, tab - start));
+        }
+        row.push_back(line.substr(start));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// RFC 4180, as a spreadsheet reads it.
+std::vector<Row> parseCsv(const std::string& text) {
+    std::vector<Row> rows;
+    Row row;
+    std::string field;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            row.push_back(field);
+            field.clear();
+        } else if (c == '\n') {
+            row.push_back(field);
+            field.clear();
+            rows.push_back(row);
+            row.clear();
+        } else {
+            field += c;
+        }
+    }
+    return rows;
+}
+
+// The race ID as the grid shows a race of the given week.
+std::string shownRaceId(int week, int track, int race) {
+    const double full = fullRaceId(week, track, race);
+    if (week <= 1000 && full > 1000) return fixedText(full - 1000, 4);
+    return fixedText(full, 4);
+}
+
+// Name, race ID, grade, winner, place, show and winner's ID of a row.
+Row essentials(const Row& row) {
+    return {row.at(0), row.at(1), row.at(6), row.at(7), row.at(8), row.at(9), row.at(10)};
+}
+
+class CliTest : public ::testing::Test {
+  protected:
+    CliTest() : server(data) {
+        port = server.bind("127.0.0.1", 0);
+        listening = std::thread([this] { server.listen(); });
+        for (int week :
+             {601, 608, 615, 622, 629, 636, 643, 650, 993, 1000, 1007, 1595, 1602, 1609}) {
+            gameserver::writeResultsFiles(data, dir.path(), week, week);
+        }
+    }
+    ~CliTest() override {
+        server.stop();
+        listening.join();
+    }
+
+    testing::Finished cli(std::vector<std::string> args, const std::string& input = "") {
+        args.insert(args.begin(), {"--server", "http://127.0.0.1:" + std::to_string(port)});
+        return testing::runProgram(HOOFMARK_CLI, args, dir.path(), input,
+                                   {{"LC_ALL", "C"}, {"HOOFMARK_SERVER", ""}});
+    }
+
+    // The rows the game's graded races of the weeks give, where keep says so.
+    template <class Keep>
+    std::vector<Row> expected(std::initializer_list<int> weeks, Keep keep) const {
+        std::vector<Row> rows;
+        for (int week : weeks) {
+            for (const gameserver::GradedRace& race : data.gradedRaces(week)) {
+                if (!keep(race)) continue;
+                rows.push_back({race.name, shownRaceId(week, race.track, race.race), race.grade,
+                                race.win, race.place, race.show,
+                                race.finishers > 0 ? std::to_string(race.winnerId) : ""});
+            }
+        }
+        return rows;
+    }
+    // A graded race of week 601 with three placed horses.
+    gameserver::GradedRace placedRace() const {
+        for (const gameserver::GradedRace& race : data.gradedRaces(601)) {
+            if (race.finishers >= 3) return race;
+        }
+        throw std::logic_error("week 601 has no graded race with three finishers");
+    }
+    static std::vector<Row> rowsOf(const std::string& tsv) {
+        std::vector<Row> rows;
+        for (const Row& row : parseTsv(tsv)) rows.push_back(essentials(row));
+        rows.erase(rows.begin());  // the header
+        return rows;
+    }
+
+    GameData data;
+    gameserver::GameServer server;
+    int port = 0;
+    std::thread listening;
+    testing::TempDir dir;
+};
+
+TEST_F(CliTest, EachSearchListsTheRacesTheGameRan) {
+    const gameserver::GradedRace first = placedRace();
+    const gameserver::GradedRace other = data.gradedRaces(601).at(3);
+    const std::string horse = first.win;
+    const auto all = [](const gameserver::GradedRace&) { return true; };
+    struct {
+        std::vector<std::string> args;
+        std::vector<Row> rows;
+    } cases[] = {
+        {{"week", "601", "615"}, expected({601, 608, 615}, all)},
+        {{"g1", "1595", "1609"},
+         expected({1595, 1602, 1609}, [](const auto& race) { return race.grade == "G1"; })},
+        // Across week 1000: each race ID in the form of its own week.
+        {{"track", "993", "1007", std::to_string(other.track)},
+         expected({993, 1000, 1007}, [&](const auto& race) { return race.track == other.track; })},
+        {{"horse", "601", "650", horse},
+         expected({601, 608, 615, 622, 629, 636, 643, 650},
+                  [&](const auto& race) {
+                      return race.win == horse || race.place == horse || race.show == horse;
+                  })},
+        {{"race", "601", "629", first.name},
+         expected({601, 608, 615, 622, 629},
+                  [&](const auto& race) { return race.name == first.name; })},
+    };
+    for (auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"--format", "tsv"});
+        const testing::Finished run = cli(args);
+        EXPECT_EQ(run.exitStatus, 0) << c.args[0] << ": " << run.err;
+        EXPECT_EQ(run.err, "Done: Done!\n") << c.args[0];
+        EXPECT_GE(c.rows.size(), 2u) << c.args[0];  // the case shows something
+        EXPECT_EQ(rowsOf(run.out), c.rows) << c.args[0];
+    }
+}
+
+TEST_F(CliTest, CsvTsvAndTableCarryTheSameRows) {
+    const testing::Finished tsv = cli({"--format", "tsv", "week", "601", "615"});
+    const testing::Finished csv = cli({"week", "601", "615"});
+    const testing::Finished table = cli({"--format=table", "week", "601", "615"});
+    for (const testing::Finished* run : {&tsv, &csv, &table}) EXPECT_EQ(run->exitStatus, 0);
+
+    const std::vector<Row> rows = parseTsv(tsv.out);
+    ASSERT_GT(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], "Race Name");
+    EXPECT_EQ(rows[0].size(), 14u);
+    EXPECT_EQ(parseCsv(csv.out), rows);
+
+    // The table's columns line up: each race ID starts under its header.
+    std::istringstream lines(table.out);
+    std::vector<std::string> tableLines;
+    for (std::string line; std::getline(lines, line);) tableLines.push_back(line);
+    ASSERT_EQ(tableLines.size(), rows.size());
+    const std::size_t idColumn = tableLines[0].find("Race ID (add a 1)");
+    ASSERT_NE(idColumn, std::string::npos);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_EQ(tableLines[i].compare(idColumn - 2, 2 + rows[i][1].size(), "  " + rows[i][1]), 0)
+            << tableLines[i];
+    }
+}
+
+TEST_F(CliTest, PromptsAreAnsweredFromStandardInput) {
+    const std::string horse = placedRace().win;
+    const testing::Finished boxes = cli({"horse", "601", "615", horse});
+    const testing::Finished asked = cli({"horse", "601", "", horse}, "601\n615\n");
+    EXPECT_EQ(asked.exitStatus, 0);
+    EXPECT_EQ(asked.out, boxes.out);
+    EXPECT_EQ(asked.err,
+              "First Week: Please Enter First week of search\n"
+              "Week: Please Enter most recent week\n"
+              "Done: Done!\n");
+
+    // A reversed range is refused and asked for again; end of input cancels.
+    const testing::Finished cancelled = cli({"race", "615", "601", "Derby"}, "601\n");
+    EXPECT_EQ(cancelled.exitStatus, 1);
+    EXPECT_EQ(cancelled.err,
+              "ERROR!!: Invalid week selection.  Try again.\n"
+              "First Week: Please Enter First week of search\n"
+              "Week: Please Enter most recent week\n");
+    EXPECT_EQ(parseTsv(cancelled.out).size(), 1u);  // the header only
+}
+
+TEST_F(CliTest, RefusedEntriesFailedWeeksAndUsageErrorsHaveTheirExitStatus) {
+    std::filesystem::remove(dir.path() / "608.zip");
+    const testing::Finished failed = cli({"--format", "tsv", "week", "601", "615"});
+    EXPECT_EQ(failed.exitStatus, 2);
+    EXPECT_EQ(failed.err.rfind("ERROR!!: Week 608 could not be loaded from the results file ", 0),
+              0u)
+        << failed.err;
+    EXPECT_EQ(rowsOf(failed.out), expected({601}, [](const auto&) { return true; }));
+
+    const testing::Finished refused = cli({"week", "", "615"});
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_EQ(refused.err, "ERROR!!: Please enter the weeks of search!\n");
+
+    const std::vector<std::vector<std::string>> usageErrors{
+        {},
+        {"week", "601"},
+        {"bogus", "601", "615"},
+        {"--format", "xml", "week", "601", "615"},
+        {"week", "601", "615", "x", "y"},
+        {"--verbose", "week", "601", "615"},
+    };
+    for (const auto& args : usageErrors) {
+        const testing::Finished usage = cli(args);
+        EXPECT_EQ(usage.exitStatus, 64) << ::testing::PrintToString(args);
+        EXPECT_EQ(usage.out, "");
+        EXPECT_NE(usage.err.find("Usage: hoofmark-cli"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace hoofmark
