@@ -1,6 +1,40 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and opens Hoofmark.
+# Installs what is missing, builds, and shows Hoofmark against the stand-in game
+# server: writes the demo's results files into build/demo, starts the server on a
+# free port of 127.0.0.1, and opens the window there (stopping the server when the
+# window closes). Without a display it runs a week search on the command line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-exec build/app/hoofmark "$@"
+root=$(pwd)
+demo="$root/build/demo"
+
+# Weeks below, at and above week 1000.
+"$root/build/tools/gameserver/hoofmark-gameserver" --write-results "$demo" \
+  --weeks 596-650,993-1010,1601-1630 >/dev/null
+
+log=$(mktemp)
+"$root/build/tools/gameserver/hoofmark-gameserver" --port 0 >"$log" 2>&1 &
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; rm -f "$log"' EXIT
+server=""
+for _ in $(seq 100); do
+  server=$(sed -n 's/^listening on //p' "$log")
+  [ -n "$server" ] && break
+  kill -0 "$server_pid" 2>/dev/null || { cat "$log" >&2; exit 1; }
+  sleep 0.1
+done
+[ -n "$server" ] || { echo "The stand-in game server did not start:" >&2; cat "$log" >&2; exit 1; }
+echo "Stand-in game server at $server; results files in $demo"
+
+cd "$demo"
+export HOOFMARK_SERVER="$server"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  "$root/build/app/hoofmark"
+else
+  echo "No display: a week search of weeks 601 to 615 on the command line instead."
+  echo
+  "$root/build/cli/hoofmark-cli" --format table week 601 615
+  echo
+  echo "On a machine with a display, scripts/run.sh opens the window."
+fi
