@@ -37,6 +37,13 @@ void startSearch(SearchScope& s, Number horsesearching, Number tracksearching) {
     t.g1searching = 0;
 }
 
+// The weeks of the walk, and no rows reserved yet.
+void startWalk(WeekTables& t, const WeekRange& range) {
+    t.week(1) = range.first;
+    t.lastweek = range.last;
+    t.shownraces = 0;
+}
+
 SearchEnd finish(SearchScope& s, SearchEnd end) {
     s.screen.setProgressVisible(false);
     return end;
@@ -124,10 +131,8 @@ SearchEnd weekSearch(SearchScope& s, bool g1Only) {
         s.screen.showMessage(kNoWeeksMessage, kErrorTitle);
         return finish(s, SearchEnd::Rejected);
     }
-    t.shownraces = 0;
+    startWalk(t, *range);
     if (g1Only) t.g1searching = 1;
-    t.week(1) = range->first;
-    t.lastweek = range->last;
 
     // Each week owns a block of rows the size of its kept races, after the blocks
     // of the weeks before it (shownraces as it stood before the week's load); the
@@ -197,12 +202,10 @@ SearchEnd searchByTrack(SearchScope& s) {
         s.screen.showMessage(kNoTrackMessage, kErrorTitle);
         return finish(s, SearchEnd::Rejected);
     }
-    t.shownraces = 0;
+    startWalk(t, *range);
     t.vvv = 0;
     t.aqua = 0;
     t.tracktarget = *target;
-    t.week(1) = range->first;
-    t.lastweek = range->last;
 
     std::string failure;
     const SearchEnd end = walkWeeks(s, failure, [](Number) {});
@@ -217,9 +220,7 @@ SearchEnd searchByHorse(SearchScope& s) {
     t.searchhname = s.screen.text3();
     const std::optional<WeekRange> range = askedWeeks(s);
     if (!range) return finish(s, SearchEnd::Rejected);
-    t.week(1) = range->first;
-    t.lastweek = range->last;
-    t.shownraces = 0;
+    startWalk(t, *range);
     t.em = 1;
 
     std::string failure;
@@ -236,9 +237,7 @@ SearchEnd searchByRaceName(SearchScope& s) {
     t.searchname = s.screen.text3();
     const std::optional<WeekRange> range = askedWeeks(s);
     if (!range) return finish(s, SearchEnd::Rejected);
-    t.week(1) = range->first;
-    t.lastweek = range->last;
-    t.shownraces = 0;
+    startWalk(t, *range);
     t.namecount = 1;
 
     std::string failure;
