@@ -11,6 +11,7 @@
 #include <string>
 
 #include "FieldReader.h"
+#include "GameData.h"
 #include "WeekLoader.h"
 
 namespace {
@@ -130,6 +131,34 @@ void BM_MainLargestWeek(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_MainLargestWeek)->Unit(benchmark::kMillisecond);
+
+// A week of the stand-in server's made-up game, one of each size class (week 601:
+// 840 races; week 1601: 1290), loaded again and again into the same tables with a
+// week search's flags. The bytes are the page's and the results file's.
+void BM_MainGeneratedWeek(benchmark::State& state) {
+    const int week = static_cast<int>(state.range(0));
+    const gameserver::GameData game;
+    const auto dir = std::filesystem::temp_directory_path() / "hoofmark-bench-generated";
+    std::filesystem::create_directories(dir);
+    gameserver::writeResultsFiles(game, dir, week, week);
+    const std::string page = game.weekPage(week);
+    const auto resultsBytes = std::filesystem::file_size(dir / (std::to_string(week) + ".zip"));
+    FixedPage pages(page);
+    WeekLoader loader(pages, "http://bench", dir, nullptr);
+    auto tables = std::make_unique<WeekTables>();
+    tables->week(1) = static_cast<Number>(week);
+    loader.Main(*tables);
+    for (auto _ : state) {
+        tables->shownraces = 0;
+        loader.Main(*tables);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(page.size() + resultsBytes));
+    state.counters["kept"] = tables->shownraces;
+    state.counters["joined"] = tables->q - 1;
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_MainGeneratedWeek)->Arg(601)->Arg(1601)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace hoofmark

@@ -8,6 +8,7 @@
 #include "FieldReader.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace hoofmark {
@@ -17,9 +18,25 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
+// Most number fields are plain digits: they are read here without from_chars.
+// The value is exact, so it is the number from_chars would give.
+template <class Value>
+bool parsePlainDigits(std::string_view field, Value& value) {
+    if (field.empty() || field.size() > 9) return false;
+    std::uint32_t whole = 0;
+    for (char c : field) {
+        const unsigned digit = static_cast<unsigned char>(c) - '0';
+        if (digit > 9) return false;
+        whole = whole * 10 + digit;
+    }
+    value = static_cast<Value>(whole);
+    return true;
+}
+
 template <class Value>
 Value parseNumber(std::string_view field) {
     if (field.empty()) return 0;
+    if (Value plain; parsePlainDigits(field, plain)) return plain;
     const char* first = field.data();
     const char* last = field.data() + field.size();
     if (*first == '+') ++first;  // from_chars takes no plus sign
@@ -48,7 +65,7 @@ FieldReader::FieldReader(std::string_view text) : text_(text), contentEnd_(text.
 
 bool FieldReader::atEnd() const { return pos_ >= contentEnd_ && !afterComma_; }
 
-std::string_view FieldReader::text() {
+std::string_view FieldReader::slowText() {
     const std::size_t size = text_.size();
     const char* data = text_.data();
     std::size_t i = pos_;
@@ -58,33 +75,18 @@ std::string_view FieldReader::text() {
         throw FieldError("the file ends here, but another field was expected");
     }
 
-    std::string_view value;
-    std::size_t stop;  // position of the delimiter that ends the field, or size
     if (i < size && data[i] == '"') {
         const std::size_t begin = i + 1;
         const void* quote = std::memchr(data + begin, '"', size - begin);
         const std::size_t close = quote ? static_cast<const char*>(quote) - data : size;
-        value = text_.substr(begin, close - begin);
-        stop = close < size ? close + 1 : size;
-        while (stop < size && data[stop] != ',' && !isLineEnd(data[stop])) ++stop;
-    } else {
-        const std::size_t begin = i;
-        stop = begin;
-        while (stop < size && data[stop] != ',' && !isLineEnd(data[stop])) ++stop;
-        std::size_t end = stop;
-        while (end > begin && isBlank(data[end - 1])) --end;
-        value = text_.substr(begin, end - begin);
+        finishField(close < size ? detail::findFieldEnd(data, close + 1, size) : size);
+        return std::string_view(data + begin, close - begin);
     }
-
-    // Move past the delimiter; CR LF counts as one line end.
-    afterComma_ = stop < size && data[stop] == ',';
-    if (stop < size) {
-        if (data[stop] == '\r' && stop + 1 < size && data[stop + 1] == '\n') ++stop;
-        ++stop;
-    }
-    pos_ = stop;
-    ++fieldsRead_;
-    return value;
+    const std::size_t stop = detail::findFieldEnd(data, i, size);
+    std::size_t end = stop;
+    while (end > i && isBlank(data[end - 1])) --end;
+    finishField(stop);
+    return std::string_view(data + i, end - i);
 }
 
 Number parseNumberField(std::string_view field) { return parseNumber<Number>(field); }

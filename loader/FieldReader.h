@@ -3,12 +3,17 @@
 // field allocates nothing.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "WeekTables.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace hoofmark {
 
@@ -18,12 +23,53 @@ class FieldError final : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+namespace detail {
+
+// Position of the first comma or line end from `from` on, or size. Sixteen bytes
+// are looked at a time where the processor can: fields are short, but scanning a
+// byte at a time cost a third of a week's load.
+inline std::size_t findFieldEnd(const char* data, std::size_t from, std::size_t size) {
+    std::size_t at = from;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; at + 16 <= size; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const __m128i ends =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, cr)),
+                         _mm_cmpeq_epi8(bytes, lf));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        if (found) return at + static_cast<std::size_t>(std::countr_zero(found));
+    }
+#endif
+    while (at < size && data[at] != ',' && data[at] != '\r' && data[at] != '\n') ++at;
+    return at;
+}
+
+}  // namespace detail
+
 class FieldReader final {
   public:
     explicit FieldReader(std::string_view text);
 
     // The next field as text. Throws FieldError when no field is left.
-    std::string_view text();
+    std::string_view text() {
+        // The common field, read here: no blank before it and no quote.
+        const char* data = text_.data();
+        const std::size_t begin = pos_;
+        if (begin < contentEnd_) {
+            const char first = data[begin];
+            if (first != ' ' && first != '\t' && first != '"') {
+                const std::size_t stop = detail::findFieldEnd(data, begin, text_.size());
+                std::size_t end = stop;
+                while (end > begin && (data[end - 1] == ' ' || data[end - 1] == '\t')) --end;
+                finishField(stop);
+                return std::string_view(data + begin, end - begin);
+            }
+        }
+        return slowText();
+    }
 
     // The next field as a number with a point as decimal separator; an empty field
     // reads as 0. Throws FieldError when no field is left or the field is no number.
@@ -43,6 +89,19 @@ class FieldReader final {
     bool atEnd() const;
 
   private:
+    std::string_view slowText();
+    // Moves past the comma or line end at stop (CR LF counts as one line end).
+    void finishField(std::size_t stop) {
+        const std::size_t size = text_.size();
+        afterComma_ = stop < size && text_[stop] == ',';
+        if (stop < size) {
+            if (text_[stop] == '\r' && stop + 1 < size && text_[stop + 1] == '\n') ++stop;
+            ++stop;
+        }
+        pos_ = stop;
+        ++fieldsRead_;
+    }
+
     std::string_view text_;
     std::size_t pos_ = 0;
     std::size_t contentEnd_;   // past the last character that is no blank or line end

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace hoofmark {
@@ -114,6 +115,23 @@ Number trackPart(Number storedId, Number week) {
 }
 
 std::optional<Number> speedFigure(Number figure, Number horseId) {
+    // A whole ID below 10 million is written as its plain digits: its first and last
+    // digits come straight from the number.
+    if (horseId >= 1 && horseId < 10'000'000) {
+        const auto id = static_cast<std::uint32_t>(horseId);
+        if (static_cast<Number>(id) == horseId) {
+            const std::uint32_t first = id >= 1'000'000 ? id / 1'000'000
+                                        : id >= 100'000 ? id / 100'000
+                                        : id >= 10'000  ? id / 10'000
+                                        : id >= 1'000   ? id / 1'000
+                                        : id >= 100     ? id / 100
+                                        : id >= 10      ? id / 10
+                                                        : id;
+            const double sum =
+                static_cast<double>(figure) + static_cast<int>(first) - static_cast<int>(id % 10);
+            return static_cast<Number>(sum);
+        }
+    }
     const std::string text = numberText(horseId);
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     if (text.empty() || !isDigit(text.front()) || !isDigit(text.back())) return std::nullopt;

@@ -15,9 +15,18 @@ class TableBoundError final : public std::out_of_range {
     using std::out_of_range::out_of_range;
 };
 
+[[noreturn]] void throwTableBoundError(const char* table, double index, std::size_t size);
+
 // Throws TableBoundError for an index that is not a whole number from 1 to size.
 // Counters are single-precision numbers, so the index arrives as a double.
-std::size_t checkedIndex(const char* table, double index, std::size_t size);
+inline std::size_t checkedIndex(const char* table, double index, std::size_t size) {
+    // The range is tested before the conversion, which is only defined inside it.
+    if (index >= 1.0 && index <= static_cast<double>(size)) {
+        const auto whole = static_cast<std::size_t>(index);
+        if (static_cast<double>(whole) == index) return whole;
+    }
+    throwTableBoundError(table, index, size);
+}
 
 // A one-dimensional table: entries 1 to size.
 template <class T>
