@@ -9,7 +9,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 
 namespace hoofmark {
 
@@ -77,8 +76,7 @@ std::string_view FieldReader::slowText() {
 
     if (i < size && data[i] == '"') {
         const std::size_t begin = i + 1;
-        const void* quote = std::memchr(data + begin, '"', size - begin);
-        const std::size_t close = quote ? static_cast<const char*>(quote) - data : size;
+        const std::size_t close = detail::findQuote(data, begin, size);
         finishField(close < size ? detail::findFieldEnd(data, close + 1, size) : size);
         return std::string_view(data + begin, close - begin);
     }

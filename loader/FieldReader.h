@@ -47,6 +47,21 @@ inline std::size_t findFieldEnd(const char* data, std::size_t from, std::size_t 
     return at;
 }
 
+// Position of the first double quote from `from` on, or size.
+inline std::size_t findQuote(const char* data, std::size_t from, std::size_t size) {
+    std::size_t at = from;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    for (; at + 16 <= size; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
+        if (found) return at + static_cast<std::size_t>(std::countr_zero(found));
+    }
+#endif
+    while (at < size && data[at] != '"') ++at;
+    return at;
+}
+
 }  // namespace detail
 
 class FieldReader final {
@@ -55,12 +70,23 @@ class FieldReader final {
 
     // The next field as text. Throws FieldError when no field is left.
     std::string_view text() {
-        // The common field, read here: no blank before it and no quote.
+        // The common fields, read here: no blank before them, and either no quote
+        // or a quote that ends right before the comma or line end.
         const char* data = text_.data();
         const std::size_t begin = pos_;
         if (begin < contentEnd_) {
             const char first = data[begin];
-            if (first != ' ' && first != '\t' && first != '"') {
+            if (first == '"') {
+                const std::size_t size = text_.size();
+                const std::size_t close = detail::findQuote(data, begin + 1, size);
+                if (close < size) {
+                    const char next = close + 1 < size ? data[close + 1] : ',';
+                    if (next == ',' || next == '\r' || next == '\n') {
+                        finishField(close + 1);
+                        return std::string_view(data + begin + 1, close - begin - 1);
+                    }
+                }
+            } else if (first != ' ' && first != '\t') {
                 const std::size_t stop = detail::findFieldEnd(data, begin, text_.size());
                 std::size_t end = stop;
                 while (end > begin && (data[end - 1] == ' ' || data[end - 1] == '\t')) --end;

@@ -333,7 +333,7 @@ void WeekLoader::join(WeekTables& t, Number w, int races) {
         const Number q = t.q;
         // Places the race did not fill stay empty.
         const int finishers = static_cast<int>(t.finishers(k));
-        const std::string empty;
+        const std::string_view empty;
         t.winhorse(m) = finishers >= 1 ? t.finhorse(1, k) : empty;
         t.placehorse(m) = finishers >= 2 ? t.finhorse(2, k) : empty;
         t.showhorse(m) = finishers >= 3 ? t.finhorse(3, k) : empty;

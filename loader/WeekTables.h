@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Table.h"
 
@@ -37,9 +38,12 @@ struct WeekTables final {
     TextTable pagename, pagegrade, pageage, pagesurf, pagesex;
     NumberTable pagedist, pagepurse;
 
-    // Results tables, by results race k and finisher position j.
+    // Results tables, by results race k and finisher position j. The finishers'
+    // names and owners are views into the week's results file, which the loader
+    // holds until it loads the next week: copying every finisher's texts cost more
+    // than reading them.
     NumberTable resultrid, finishers;
-    Table2<Text> finhorse, finown;
+    Table2<std::string_view> finhorse, finown;
     Table2<Number> finid, finfigure, finspeed;
 
     // Horse-match tables: entries 1 to em - 1.
