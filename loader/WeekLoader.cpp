@@ -7,7 +7,9 @@
 // are joined to the kept races strictly in page order.
 #include "WeekLoader.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -22,31 +24,6 @@ namespace {
 using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 std::string describeErrno(int error) { return std::strerror(error); }
-
-// Replaces buffer with the whole content of the file; returns the cause on failure.
-std::string readWholeFile(const std::filesystem::path& path, std::string& buffer) {
-    errno = 0;
-    FilePtr file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return "it could not be opened (" + describeErrno(errno) + ")";
-    buffer.clear();
-    constexpr std::size_t kChunk = 1 << 16;
-    std::size_t used = 0;
-    try {
-        for (;;) {
-            buffer.resize(used + kChunk);
-            const std::size_t got = std::fread(buffer.data() + used, 1, kChunk, file.get());
-            used += got;
-            if (got < kChunk) break;
-        }
-    } catch (const std::bad_alloc&) {
-        buffer.clear();
-        buffer.shrink_to_fit();
-        return "it is too large to be read into memory";
-    }
-    buffer.resize(used);
-    if (std::ferror(file.get())) return "it could not be read (" + describeErrno(errno) + ")";
-    return {};
-}
 
 std::string writeWholeFile(const std::filesystem::path& path, const std::string& text,
                            const char* ending) {
@@ -121,6 +98,13 @@ bool isGraded(std::string_view grade, bool g1Only) {
                      std::to_string(kTableSize) + " are listed. Search fewer weeks.");
 }
 
+// True for a number written with no exponent and at most four decimals.
+bool atMostFourDecimals(std::string_view number) {
+    if (number.find_first_of("eE") != std::string_view::npos) return false;
+    const std::size_t point = number.find('.');
+    return point == std::string_view::npos || number.size() - point - 1 <= 4;
+}
+
 std::int16_t workingPosition(std::size_t position) {
     return static_cast<std::int16_t>(position > INT16_MAX ? INT16_MAX : position);
 }
@@ -134,6 +118,42 @@ std::size_t firstTagEnd(const std::string& name) {
 }
 
 }  // namespace
+
+void FileBuffer::reserve(std::size_t bytes) {
+    if (bytes <= capacity_) return;
+    const std::size_t grown = std::max(bytes, capacity_ + capacity_ / 2);
+    auto larger = std::make_unique_for_overwrite<char[]>(grown);
+    std::memcpy(larger.get(), data_.get(), size_);
+    data_ = std::move(larger);
+    capacity_ = grown;
+}
+
+std::string FileBuffer::readFile(const std::filesystem::path& path) {
+    errno = 0;
+    FilePtr file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) return "it could not be opened (" + describeErrno(errno) + ")";
+    size_ = 0;
+    try {
+        // The file's size as it stands, and one byte more to see its end at once;
+        // a file that grows meanwhile is read to its end all the same.
+        std::error_code unknown;
+        const std::uintmax_t expected = std::filesystem::file_size(path, unknown);
+        reserve(unknown ? std::size_t{1} << 16 : static_cast<std::size_t>(expected) + 1);
+        for (;;) {
+            if (size_ == capacity_) reserve(capacity_ * 2);
+            const std::size_t got =
+                std::fread(data_.get() + size_, 1, capacity_ - size_, file.get());
+            size_ += got;
+            if (got == 0) break;
+        }
+    } catch (const std::bad_alloc&) {
+        data_.reset();
+        capacity_ = size_ = 0;
+        return "it is too large to be read into memory";
+    }
+    if (std::ferror(file.get())) return "it could not be read (" + describeErrno(errno) + ")";
+    return {};
+}
 
 void cleanRaceName(std::string& name, std::int16_t& namestart, std::int16_t& nameend) {
     // Positions count from 1; a name without an opening tag starts at 1, so that a
@@ -188,13 +208,13 @@ void WeekLoader::fetchAndSavePage(Number w) {
     if (std::string cause = writeWholeFile(scratch, fetched.body, "\r\n"); !cause.empty()) {
         throw LoadError(w, place, "", cause);
     }
-    if (std::string cause = readWholeFile(scratch, page_); !cause.empty()) {
+    if (std::string cause = page_.readFile(scratch); !cause.empty()) {
         throw LoadError(w, place, "", cause);
     }
 }
 
 void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape) {
-    FieldReader reader(page_);
+    FieldReader reader(page_.view());
     RecordReader record(reader);
     t.trackstep = 0.01f;
     t.racestep = 0.0001f;
@@ -260,10 +280,10 @@ void WeekLoader::cleanNames(WeekTables& t) {
 void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape) {
     const std::filesystem::path path = resultsPath(w);
     const std::string place = "the results file " + path.string();
-    if (std::string cause = readWholeFile(path, results_); !cause.empty()) {
+    if (std::string cause = results_.readFile(path); !cause.empty()) {
         throw LoadError(w, place, "", cause);
     }
-    FieldReader reader(results_);
+    FieldReader reader(results_.view());
     RecordReader record(reader);
     const bool lateWeek = w > 1000.0f;
     try {
@@ -274,7 +294,8 @@ void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape) {
             record.skip(1);
             // Read wide: the correction below looks at the fourth decimal, which single
             // precision loses from week 2048 on.
-            double raceId = record.wideNumber();
+            const std::string_view raceIdText = record.text();
+            double raceId = parseWideNumberField(raceIdText);
             record.skip(3);
             record.number();
             const Number finishers = record.number();
@@ -284,8 +305,16 @@ void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape) {
 
             // In weeks over 1000 the file gives the week's track 1, race 1 with its
             // full race ID and every other race already 1000 lower.
-            if (lateWeek && roundDecimals(raceId - w, 4) == 0.0101) raceId -= 1000.0;
-            t.resultrid(k) = roundToNumber(raceId, 4);
+            // (Only an ID near it is rounded to be sure.)
+            if (lateWeek && std::fabs(raceId - w - 0.0101) < 0.0001 &&
+                roundDecimals(raceId - w, 4) == 0.0101) {
+                t.resultrid(k) = roundToNumber(raceId - 1000.0, 4);
+            } else if (atMostFourDecimals(raceIdText)) {
+                // Already a four-decimal number: rounding would give it back.
+                t.resultrid(k) = static_cast<Number>(raceId);
+            } else {
+                t.resultrid(k) = roundToNumber(raceId, 4);
+            }
 
             if (!(finishers >= 0 && finishers <= static_cast<Number>(kMaxFinishers) &&
                   finishers == static_cast<Number>(static_cast<int>(finishers)))) {

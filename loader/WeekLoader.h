@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "LoadError.h"
 #include "Numbers.h"
@@ -27,6 +29,22 @@ inline constexpr std::size_t kLongRaceName = 40;
 // Cuts the text between the first ">" and the "</a>" after it out of a long race
 // name, leaving the working positions where the clean-up found them.
 void cleanRaceName(std::string& name, std::int16_t& namestart, std::int16_t& nameend);
+
+// The whole content of a file, in storage that only grows: a week reuses the
+// last week's, and no byte is set before the file's bytes are read into it.
+class FileBuffer final {
+  public:
+    std::string_view view() const { return {data_.get(), size_}; }
+    // Replaces the content with the file's; returns the cause on failure.
+    std::string readFile(const std::filesystem::path& path);
+
+  private:
+    void reserve(std::size_t bytes);
+
+    std::unique_ptr<char[]> data_;
+    std::size_t capacity_ = 0;
+    std::size_t size_ = 0;
+};
 
 class WeekLoader final {
   public:
@@ -61,8 +79,8 @@ class WeekLoader final {
     char decimalPoint_;
     // Whole-file buffers, kept from week to week so that a week allocates nothing
     // once the first has been loaded.
-    std::string page_;
-    std::string results_;
+    FileBuffer page_;
+    FileBuffer results_;
 };
 
 }  // namespace hoofmark
