@@ -123,7 +123,7 @@ void FileBuffer::reserve(std::size_t bytes) {
     if (bytes <= capacity_) return;
     const std::size_t grown = std::max(bytes, capacity_ + capacity_ / 2);
     auto larger = std::make_unique_for_overwrite<char[]>(grown);
-    std::memcpy(larger.get(), data_.get(), size_);
+    if (size_ > 0) std::memcpy(larger.get(), data_.get(), size_);
     data_ = std::move(larger);
     capacity_ = grown;
 }

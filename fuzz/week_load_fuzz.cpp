@@ -1,0 +1,76 @@
+// Fuzzes the week load Main: the input is a week page and a results file, split at
+// the first byte 0xFF; its first byte picks the week and the search that collects
+// matches. Every week loads into the same tables, as a search's weeks do. A bad
+// page or file must end in a LoadError or LimitError, never in a crash or a read
+// or write outside a table.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "WeekLoader.h"
+
+namespace {
+
+class OnePage final : public hoofmark::PageSource {
+  public:
+    hoofmark::FetchResult fetch(const std::string&) override { return {page, {}}; }
+    std::string page;
+};
+
+struct Fixture {
+    Fixture() {
+        char pattern[] = "/tmp/hoofmark-fuzz-XXXXXX";
+        dir = ::mkdtemp(pattern);
+    }
+    ~Fixture() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    std::filesystem::path dir;
+    OnePage pages;
+    hoofmark::WeekLoader loader{pages, "http://fuzz", dir, nullptr};
+    std::unique_ptr<hoofmark::WeekTables> tables = std::make_unique<hoofmark::WeekTables>();
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Fixture fixture;
+    if (size < 1) return 0;
+    // Small weeks of each row kind, week 1000 and a week over 1000.
+    static constexpr float kWeeks[] = {1, 102, 1000, 1001, 1601, 335, 601, 26};
+    const std::uint8_t choice = data[0];
+    const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
+    const std::size_t split = rest.find('\xff');
+    fixture.pages.page = rest.substr(0, split);
+    const std::string results = split == std::string::npos ? std::string() : rest.substr(split + 1);
+
+    hoofmark::WeekTables& t = *fixture.tables;
+    const float week = kWeeks[choice & 7];
+    if (std::FILE* out = std::fopen(fixture.loader.resultsPath(week).c_str(), "wb")) {
+        std::fwrite(results.data(), 1, results.size(), out);
+        std::fclose(out);
+    }
+    t.week(1) = week;
+    t.g1searching = (choice & 8) ? 1 : 0;
+    t.horsesearching = (choice & 16) ? 1 : 0;
+    t.tracksearching = (choice & 32) ? 1 : 0;
+    t.searchhname = "Horse 1";
+    t.tracktarget = 0.01f;
+    // Near the end of the match tables now and then, to reach their bound.
+    t.em = (choice & 64) ? 9999 : 1;
+    t.vvv = (choice & 64) ? 9999 : 0;
+    t.aqua = t.vvv;
+    t.shownraces = 0;
+    try {
+        fixture.loader.Main(t);
+    } catch (const hoofmark::LoadError&) {
+    } catch (const hoofmark::LimitError&) {
+    }
+    return 0;
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (the field reader and the week load) with clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer into build-fuzz/, and runs each
+# for a bounded time from the seed corpus in fuzz/corpus. Inputs that crash are
+# kept in build-fuzz/artifacts/.
+#
+#   scripts/fuzz.sh [SECONDS]     # SECONDS a target, default 60
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+
+packages=(clang libclang-rt-14-dev pkg-config libcpp-httplib-dev cmake make)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+    missing+=("$package")
+done
+if ((${#missing[@]})); then
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
+fi
+
+CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DHOOFMARK_BUILD_APP=OFF -DHOOFMARK_BUILD_TESTS=OFF -DHOOFMARK_BUILD_BENCH=OFF \
+  -DHOOFMARK_BUILD_FUZZ=ON \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+  >/dev/null
+cmake --build build-fuzz -j2 --target field_reader_fuzz week_load_fuzz
+
+mkdir -p build-fuzz/artifacts
+for target in field_reader_fuzz week_load_fuzz; do
+  # The corpus grows in the build folder; the repository keeps only the seeds.
+  corpus="build-fuzz/corpus/$target"
+  mkdir -p "$corpus"
+  cp fuzz/corpus/"$target"/* "$corpus"/
+  echo "== $target for $seconds s"
+  build-fuzz/fuzz/"$target" -max_total_time="$seconds" -max_len=131072 -timeout=10 \
+    -artifact_prefix="build-fuzz/artifacts/$target-" -print_final_stats=1 "$corpus" 2>&1 |
+    grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss|==[0-9]+==ERROR|SUMMARY|artifact_prefix|Test unit written)' || true
+  # libFuzzer leaves a crash-, leak- or timeout- file behind on a failure.
+  if compgen -G "build-fuzz/artifacts/$target-*" >/dev/null; then
+    echo "$target failed: see build-fuzz/artifacts/" >&2
+    exit 1
+  fi
+done
