@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,16 +23,20 @@ class OnePage final : public hoofmark::PageSource {
     std::string page;
 };
 
+std::filesystem::path makeTempDir() {
+    char pattern[] = "/tmp/hoofmark-fuzz-XXXXXX";
+    if (!::mkdtemp(pattern)) std::abort();
+    return pattern;
+}
+
+// The loader's folder is made before the loader, so that no file is written
+// anywhere else.
 struct Fixture {
-    Fixture() {
-        char pattern[] = "/tmp/hoofmark-fuzz-XXXXXX";
-        dir = ::mkdtemp(pattern);
-    }
     ~Fixture() {
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
-    std::filesystem::path dir;
+    std::filesystem::path dir = makeTempDir();
     OnePage pages;
     hoofmark::WeekLoader loader{pages, "http://fuzz", dir, nullptr};
     std::unique_ptr<hoofmark::WeekTables> tables = std::make_unique<hoofmark::WeekTables>();
