@@ -12,12 +12,15 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <sstream>
 
 #include "Form1.h"
 #include "FrozenTableView.h"
+#include "GridText.h"
 #include "LocalServer.h"
 #include "ModalScript.h"
 #include "Numbers.h"
+#include "Subprocess.h"
 #include "SystemLocale.h"
 #include "WeekFixtures.h"
 
@@ -186,12 +189,15 @@ TEST_F(SearchWindowTest, EachButtonAndItsMenuEntryGiveTheSameGrid) {
     struct {
         const char* button;
         const char* entry;
+        const char* cliSearch;
         const char* term;
         int rows;
     } cases[] = {
-        {"Command1", "mnuSearchWeek", "", 5},      {"Command3", "mnuSearchG1", "", 3},
-        {"Command5", "mnuSearchTrack", "3", 4},    {"Command6", "mnuSearchHorse", "Zenyatta", 3},
-        {"Command4", "mnuSearchName", "Derby", 2},
+        {"Command1", "mnuSearchWeek", "week", "", 5},
+        {"Command3", "mnuSearchG1", "g1", "", 3},
+        {"Command5", "mnuSearchTrack", "track", "3", 4},
+        {"Command6", "mnuSearchHorse", "horse", "Zenyatta", 3},
+        {"Command4", "mnuSearchName", "race", "Derby", 2},
     };
     for (const auto& c : cases) {
         type("601", "615", c.term);
@@ -201,6 +207,16 @@ TEST_F(SearchWindowTest, EachButtonAndItsMenuEntryGiveTheSameGrid) {
         EXPECT_FALSE(label7Visible()) << c.button;
         EXPECT_EQ(rowsWithText(), c.rows) << c.button;
         const GridPicture byButton = picture();
+
+        // The command line prints the rows the window shows.
+        std::ostringstream shown;
+        writeGridText(window->grid(), GridTextFormat::Csv, shown);
+        const testing::Finished cli = testing::runProgram(
+            HOOFMARK_CLI, {"--server", server.address(), c.cliSearch, "601", "615", c.term},
+            dir.path());
+        EXPECT_EQ(cli.exitStatus, 0) << c.cliSearch << ": " << cli.err;
+        EXPECT_EQ(cli.out, shown.str()) << c.cliSearch;
+        EXPECT_GT(std::count(cli.out.begin(), cli.out.end(), '\n'), c.rows);
 
         window->grid().Clear();
         modals.clear();
