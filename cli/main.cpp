@@ -184,7 +184,6 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
 
 int run(const Arguments& arguments) {
     StreamScreen screen(arguments, ::isatty(STDERR_FILENO) == 1);
-    Columns(screen);
     Inet1 pages;
     WeekLoader loader(
         pages, arguments.server, {},

@@ -57,7 +57,6 @@ class SearchTest : public ::testing::Test {
         screen.box3 = term;
         screen.captions.clear();
         screen.messages.clear();
-        screen.prompts.clear();
         screen.events.clear();
         SearchScope scope{screen, *t, loader, NumberFormat{}, stop, {}};
         const SearchEnd end = search(scope);
@@ -240,7 +239,7 @@ TEST_F(SearchTest, HorseSearchListsPlacingsAndMarksTheHorseOnly) {
     }
     EXPECT_EQ(screen.store.Rows(), 1002);
     EXPECT_EQ(screen.messages, std::vector<Shown>{kDone});
-    EXPECT_TRUE(screen.prompts.empty());
+    EXPECT_EQ(dialogue(), std::vector<std::string>{"Done: Done!"});  // no prompt
 
     // Another case or a trailing blank is another horse; an empty name matches no
     // empty place of a short race.

@@ -39,7 +39,6 @@ class MemoryScreen final : public Screen {
     }
     std::optional<std::string> askText(const std::string& message,
                                        const std::string& title) override {
-        prompts.push_back({message, title});
         events.push_back("prompt " + title + ": " + message);
         if (answers.empty()) return std::nullopt;
         std::optional<std::string> answer = answers.front();
@@ -65,7 +64,6 @@ class MemoryScreen final : public Screen {
     std::vector<std::string> captions;
     bool progressVisible = false;
     std::vector<Shown> messages;
-    std::vector<Shown> prompts;
     // Label7 shown and hidden, messages and prompts, in order.
     std::vector<std::string> events;
     std::deque<std::optional<std::string>> answers;  // nullopt cancels
