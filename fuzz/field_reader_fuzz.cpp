@@ -1,14 +1,22 @@
-// Fuzzes the field reader: any bytes, read as texts and numbers in turn until the
-// fields run out. A field that cannot be read must end in a FieldError, never in
-// a read outside the bytes.
+// Fuzzes the field reader and the field cursor over any bytes. The reader reads
+// texts and numbers in turn until the fields run out: a field that cannot be read
+// must end in a FieldError, never in a read outside the bytes. The cursor must
+// read the same fields as the reader, passing over some at once as the loader
+// does, and must come to the same end.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "FieldCursor.h"
 #include "FieldReader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+namespace {
+
+void check(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+void readTextsAndNumbers(std::string_view text) {
     hoofmark::FieldReader reader(text);
     try {
         for (std::size_t field = 0; !reader.atEnd(); ++field) {
@@ -16,11 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 case 0: {
                     const std::string_view value = reader.text();
                     // A text is a view into the bytes read.
-                    if (!value.empty() &&
-                        (value.data() < text.data() ||
-                         value.data() + value.size() > text.data() + text.size())) {
-                        __builtin_trap();
-                    }
+                    check(value.empty() ||
+                          (value.data() >= text.data() &&
+                           value.data() + value.size() <= text.data() + text.size()));
                     break;
                 }
                 case 1:
@@ -33,5 +39,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const hoofmark::FieldError&) {
     }
+}
+
+// Skips of 0 to 3 fields, taken from the bytes themselves.
+void readWithCursorLikeReader(std::string_view text) {
+    hoofmark::FieldEndMasks masks;
+    masks.build(text);
+    hoofmark::FieldCursor cursor(masks);
+    hoofmark::FieldReader reader(text);
+    std::size_t step = 0;
+    while (!reader.atEnd()) {
+        check(!cursor.atEnd());
+        const int skip =
+            text.empty() ? 0 : static_cast<unsigned char>(text[step++ % text.size()]) % 4;
+        const int passed = cursor.skip(skip);
+        check(passed >= 0 && passed <= skip);
+        // The fields the cursor passed exist; those it left are read by both.
+        for (int i = 0; i < skip; ++i) {
+            if (i < passed) {
+                check(!reader.atEnd());
+                reader.text();
+            } else if (!reader.atEnd()) {
+                check(cursor.text() == reader.text());
+            }
+        }
+        if (!reader.atEnd()) check(cursor.text() == reader.text());
+    }
+    check(cursor.atEnd());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    readTextsAndNumbers(text);
+    readWithCursorLikeReader(text);
     return 0;
 }

@@ -17,25 +17,19 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// Most number fields are plain digits: they are read here without from_chars.
-// The value is exact, so it is the number from_chars would give.
-template <class Value>
-bool parsePlainDigits(std::string_view field, Value& value) {
-    if (field.empty() || field.size() > 9) return false;
-    std::uint32_t whole = 0;
-    for (char c : field) {
-        const unsigned digit = static_cast<unsigned char>(c) - '0';
-        if (digit > 9) return false;
-        whole = whole * 10 + digit;
-    }
-    value = static_cast<Value>(whole);
-    return true;
+// A field's text as a message quotes it: a long one is cut short, so that a field
+// of megabytes does not make a message of megabytes.
+std::string quoted(std::string_view field) {
+    constexpr std::size_t kShown = 40;
+    if (field.size() <= kShown) return "\"" + std::string(field) + "\"";
+    return "\"" + std::string(field.substr(0, kShown)) + "...\" (" + std::to_string(field.size()) +
+           " characters)";
 }
 
 template <class Value>
 Value parseNumber(std::string_view field) {
     if (field.empty()) return 0;
-    if (Value plain; parsePlainDigits(field, plain)) return plain;
+    if (Value plain; detail::parsePlainDigits(field, plain)) return plain;
     const char* first = field.data();
     const char* last = field.data() + field.size();
     if (*first == '+') ++first;  // from_chars takes no plus sign
@@ -45,10 +39,10 @@ Value parseNumber(std::string_view field) {
     Value value = 0;
     auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
     if (!digitLead || ec == std::errc::invalid_argument || end != last) {
-        throw FieldError("\"" + std::string(field) + "\" is not a number");
+        throw FieldError(quoted(field) + " is not a number");
     }
     if (ec == std::errc::result_out_of_range) {
-        throw FieldError("\"" + std::string(field) + "\" is too large or too small a number");
+        throw FieldError(quoted(field) + " is too large or too small a number");
     }
     return value;
 }
@@ -60,6 +54,12 @@ FieldReader::FieldReader(std::string_view text) : text_(text), contentEnd_(text.
            (isBlank(text_[contentEnd_ - 1]) || isLineEnd(text_[contentEnd_ - 1]))) {
         --contentEnd_;
     }
+}
+
+FieldReader::FieldReader(std::string_view text, std::size_t from, bool afterComma)
+    : FieldReader(text) {
+    pos_ = from;
+    afterComma_ = afterComma;
 }
 
 bool FieldReader::atEnd() const { return pos_ >= contentEnd_ && !afterComma_; }
@@ -87,12 +87,8 @@ std::string_view FieldReader::slowText() {
     return std::string_view(data + i, end - i);
 }
 
-Number parseNumberField(std::string_view field) { return parseNumber<Number>(field); }
+Number detail::parseNumberText(std::string_view field) { return parseNumber<Number>(field); }
 
-double parseWideNumberField(std::string_view field) { return parseNumber<double>(field); }
-
-Number FieldReader::number() { return parseNumberField(text()); }
-
-double FieldReader::wideNumber() { return parseWideNumberField(text()); }
+double detail::parseWideNumberText(std::string_view field) { return parseNumber<double>(field); }
 
 }  // namespace hoofmark

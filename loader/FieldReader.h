@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -62,11 +63,43 @@ inline std::size_t findQuote(const char* data, std::size_t from, std::size_t siz
     return at;
 }
 
+// Most number fields are plain digits: they are read here, inline. The value is
+// exact, so it is the number the full parse would give.
+template <class Value>
+bool parsePlainDigits(std::string_view field, Value& value) {
+    if (field.empty() || field.size() > 9) return false;
+    std::uint32_t whole = 0;
+    for (char c : field) {
+        const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+        if (digit > 9) return false;
+        whole = whole * 10 + digit;
+    }
+    value = static_cast<Value>(whole);
+    return true;
+}
+
+Number parseNumberText(std::string_view field);
+double parseWideNumberText(std::string_view field);
+
 }  // namespace detail
+
+// Reads the number a field's text holds, as the field reader does.
+// Throws FieldError when it holds no number.
+inline Number parseNumberField(std::string_view field) {
+    if (Number value; detail::parsePlainDigits(field, value)) return value;
+    return detail::parseNumberText(field);
+}
+inline double parseWideNumberField(std::string_view field) {
+    if (double value; detail::parsePlainDigits(field, value)) return value;
+    return detail::parseWideNumberText(field);
+}
 
 class FieldReader final {
   public:
     explicit FieldReader(std::string_view text);
+    // Reads text from position `from` on, where a field begins; afterComma: the
+    // field before it ended at a comma, so a field follows even at the file's end.
+    FieldReader(std::string_view text, std::size_t from, bool afterComma);
 
     // The next field as text. Throws FieldError when no field is left.
     std::string_view text() {
@@ -99,11 +132,11 @@ class FieldReader final {
 
     // The next field as a number with a point as decimal separator; an empty field
     // reads as 0. Throws FieldError when no field is left or the field is no number.
-    Number number();
+    Number number() { return parseNumberField(text()); }
 
     // The next field as a double-precision number, for a value whose decimals must
     // survive beyond single precision.
-    double wideNumber();
+    double wideNumber() { return parseWideNumberField(text()); }
 
     // Reads the next field, whatever it holds.
     void skip() { text(); }
@@ -134,10 +167,5 @@ class FieldReader final {
     bool afterComma_ = false;  // the last field ended at a comma, so another follows
     std::size_t fieldsRead_ = 0;
 };
-
-// Reads the number a field's text holds, as the field reader does.
-// Throws FieldError when it holds no number.
-Number parseNumberField(std::string_view field);
-double parseWideNumberField(std::string_view field);
 
 }  // namespace hoofmark

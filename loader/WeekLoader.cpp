@@ -15,7 +15,7 @@
 #include <memory>
 #include <new>
 
-#include "FieldReader.h"
+#include "FieldCursor.h"
 
 namespace hoofmark {
 
@@ -46,18 +46,18 @@ std::string writeWholeFile(const std::filesystem::path& path, const std::string&
 // for a failure.
 class RecordReader final {
   public:
-    explicit RecordReader(FieldReader& reader) : reader_(reader) {}
+    explicit RecordReader(FieldCursor& reader) : reader_(reader) {}
     // record 0 is the leading field of the results file; finisher 0 the race record.
     void start(int record, int finisher = 0) {
         record_ = record;
         finisher_ = finisher;
         field_ = 0;
     }
-    std::string_view text() {
+    [[gnu::always_inline]] std::string_view text() {
         ++field_;
         return reader_.text();
     }
-    Number number() {
+    [[gnu::always_inline]] Number number() {
         ++field_;
         return reader_.number();
     }
@@ -66,7 +66,9 @@ class RecordReader final {
         return reader_.wideNumber();
     }
     void skip(int fields) {
-        for (int i = 0; i < fields; ++i) text();
+        const int passed = reader_.skip(fields);
+        field_ += passed;
+        for (int i = passed; i < fields; ++i) text();
     }
     int field() const { return field_; }
     std::string where() const { return location(record_, finisher_, field_); }
@@ -80,7 +82,7 @@ class RecordReader final {
     }
 
   private:
-    FieldReader& reader_;
+    FieldCursor& reader_;
     int record_ = 0;
     int finisher_ = 0;
     int field_ = 0;
@@ -214,7 +216,8 @@ void WeekLoader::fetchAndSavePage(Number w) {
 }
 
 void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape) {
-    FieldReader reader(page_.view());
+    masks_.build(page_.view());
+    FieldCursor reader(masks_);
     RecordReader record(reader);
     t.trackstep = 0.01f;
     t.racestep = 0.0001f;
@@ -283,7 +286,8 @@ void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape) {
     if (std::string cause = results_.readFile(path); !cause.empty()) {
         throw LoadError(w, place, "", cause);
     }
-    FieldReader reader(results_.view());
+    masks_.build(results_.view());
+    FieldCursor reader(masks_);
     RecordReader record(reader);
     const bool lateWeek = w > 1000.0f;
     try {
@@ -327,13 +331,14 @@ void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape) {
             for (int j = 1; j <= static_cast<int>(finishers); ++j) {
                 record.start(k, j);
                 t.finhorse(j, k) = record.text();
-                const Number id = record.number();
+                const std::string_view idText = record.text();
+                const Number id = parseNumberField(idText);
                 const Number figure = record.number();
                 record.skip(10);
                 t.finown(j, k) = record.text();
                 t.finid(j, k) = id;
                 t.finfigure(j, k) = figure;
-                const std::optional<Number> speed = speedFigure(figure, id);
+                const std::optional<Number> speed = speedFigure(figure, id, idText);
                 if (!speed) {
                     throw LoadError(w, place, RecordReader::location(k, j, 2),
                                     "the horse ID " + numberText(id) +

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "FieldCursor.h"
 #include "LoadError.h"
 #include "Numbers.h"
 #include "PageSource.h"
@@ -81,6 +82,8 @@ class WeekLoader final {
     // once the first has been loaded.
     FileBuffer page_;
     FileBuffer results_;
+    // Where the fields of the file being read end: the page's, then the results'.
+    FieldEndMasks masks_;
 };
 
 }  // namespace hoofmark

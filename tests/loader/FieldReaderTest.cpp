@@ -1,10 +1,13 @@
 // The comma-delimited field reader: a table of named cases, each a file text and
-// the fields it reads as.
+// the fields it reads as. The field cursor, which finds field ends 64 bytes at a
+// time, must read every file exactly as the field reader does.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "FieldCursor.h"
 #include "FieldReader.h"
 
 namespace hoofmark {
@@ -29,6 +32,25 @@ TEST_P(FieldReaderCases, ReadsFieldsThenReportsTheEnd) {
     EXPECT_TRUE(reader.atEnd());
     EXPECT_EQ(reader.fieldsRead(), c.fields.size());
     EXPECT_THROW(reader.text(), FieldError);
+}
+
+TEST_P(FieldReaderCases, TheCursorReadsTheSameFieldsAtEveryPlaceInABlock) {
+    const ReaderCase& c = GetParam();
+    // Each shift moves the case across the 64-byte blocks the cursor works in.
+    for (std::size_t shift = 0; shift < 70; ++shift) {
+        const std::string text = std::string(shift, 'x') + (c.text.empty() ? "" : ",") + c.text;
+        FieldEndMasks masks;
+        masks.build(text);
+        FieldCursor cursor(masks);
+        if (!text.empty()) {
+            EXPECT_EQ(cursor.text(), std::string(shift, 'x'));
+        }
+        for (std::size_t i = 0; i < c.fields.size(); ++i) {
+            EXPECT_EQ(cursor.text(), c.fields[i]) << "shift " << shift << ", field " << i + 1;
+        }
+        EXPECT_TRUE(cursor.atEnd()) << "shift " << shift;
+        EXPECT_THROW(cursor.text(), FieldError) << "shift " << shift;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,6 +79,52 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"empty_file", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Files of random fields built from the characters that matter (commas, line ends,
+// quotes, blanks), read with random skips by the cursor and field by field by the
+// reader: the same texts, the same end.
+TEST(FieldCursorTest, ReadsAndSkipsLikeTheReaderOverRandomFiles) {
+    std::mt19937 random(5127);
+    const std::string alphabet = "ab1.,,\r\n\"  \t";
+    FieldEndMasks masks;  // reused, as the loader reuses it from file to file
+    for (int file = 0; file < 3000; ++file) {
+        std::string text;
+        const int size = static_cast<int>(random() % 400);
+        // Most files quote only at field edges; some put quotes anywhere.
+        const bool edgeQuotes = random() % 4 != 0;
+        for (int i = 0; i < size; ++i) {
+            if (edgeQuotes && random() % 8 == 0) {
+                text += "\"q,\r\n\"";
+                text += random() % 2 ? "," : "\r\n";
+            } else {
+                const char c = alphabet[random() % alphabet.size()];
+                if (!(edgeQuotes && c == '"')) text += c;
+            }
+        }
+        masks.build(text);
+        FieldCursor cursor(masks);
+        FieldReader reader(text);
+        while (!reader.atEnd()) {
+            ASSERT_FALSE(cursor.atEnd()) << testing::PrintToString(text);
+            const int skip = static_cast<int>(random() % 4);
+            const int passed = cursor.skip(skip);
+            ASSERT_LE(passed, skip);
+            // The fields the cursor passed exist; those it left are read by both.
+            for (int i = 0; i < skip; ++i) {
+                if (i < passed) {
+                    ASSERT_FALSE(reader.atEnd()) << testing::PrintToString(text);
+                    reader.text();
+                } else if (!reader.atEnd()) {
+                    ASSERT_EQ(cursor.text(), reader.text()) << testing::PrintToString(text);
+                }
+            }
+            if (!reader.atEnd()) {
+                ASSERT_EQ(cursor.text(), reader.text()) << testing::PrintToString(text);
+            }
+        }
+        EXPECT_TRUE(cursor.atEnd()) << testing::PrintToString(text);
+    }
+}
+
 TEST(FieldReaderNumbers, NumbersUseAPointAndEmptyReadsZero) {
     FieldReader reader("6.5, 250000,,\"8\",-3,1e3,+2,.5\r\n");
     EXPECT_EQ(reader.number(), 6.5f);
@@ -77,14 +145,24 @@ TEST(FieldReaderNumbers, FieldsThatAreNoNumberAreErrors) {
     }
 }
 
-TEST(FieldReaderNumbers, TheErrorSaysWhatTheFieldHeld) {
-    FieldReader reader("furlongs");
-    try {
-        reader.number();
-        FAIL() << "no error";
-    } catch (const FieldError& error) {
-        EXPECT_NE(std::string(error.what()).find("\"furlongs\" is not a number"),
-                  std::string::npos);
+TEST(FieldReaderNumbers, TheErrorSaysWhatTheFieldHeldAndCutsALongFieldShort) {
+    const struct {
+        std::string field;
+        std::string message;
+    } cases[] = {
+        {"furlongs", "\"furlongs\" is not a number"},
+        {std::string(40, 'x'), "\"" + std::string(40, 'x') + "\" is not a number"},
+        {std::string(100000, '9') + "x",
+         "\"" + std::string(40, '9') + "...\" (100001 characters) is not a number"},
+    };
+    for (const auto& c : cases) {
+        FieldReader reader(c.field);
+        try {
+            reader.number();
+            ADD_FAILURE() << "no error";
+        } catch (const FieldError& error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
     }
 }
 
