@@ -18,12 +18,16 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // A field's text as a message quotes it: a long one is cut short, so that a field
-// of megabytes does not make a message of megabytes.
+// of megabytes does not make a message of megabytes, and control characters (a NUL
+// from a binary file among them) show as "?".
 std::string quoted(std::string_view field) {
     constexpr std::size_t kShown = 40;
-    if (field.size() <= kShown) return "\"" + std::string(field) + "\"";
-    return "\"" + std::string(field.substr(0, kShown)) + "...\" (" + std::to_string(field.size()) +
-           " characters)";
+    std::string text(field.substr(0, kShown));
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    if (field.size() <= kShown) return "\"" + text + "\"";
+    return "\"" + text + "...\" (" + std::to_string(field.size()) + " characters)";
 }
 
 template <class Value>

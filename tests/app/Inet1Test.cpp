@@ -9,6 +9,7 @@
 
 #include "Inet1.h"
 #include "LocalServer.h"
+#include "RawServer.h"
 #include "WeekFixtures.h"
 #include "WeekLoader.h"
 
@@ -20,6 +21,14 @@ using testing::LocalServer;
 using testing::makeResultsFile;
 using testing::makeWeekPage;
 using testing::podium;
+using testing::RawServer;
+
+// The first `lines` lines of a page.
+std::string firstLines(const std::string& page, int lines) {
+    std::size_t end = 0;
+    for (int line = 0; line < lines; ++line) end = page.find('\n', end) + 1;
+    return page.substr(0, end);
+}
 
 class Inet1Test : public ::testing::Test {
   protected:
@@ -42,6 +51,16 @@ class Inet1Test : public ::testing::Test {
                         sink.write("x", 1);
                         if (offset >= 40) sink.done();
                         return true;
+                    });
+            } else if (week == "704") {
+                // The whole page announced, its first 400 records sent, then the
+                // connection closed.
+                response.set_content_provider(
+                    page.size(), "text/plain",
+                    [this](std::size_t, std::size_t, httplib::DataSink& sink) {
+                        const std::string part = firstLines(page, 400);
+                        sink.write(part.data(), part.size());
+                        return false;
                     });
             } else if (week == "702") {
                 response.status = 500;
@@ -87,11 +106,27 @@ TEST_F(Inet1Test, MainLoadsAWeekOverHttpAndKeepsThePageOnDisk) {
 }
 
 TEST_F(Inet1Test, FetchFailuresEndTheWeekWithTheirCause) {
+    // Transfers broken off after 400 of the page's 840 records, with and without
+    // the page's length announced, by a reset or an orderly close.
+    const std::string part = firstLines(page, 400);
+    const std::string headers = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n";
+    const std::string withLength =
+        headers + "Content-Length: " + std::to_string(page.size()) + "\r\n\r\n" + part;
+    const std::string withoutLength = headers + "Connection: close\r\n\r\n" + part;
+    RawServer resetWithLength(withLength, RawServer::End::Reset);
+    RawServer resetWithoutLength(withoutLength, RawServer::End::Reset);
+    RawServer closedWithoutLength(withoutLength, RawServer::End::Close);
+
+    const char* cutShort = "closed the connection before the whole page had arrived";
+    // Without a length a broken transfer looks complete: the page's field count
+    // finds the records missing.
+    const char* pageEnds = "the file ends here, but another field was expected";
     struct Case {
         const char* name;
         std::string server;
         Number week;
         const char* cause;
+        const char* location = "";  // where in the saved page, when it arrived
     } cases[] = {
         {"connection_refused", LocalServer::closedAddress(), 601, "refused the connection"},
         {"not_found", server.address(), 999, "HTTP status 404"},
@@ -99,6 +134,12 @@ TEST_F(Inet1Test, FetchFailuresEndTheWeekWithTheirCause) {
         {"time_out", server.address(), 701, "did not send the whole page within 0.3 seconds"},
         {"dripping", server.address(), 703, "did not send the whole page within 0.3 seconds"},
         {"bad_address", "http//nowhere", 601, "not a valid web address"},
+        {"closed_before_announced_length", server.address(), 704, cutShort},
+        {"reset_before_announced_length", resetWithLength.address(), 601, cutShort},
+        {"reset_without_length", resetWithoutLength.address(), 601, pageEnds,
+         "race record 401, field 1"},
+        {"closed_without_length", closedWithoutLength.address(), 601, pageEnds,
+         "race record 401, field 1"},
     };
     for (const Case& c : cases) {
         auto loader = loaderFor(c.server);
@@ -107,7 +148,11 @@ TEST_F(Inet1Test, FetchFailuresEndTheWeekWithTheirCause) {
             loader->Main(*t);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const LoadError& error) {
-            EXPECT_EQ(error.place(), "the week page " + loader->weekAddress(c.week)) << c.name;
+            const std::string saved =
+                *c.location ? " (saved as " + loader->scratchPath().string() + ")" : "";
+            EXPECT_EQ(error.place(), "the week page " + loader->weekAddress(c.week) + saved)
+                << c.name;
+            EXPECT_EQ(error.location(), c.location) << c.name;
             EXPECT_NE(error.cause().find(c.cause), std::string::npos)
                 << c.name << ": " << error.cause();
         }

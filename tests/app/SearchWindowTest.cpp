@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <sstream>
 
@@ -83,16 +84,28 @@ class SearchWindowTest : public ::testing::Test {
         server.http().Get("/hr/runtime/week.asp",
                           [this](const httplib::Request& request, httplib::Response& response) {
                               const std::string week = request.get_param_value("week");
+                              bool cut = false;
                               {
                                   std::unique_lock lock(mutex);
                                   asked.push_back(week);
                                   if (week == heldWeek) {
                                       released.wait_for(lock, 10s, [this] { return !held; });
                                   }
+                                  cut = week == cutWeek;
                               }
                               auto found = pages.find(week);
                               if (found == pages.end()) {
                                   response.status = 404;
+                              } else if (cut) {
+                                  // The whole page announced, half of it sent, then the
+                                  // connection closed.
+                                  const std::string page = found->second;
+                                  response.set_content_provider(
+                                      page.size(), "text/plain",
+                                      [page](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                          sink.write(page.data(), page.size() / 2);
+                                          return false;
+                                      });
                               } else {
                                   response.set_content(found->second, "text/plain");
                               }
@@ -149,6 +162,10 @@ class SearchWindowTest : public ::testing::Test {
         heldWeek = week;
         held = true;
     }
+    void cutShort(const std::string& week) {
+        std::lock_guard lock(mutex);
+        cutWeek = week;
+    }
     void release() {
         {
             std::lock_guard lock(mutex);
@@ -179,6 +196,7 @@ class SearchWindowTest : public ::testing::Test {
     std::vector<std::string> asked;
     std::string heldWeek;
     bool held = false;
+    std::string cutWeek;  // its page is sent cut short
     testing::TempDir dir;
     testing::LocalServer server;
     std::unique_ptr<Form1> window;
@@ -280,6 +298,62 @@ TEST_F(SearchWindowTest, Label7IsHiddenAfterEveryWayASearchEnds) {
     }
     // The failed horse search still shows the horse's races of the weeks before.
     EXPECT_EQ(rowsWithText(), 4);
+}
+
+TEST_F(SearchWindowTest, AFailedWeekLeavesTheWindowReadyForTheNextSearchOnACleanGrid) {
+    // What week 615 alone looks like in a window that never saw a failure.
+    type("615", "615", "");
+    click("Command1");
+    ASSERT_EQ(modals.shown(), QStringList{"Done: Done!"});
+    const GridPicture week615 = picture();
+
+    const QString page608 =
+        QString::fromStdString(server.address()) + "/hr/runtime/week.asp?week=608";
+    const QString results608 = QString::fromStdString((dir.path() / "608.zip").string());
+    const std::string results = dir.read("608.zip");
+    struct {
+        const char* name;
+        std::function<void()> breakWeek;
+        std::function<void()> mendWeek;
+        QString message;  // how the message begins
+    } cases[] = {
+        {"page cut short", [&] { cutShort("608"); }, [&] { cutShort(""); },
+         "ERROR!!: Week 608 could not be loaded from the week page " + page608 +
+             ": the game server closed the connection before the whole page had arrived."},
+        {"results file missing", [&] { std::filesystem::remove(dir.path() / "608.zip"); },
+         [&] { dir.write("608.zip", results); },
+         "ERROR!!: Week 608 could not be loaded from the results file " + results608 +
+             ": it could not be opened ("},
+    };
+    for (const auto& c : cases) {
+        // The horse's races of week 601 are listed, its name in red bold, and the
+        // search ends at week 608.
+        c.breakWeek();
+        type("601", "615", "Zenyatta");
+        modals.clear();
+        click("Command6");
+        ASSERT_EQ(modals.shown().size(), 1) << c.name;
+        EXPECT_TRUE(modals.shown()[0].startsWith(c.message)) << modals.shown()[0].toStdString();
+        EXPECT_EQ(rowsWithText(), 2) << c.name;
+        EXPECT_FALSE(label7Visible()) << c.name;
+        for (QWidget* command : commands()) EXPECT_TRUE(command->isEnabled()) << c.name;
+        for (QAction* entry : searchEntries()) EXPECT_TRUE(entry->isEnabled()) << c.name;
+
+        // The next search shows its own rows and nothing of the failed one.
+        type("615", "615", "");
+        modals.clear();
+        click("Command1");
+        EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"}) << c.name;
+        EXPECT_TRUE(picture() == week615) << c.name;
+
+        // Mended, the week loads in the same window.
+        c.mendWeek();
+        type("601", "615", "Zenyatta");
+        modals.clear();
+        click("Command6");
+        EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"}) << c.name;
+        EXPECT_EQ(rowsWithText(), 3) << c.name;
+    }
 }
 
 TEST_F(SearchWindowTest, ViewHorseOpensTheWinnersPageOfTheRowWhereTheSelectionEnds) {

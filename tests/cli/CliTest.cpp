@@ -2,6 +2,7 @@
 // of 127.0.0.1, its rows checked against the races the made-up game ran.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -243,6 +244,141 @@ TEST_F(CliTest, RefusedEntriesFailedWeeksAndUsageErrorsHaveTheirExitStatus) {
         EXPECT_EQ(usage.out, "");
         EXPECT_NE(usage.err.find("Usage: hoofmark-cli"), std::string::npos);
     }
+}
+
+TEST_F(CliTest, NegativeWeeksEndInAFailedLoadAndBlanksAroundWeeksAreAllowed) {
+    const std::string horse = placedRace().win;
+    const std::string negativePage =
+        "http://127.0.0.1:" + std::to_string(port) + "/hr/runtime/week.asp?week=-5";
+    const std::string failed = "ERROR!!: Week -5 could not be loaded from the week page " +
+                               negativePage +
+                               ": the game server answered with HTTP status 404 (Not Found).\n";
+    const std::string invalid =
+        "ERROR!!: Invalid week selection.  Try again.\n"
+        "First Week: Please Enter First week of search\n";
+    const testing::Finished weeks = cli({"week", "601", "615"});
+    const testing::Finished placings = cli({"horse", "601", "615", horse});
+    struct {
+        std::vector<std::string> args;
+        int exitStatus;
+        std::string err;
+        const std::string* out;  // none: the header only
+    } cases[] = {
+        // A negative range is a range like any other: its first week is asked for
+        // and the game server has no such week.
+        {{"week", "-5", "-3"}, 2, failed, nullptr},
+        {{"g1", "-5", "-3"}, 2, failed, nullptr},
+        {{"track", "-5", "-3", "3"}, 2, failed, nullptr},
+        {{"horse", "-5", "-3", horse}, 2, failed, nullptr},
+        {{"race", "-5", "-3", "Derby"}, 2, failed, nullptr},
+        // Reversed, it holds no week; the horse and race searches refuse it and ask
+        // again, and the end of input cancels.
+        {{"week", "-3", "-5"}, 0, "Done: Done!\n", nullptr},
+        {{"horse", "-3", "-5", horse}, 1, invalid, nullptr},
+        {{"race", " -3", "-5 ", "Derby"}, 1, invalid, nullptr},
+        // Blanks around a week are allowed; inside it or alone they are no number.
+        {{"week", " 601 ", "\t615\t"}, 0, "Done: Done!\n", &weeks.out},
+        {{"horse", "  601", "615  ", horse}, 0, "Done: Done!\n", &placings.out},
+        {{"week", " ", "615"}, 1, "ERROR!!: Please enter the weeks of search!\n", nullptr},
+        {{"week", "6 01", "615"}, 1, "ERROR!!: Please enter the weeks of search!\n", nullptr},
+        {{"race", "601", "6 15", "Derby"}, 1, invalid, nullptr},
+    };
+    ASSERT_EQ(weeks.exitStatus, 0);
+    ASSERT_EQ(placings.exitStatus, 0);
+    const std::string header = cli({"week", "615", "601"}).out;
+    ASSERT_EQ(parseCsv(header).size(), 1u);
+    for (const auto& c : cases) {
+        const std::string name = ::testing::PrintToString(c.args);
+        const testing::Finished run = cli(c.args);
+        EXPECT_EQ(run.exitStatus, c.exitStatus) << name << ": " << run.err;
+        EXPECT_EQ(run.err, c.err) << name;
+        EXPECT_EQ(run.out, c.out ? *c.out : header) << name;
+    }
+}
+
+// A time of last change, as a number that a failure can print.
+long long changed(const std::filesystem::path& path) {
+    return std::filesystem::last_write_time(path).time_since_epoch().count();
+}
+
+// Every entry below a folder, except below `skipped`, with its size and time of
+// last change.
+using Listing = std::map<std::string, std::pair<std::uintmax_t, long long>>;
+Listing listing(const std::filesystem::path& folder, const std::filesystem::path& skipped = {}) {
+    Listing entries;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder);
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
+        const std::uintmax_t size = it->is_regular_file() ? it->file_size() : 0;
+        entries[it->path().lexically_relative(folder).string()] = {size, changed(it->path())};
+        if (it->path() == skipped) it.disable_recursion_pending();
+    }
+    return entries;
+}
+
+TEST_F(CliTest, SearchesChangeNoFileOutsideTheWorkingDirectory) {
+    testing::TempDir outer;
+    const std::filesystem::path home = outer.path() / "home";
+    const std::filesystem::path tmp = outer.path() / "tmp";
+    const std::filesystem::path run = outer.path() / "run";
+    const std::filesystem::path work = outer.path() / "work";
+    for (const auto& folder : {home, tmp, run, work}) std::filesystem::create_directory(folder);
+    std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+    outer.write("home/.profile", "# nothing\n");
+    outer.write("tmp/left.txt", "left by another program\n");
+    // Week 608's results file is missing.
+    gameserver::writeResultsFiles(data, work, 601, 601);
+    gameserver::writeResultsFiles(data, work, 615, 615);
+    const std::map<std::string, std::string> env{
+        {"HOME", home.string()},
+        {"TMPDIR", tmp.string()},
+        {"XDG_RUNTIME_DIR", run.string()},
+        // Left out, so that they default to folders in HOME.
+        {"XDG_CONFIG_HOME", ""},
+        {"XDG_CACHE_HOME", ""},
+        {"XDG_DATA_HOME", ""},
+        {"XDG_STATE_HOME", ""},
+        {"LC_ALL", "C"},
+        {"HOOFMARK_SERVER", ""},
+    };
+    const std::string server = "http://127.0.0.1:" + std::to_string(port);
+    const std::string race = placedRace().name;
+    // The working directory itself changes: the week page is written into it.
+    auto outside = [&] {
+        Listing entries = listing(outer.path(), work);
+        entries.erase("work");
+        return std::pair(changed(outer.path()), entries);
+    };
+    const auto outsideBefore = outside();
+    const Listing workBefore = listing(work);
+
+    struct {
+        std::vector<std::string> args;
+        std::string input;
+        int exitStatus;
+    } runs[] = {
+        {{"week", "601", "615"}, "", 2},               // week 608 fails
+        {{"week", "", "615"}, "", 1},                  // refused
+        {{"horse", "", "", placedRace().win}, "", 1},  // prompt cancelled
+        {{"week", "-5", "-3"}, "", 2},                 // no such week
+        {{"g1", "601", "601"}, "", 0},                 // done
+        {{"race", "", "", race}, "601\n601\n", 0},     // done after the prompts
+    };
+    for (const auto& r : runs) {
+        std::vector<std::string> args = r.args;
+        args.insert(args.begin(), {"--server", server});
+        const testing::Finished finished =
+            testing::runProgram(HOOFMARK_CLI, args, work, r.input, env);
+        EXPECT_EQ(finished.exitStatus, r.exitStatus)
+            << ::testing::PrintToString(r.args) << ": " << finished.err;
+    }
+
+    EXPECT_EQ(outside(), outsideBefore);
+    // The working directory holds its results files as they were, and the week
+    // page last loaded.
+    Listing workAfter = listing(work);
+    EXPECT_EQ(workAfter.erase("weekpage.txt"), 1u);
+    EXPECT_EQ(workAfter, workBefore);
+    EXPECT_EQ(workBefore.size(), 2u);
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ TEST(FieldReaderNumbers, FieldsThatAreNoNumberAreErrors) {
     }
 }
 
-TEST(FieldReaderNumbers, TheErrorSaysWhatTheFieldHeldAndCutsALongFieldShort) {
+TEST(FieldReaderNumbers, TheErrorQuotesTheFieldShortAndWithoutControlCharacters) {
     const struct {
         std::string field;
         std::string message;
@@ -154,6 +154,7 @@ TEST(FieldReaderNumbers, TheErrorSaysWhatTheFieldHeldAndCutsALongFieldShort) {
         {std::string(40, 'x'), "\"" + std::string(40, 'x') + "\" is not a number"},
         {std::string(100000, '9') + "x",
          "\"" + std::string(40, '9') + "...\" (100001 characters) is not a number"},
+        {std::string("9\0\x01\x7F\xFFx", 6), "\"9???\xFFx\" is not a number"},
     };
     for (const auto& c : cases) {
         FieldReader reader(c.field);

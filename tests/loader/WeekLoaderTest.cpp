@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <random>
 
 #include "WeekFixtures.h"
 #include "WeekLoader.h"
@@ -325,8 +327,8 @@ TEST_F(WeekLoaderTest, PlacesARaceDidNotFillStayEmpty) {
 TEST_F(WeekLoaderTest, FailuresNameWeekPlaceAndCauseAndLeaveTablesUsable) {
     struct Case {
         const char* name;
-        std::string page;     // empty: the page is not served
-        std::string results;  // empty: no results file
+        std::string page;                    // empty: the page is not served
+        std::optional<std::string> results;  // none: no results file
         std::string place;
         std::string location;
         std::string cause;
@@ -339,6 +341,13 @@ TEST_F(WeekLoaderTest, FailuresNameWeekPlaceAndCauseAndLeaveTablesUsable) {
     std::vector<Finisher> negativeId = podium("A", "B", "C");
     negativeId[2].id = "-7";
     const std::vector<Finisher> twentyOne(21, Finisher{"H"});
+    // Bytes of every value, NUL and 0xFF among them, the same every run.
+    std::string binary(64 * 1024, '\0');
+    std::mt19937 random(601);
+    for (char& byte : binary) byte = static_cast<char>(random() & 0xFF);
+    // A corrupted file: 30 MB without a comma where the first race's ID belongs.
+    std::string hugeField = makeResultsFile(840, {});
+    hugeField.insert(hugeField.find("R,") + 2, std::string(30 * 1024 * 1024, '9'));
     const Case cases[] = {
         {"fetch_failed", "", makeResultsFile(840, {}),
          "the week page http://game.test/hr/runtime/week.asp?week=601", "", "no such page"},
@@ -347,8 +356,14 @@ TEST_F(WeekLoaderTest, FailuresNameWeekPlaceAndCauseAndLeaveTablesUsable) {
         {"page_number_with_letters", makeWeekPage(840, {{5, badDistance}}),
          makeResultsFile(840, {}), "the week page", "race record 5, field 6",
          "\"eight\" is not a number"},
-        {"missing_results", makeWeekPage(840, one), "", "the results file", "",
+        {"missing_results", makeWeekPage(840, one), std::nullopt, "the results file", "",
          "could not be opened"},
+        {"empty_results", makeWeekPage(840, one), "", "601.zip", "the leading field",
+         "the file ends here"},
+        {"binary_results", makeWeekPage(840, one), binary, "601.zip", "race record 1, field 2",
+         "is not a number"},
+        {"huge_number_field", makeWeekPage(840, one), hugeField, "601.zip",
+         "race record 1, field 2", "too large"},
         {"short_results", makeWeekPage(840, one), makeResultsFile(839, {}), "601.zip",
          "race record 840, field 1", "the file ends here"},
         {"twenty_one_finishers", makeWeekPage(840, one),
@@ -365,7 +380,7 @@ TEST_F(WeekLoaderTest, FailuresNameWeekPlaceAndCauseAndLeaveTablesUsable) {
         pages.pages.clear();
         std::filesystem::remove(dir.path() / "601.zip");
         if (!c.page.empty()) pages.pages[loader.weekAddress(601)] = FetchResult{c.page, ""};
-        if (!c.results.empty()) dir.write("601.zip", c.results);
+        if (c.results) dir.write("601.zip", *c.results);
         try {
             load(601);
             ADD_FAILURE() << c.name << ": no error";
@@ -376,8 +391,11 @@ TEST_F(WeekLoaderTest, FailuresNameWeekPlaceAndCauseAndLeaveTablesUsable) {
             EXPECT_EQ(error.location(), c.location) << c.name;
             EXPECT_NE(error.cause().find(c.cause), std::string::npos)
                 << c.name << ": " << error.cause();
-            EXPECT_EQ(std::string(error.what()).rfind("Week 601 could not be loaded from ", 0), 0u)
-                << error.what();
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind("Week 601 could not be loaded from ", 0), 0u)
+                << message.substr(0, 300);
+            // Short enough to read in a message box, whatever the file held.
+            EXPECT_LT(error.cause().size(), 300u) << c.name << ": " << error.cause().substr(0, 300);
         }
         // The same tables load the next week.
         serve(608, makeWeekPage(840, {{2, {}}}),
@@ -386,6 +404,35 @@ TEST_F(WeekLoaderTest, FailuresNameWeekPlaceAndCauseAndLeaveTablesUsable) {
         EXPECT_EQ(t->q, 2) << c.name;
         EXPECT_EQ(t->winhorse(1), "Next") << c.name;
     }
+}
+
+TEST_F(WeekLoaderTest, ResultsFileWithTensOfMegabytesAfterItsRacesLoads) {
+    // The week's races whole, then about 30 MB of finisher records that belong to
+    // no race: they are never read as races.
+    std::string results = makeResultsFile(
+        840, {{"601.0101", podium("A", "B", "C")}, {"601.0102", podium("Big", "E", "F")}});
+    const std::string extra = "\"Extra\",5127,97,a,b,c,d,e,f,g,h,i,j,\"Owner\"\r\n";
+    const std::size_t extraRecords = 30 * 1024 * 1024 / extra.size() + 1;
+    results.reserve(results.size() + extraRecords * extra.size());
+    for (std::size_t i = 0; i < extraRecords; ++i) results += extra;
+    ASSERT_GT(results.size(), 30u * 1024 * 1024);
+    serve(601, makeWeekPage(840, {{2, {}}}), results);
+    t->horsesearching = 1;
+    t->searchhname = "Extra";
+    t->em = 1;
+    load(601);
+    EXPECT_EQ(t->q, 2);
+    EXPECT_EQ(t->winhorse(1), "Big");
+    EXPECT_EQ(t->em, 1);  // no horse of the extra records is taken for a finisher
+
+    // The next week, of the usual size, loads into the same tables.
+    std::filesystem::remove(dir.path() / "601.zip");
+    serve(608, makeWeekPage(840, {{2, {}}}),
+          makeResultsFile(
+              840, {{"608.0101", podium("x", "x", "x")}, {"608.0102", podium("Next", "B", "C")}}));
+    load(608);
+    EXPECT_EQ(t->q, 2);
+    EXPECT_EQ(t->winhorse(1), "Next");
 }
 
 TEST_F(WeekLoaderTest, UnwritableScratchFileIsAnError) {

@@ -1,0 +1,36 @@
+// A bare TCP listener on a free port of 127.0.0.1 for tests of broken transfers:
+// it reads each connection's request, writes the same bytes back and then ends
+// the connection, with an orderly close or with a reset (RST), which an HTTP
+// server library will not do on purpose.
+#pragma once
+
+#include <string>
+#include <thread>
+
+namespace hoofmark::testing {
+
+class RawServer final {
+  public:
+    enum class End { Close, Reset };
+
+    RawServer(std::string reply, End end);
+    ~RawServer();
+    RawServer(const RawServer&) = delete;
+    RawServer& operator=(const RawServer&) = delete;
+
+    int port() const { return port_; }
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  private:
+    void serve();
+    void answer(int connection);
+
+    std::string reply_;
+    End end_;
+    int listener_ = -1;
+    int stopPipe_[2] = {-1, -1};
+    int port_ = -1;
+    std::thread thread_;
+};
+
+}  // namespace hoofmark::testing
