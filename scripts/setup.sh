@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Hoofmark needs (only those missing) and builds it
-# into build/. Run from anywhere; uses sudo when not root.
+# Installs the Debian packages Hoofmark needs (only those missing) and builds it.
+# Run from anywhere; uses sudo when not root.
+#
+#   scripts/setup.sh                        # a release build with debug info in build/
+#   scripts/setup.sh DIR [CMAKE_OPTION...]  # another build folder, with more options
 set -euo pipefail
 cd "$(dirname "$0")/.."
+dir=${1:-build}
+shift $(($# > 0 ? 1 : 0))
 
 scripts/install-packages.sh g++ cmake make pkg-config qt6-base-dev libgl-dev libgtest-dev \
   libbenchmark-dev libcpp-httplib-dev fonts-liberation2
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j2
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cmake --build "$dir" -j2
