@@ -166,7 +166,7 @@ std::string_view FieldCursor::trimmed(std::size_t begin, std::size_t end) const 
     return {data + begin, end - begin};
 }
 
-int FieldCursor::skipAcrossBlocks(int fields) {
+int FieldCursor::skipFields(int fields) {
     int passed = 0;
     while (passed < fields) {
         if (ends_ == 0 && !loadBlock()) break;

@@ -76,15 +76,11 @@ class FieldCursor final {
     // Passes over up to `fields` fields without reading them; returns how many it
     // passed. Fields it could not pass are left for text().
     [[gnu::always_inline]] int skip(int fields) {
-        // Most skips end in the current block: drop the ends before the last one.
-        std::uint64_t ends = ends_;
-        for (int i = 1; i < fields; ++i) ends &= ends - 1;
-        if (fields > 0 && ends != 0) {
-            ends_ = ends;
+        if (fields == 1 && ends_ != 0) {
             takeEnd();
-            return fields;
+            return 1;
         }
-        return skipAcrossBlocks(fields);
+        return skipFields(fields);
     }
 
     // True when no field is left: only blanks and line ends, not after a comma.
@@ -119,7 +115,7 @@ class FieldCursor final {
     }
     // The field from begin to end without the blanks around it.
     std::string_view trimmed(std::size_t begin, std::size_t end) const;
-    int skipAcrossBlocks(int fields);
+    int skipFields(int fields);
     void handOver();
 
     std::string_view text_;

@@ -78,6 +78,31 @@ bool parsePlainDigits(std::string_view field, Value& value) {
     return true;
 }
 
+// A number written as digits with one decimal point and at most 15 digits in all,
+// as race IDs are: the digits as a whole number divided by the power of ten of its
+// decimals. Both are exact doubles and a division rounds once, so the value is the
+// double nearest to the number written, as the full parse gives.
+inline bool parsePlainDecimal(std::string_view field, double& value) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (field.size() < 2 || field.size() > 16) return false;
+    std::uint64_t whole = 0;
+    std::size_t point = field.size();
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(field[i])) - '0';
+        if (digit <= 9) {
+            whole = whole * 10 + digit;
+        } else if (field[i] == '.' && point == field.size()) {
+            point = i;
+        } else {
+            return false;
+        }
+    }
+    if (point == field.size()) return false;
+    value = static_cast<double>(whole) / kPowersOfTen[field.size() - point - 1];
+    return true;
+}
+
 Number parseNumberText(std::string_view field);
 double parseWideNumberText(std::string_view field);
 
@@ -90,7 +115,10 @@ inline Number parseNumberField(std::string_view field) {
     return detail::parseNumberText(field);
 }
 inline double parseWideNumberField(std::string_view field) {
-    if (double value; detail::parsePlainDigits(field, value)) return value;
+    if (double value;
+        detail::parsePlainDigits(field, value) || detail::parsePlainDecimal(field, value)) {
+        return value;
+    }
     return detail::parseWideNumberText(field);
 }
 

@@ -50,18 +50,14 @@ Number trackPart(Number storedId, Number week);
 // No value when that text does not begin and end with a digit.
 std::optional<Number> speedFigure(Number figure, Number horseId);
 
-// The same for a horse ID read from idText: when that text is the ID's own number
-// text (one to seven digits, no leading zero), its first and last digits are taken
-// from it without writing the number out again.
-inline std::optional<Number> speedFigure(Number figure, Number horseId, std::string_view idText) {
-    const std::size_t size = idText.size();
-    if (size >= 1 && size <= 7 && idText[0] >= '1' && idText[0] <= '9') {
-        bool digits = true;
-        for (char c : idText) digits &= c >= '0' && c <= '9';
-        if (digits) {
-            return static_cast<Number>(static_cast<double>(figure) + (idText[0] - '0') -
-                                       (idText[size - 1] - '0'));
-        }
+// The same for a horse ID whose field held plain digits only: up to seven of them
+// without a leading zero are the ID's own number text, so its first and last
+// digits are taken from them.
+inline std::optional<Number> speedFigureOfDigits(Number figure, Number horseId,
+                                                 std::string_view digits) {
+    if (!digits.empty() && digits.size() <= 7 && digits[0] != '0') {
+        return static_cast<Number>(static_cast<double>(figure) + (digits[0] - '0') -
+                                   (digits[digits.size() - 1] - '0'));
     }
     return speedFigure(figure, horseId);
 }

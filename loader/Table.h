@@ -56,6 +56,27 @@ class Table2 final {
     T& operator()(double j, double k) { return entries_[offset(j, k)]; }
     const T& operator()(double j, double k) const { return entries_[offset(j, k)]; }
 
+    // The entries (1, k) to (rows, k): k is checked once, and each row j as a
+    // whole number, for a loop over one column.
+    class Column final {
+      public:
+        Column(const char* name, T* first, std::size_t rows)
+            : name_(name), first_(first), rows_(rows) {}
+        T& operator()(int j) const {
+            if (j < 1 || static_cast<std::size_t>(j) > rows_) throwTableBoundError(name_, j, rows_);
+            return first_[j - 1];
+        }
+
+      private:
+        const char* name_;
+        T* first_;
+        std::size_t rows_;
+    };
+    Column column(double k) {
+        return Column(name_, entries_.data() + (checkedIndex(name_, k, columns_) - 1) * rows_,
+                      rows_);
+    }
+
   private:
     std::size_t offset(double j, double k) const {
         const std::size_t row = checkedIndex(name_, j, rows_);

@@ -328,24 +328,32 @@ void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape) {
                                     std::to_string(kMaxFinishers));
             }
             t.finishers(k) = finishers;
+            const auto horses = t.finhorse.column(k);
+            const auto owners = t.finown.column(k);
+            const auto ids = t.finid.column(k);
+            const auto figures = t.finfigure.column(k);
+            const auto speeds = t.finspeed.column(k);
             for (int j = 1; j <= static_cast<int>(finishers); ++j) {
                 record.start(k, j);
-                t.finhorse(j, k) = record.text();
+                horses(j) = record.text();
                 const std::string_view idText = record.text();
-                const Number id = parseNumberField(idText);
+                Number id = 0;
+                const bool plainId = detail::parsePlainDigits(idText, id);
+                if (!plainId) id = parseNumberField(idText);
                 const Number figure = record.number();
                 record.skip(10);
-                t.finown(j, k) = record.text();
-                t.finid(j, k) = id;
-                t.finfigure(j, k) = figure;
-                const std::optional<Number> speed = speedFigure(figure, id, idText);
+                owners(j) = record.text();
+                ids(j) = id;
+                figures(j) = figure;
+                const std::optional<Number> speed =
+                    plainId ? speedFigureOfDigits(figure, id, idText) : speedFigure(figure, id);
                 if (!speed) {
                     throw LoadError(w, place, RecordReader::location(k, j, 2),
                                     "the horse ID " + numberText(id) +
                                         " does not begin and end with a digit, so it gives "
                                         "no speed figure");
                 }
-                t.finspeed(j, k) = *speed;
+                speeds(j) = *speed;
             }
         }
     } catch (const FieldError& error) {

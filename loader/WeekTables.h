@@ -34,8 +34,10 @@ struct WeekTables final {
     TextTable winhorse, placehorse, showhorse, winown;
     NumberTable winid, winspeed;
 
-    // Week-page record tables, by record number.
-    TextTable pagename, pagegrade, pageage, pagesurf, pagesex;
+    // Week-page record tables, by record number. The texts are views into the week
+    // page the loader holds until it loads the next week; a kept race copies them
+    // into its own tables.
+    Table<std::string_view> pagename, pagegrade, pageage, pagesurf, pagesex;
     NumberTable pagedist, pagepurse;
 
     // Results tables, by results race k and finisher position j. The finishers'

@@ -3,6 +3,7 @@
 // time, must read every file exactly as the field reader does.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -136,6 +137,29 @@ TEST(FieldReaderNumbers, NumbersUseAPointAndEmptyReadsZero) {
     EXPECT_EQ(reader.number(), 2.0f);
     EXPECT_EQ(reader.number(), 0.5f);
     EXPECT_THROW(reader.number(), FieldError);
+}
+
+// Race IDs and other decimals are read to the double nearest to what is written,
+// whatever path the reading takes.
+TEST(FieldReaderNumbers, WideDecimalsAreTheNearestDouble) {
+    std::mt19937_64 random(1601);
+    std::vector<std::string> numbers = {"1591.0101",
+                                        "0.0101",
+                                        "601.1203",
+                                        "5.",
+                                        ".5",
+                                        "999999999999999.",
+                                        "0.000000000000001",
+                                        "123456789012345.6",
+                                        "1.7976931348623157"};
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits = std::to_string(random() % 1000000000000000u);
+        digits.insert(random() % (digits.size() + 1), ".");
+        numbers.push_back(digits);
+    }
+    for (const std::string& number : numbers) {
+        EXPECT_EQ(parseWideNumberField(number), std::strtod(number.c_str(), nullptr)) << number;
+    }
 }
 
 TEST(FieldReaderNumbers, FieldsThatAreNoNumberAreErrors) {
