@@ -2,6 +2,7 @@
 #include "ResultRow.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -16,6 +17,13 @@ std::string raceIdText(Number storedId, Number week, const NumberFormat& format)
 }
 
 std::string winnerIdText(Number id) {
+    if (id >= 1 && id < 9007199254740992.0f && id == std::trunc(id)) {
+        // A whole number below 2^53 is an exact integer: its digits without printf.
+        char buffer[24];
+        const auto end =
+            std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(id)).ptr;
+        return std::string(buffer, end);
+    }
     if (std::isfinite(id) && id == std::trunc(id)) {
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(id));

@@ -143,6 +143,8 @@ TEST_F(ResultRowTest, RaceIdShowsTheFullIdOnlyInWeeksOver1000) {
 TEST_F(ResultRowTest, WinnerIdIsPlainDigitsAndARaceWithoutFinishersShowsNoIdOrSpeed) {
     t->winid(1) = 12345678;
     EXPECT_EQ(written(601)[10], "12345678");
+    t->winid(1) = 1e20f;  // every digit of the number, however large
+    EXPECT_EQ(written(601)[10], "100000002004087734272");
     t->winid(1) = 7;
     t->winspeed(1) = -2.04f;
     EXPECT_EQ(written(601)[10], "7");
