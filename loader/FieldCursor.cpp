@@ -5,6 +5,7 @@
 #include "FieldCursor.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -77,13 +78,42 @@ std::uint64_t prefixXor(std::uint64_t bits) {
     return bits;
 }
 
-// The number of bits set, without the processor's own count, which the oldest
-// 64-bit processors lack.
-int countBits(std::uint64_t x) {
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+
+// Bits set in each byte of x, in that byte, without the processor's own count,
+// which the oldest 64-bit processors lack.
+std::uint64_t bitsPerByte(std::uint64_t x) {
     x -= (x >> 1) & 0x5555555555555555u;
     x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
-    return static_cast<int>((x * 0x0101010101010101u) >> 56);
+    return (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+}
+
+// Position of bit n within a byte: the n-th (from 0) of the bits set in it.
+constexpr auto kBitInByte = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        int n = 0;
+        for (int bit = 0; bit < 8; ++bit) {
+            if (byte & (1 << bit)) table[byte][n++] = static_cast<std::uint8_t>(bit);
+        }
+    }
+    return table;
+}();
+
+// x without its n lowest set bits; x holds more than n. Found without a loop: the
+// running count of set bits, byte by byte, finds the byte of the bit that stays
+// lowest, and a table the bit in that byte.
+std::uint64_t withoutLowestBits(std::uint64_t x, int n) {
+    const std::uint64_t running = bitsPerByte(x) * kEveryByte;  // byte i: bits in bytes 0 to i
+    // Bytes whose running count exceeds n (counts stay below 128, so the high bit
+    // of each byte holds the comparison).
+    const std::uint64_t exceeds =
+        ((running | 0x8080808080808080u) - static_cast<std::uint64_t>(n + 1) * kEveryByte) &
+        0x8080808080808080u;
+    const int byte = std::countr_zero(exceeds) / 8;
+    const int before = byte == 0 ? 0 : static_cast<int>((running >> (8 * byte - 8)) & 0xFF);
+    const int bit = 8 * byte + kBitInByte[(x >> (8 * byte)) & 0xFF][n - before];
+    return x & (~std::uint64_t{0} << bit);
 }
 
 bool isBlankOrLineEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -170,9 +200,9 @@ int FieldCursor::skipFields(int fields) {
     int passed = 0;
     while (passed < fields) {
         if (ends_ == 0 && !loadBlock()) break;
-        const int inBlock = countBits(ends_);
+        const int inBlock = static_cast<int>((bitsPerByte(ends_) * kEveryByte) >> 56);
         if (inBlock >= fields - passed) {
-            for (int i = passed + 1; i < fields; ++i) ends_ &= ends_ - 1;
+            ends_ = withoutLowestBits(ends_, fields - passed - 1);
             takeEnd();
             return fields;
         }

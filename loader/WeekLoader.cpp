@@ -65,7 +65,7 @@ class RecordReader final {
         ++field_;
         return reader_.wideNumber();
     }
-    void skip(int fields) {
+    [[gnu::always_inline]] void skip(int fields) {
         const int passed = reader_.skip(fields);
         field_ += passed;
         for (int i = passed; i < fields; ++i) text();
