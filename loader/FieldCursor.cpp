@@ -128,9 +128,10 @@ void FieldEndMasks::reserve(std::size_t blocks) {
 
 void FieldEndMasks::build(std::string_view text) {
     text_ = text;
-    contentEnd_ = text.size();
-    while (contentEnd_ > 0 && isBlankOrLineEnd(text[contentEnd_ - 1])) --contentEnd_;
-    const std::size_t blocks = (contentEnd_ + kBlock - 1) / kBlock;
+    // Past the last character that is no blank or line end.
+    std::size_t contentEnd = text.size();
+    while (contentEnd > 0 && isBlankOrLineEnd(text[contentEnd - 1])) --contentEnd;
+    const std::size_t blocks = (contentEnd + kBlock - 1) / kBlock;
     reserve(blocks);
 
     bool inQuotes = false;           // a quoted field runs on into the block
@@ -176,7 +177,7 @@ void FieldEndMasks::build(std::string_view text) {
 
         // The fields that end at or past the last content are the field reader's:
         // it knows how a file ends.
-        if (contentEnd_ - at < kBlock) ends &= (std::uint64_t{1} << (contentEnd_ - at)) - 1;
+        if (contentEnd - at < kBlock) ends &= (std::uint64_t{1} << (contentEnd - at)) - 1;
         masks_[block] = ends;
     }
     usable_ = block;

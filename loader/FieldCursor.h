@@ -32,7 +32,6 @@ class FieldEndMasks final {
     void reserve(std::size_t blocks);
 
     std::string_view text_;
-    std::size_t contentEnd_ = 0;  // past the last character that is no blank or line end
     std::unique_ptr<std::uint64_t[]> masks_;
     std::size_t capacity_ = 0;
     // Blocks whose masks hold: up to the first with a quote out of place, and
