@@ -14,6 +14,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "FieldCursor.h"
 
@@ -192,12 +194,33 @@ std::filesystem::path WeekLoader::resultsPath(Number week) const {
 void WeekLoader::Main(WeekTables& t) {
     const Number w = t.week(1);
     if (caption_) caption_(numberText(w));
-    fetchAndSavePage(w);
     const WeekShape shape = racesPerWeek(w);
-    readRaceList(t, w, shape);
-    cleanNames(t);
-    readResults(t, w, shape);
+    ResultsRead results;
+    {
+        // The results file is read, and its field ends found, on a second thread
+        // while the page is fetched and read: neither touches the other's buffers.
+        // Leaving the block waits for it, on a failure of the page too.
+        std::jthread reader;
+        try {
+            reader = std::jthread([this, w, &results] { readResultsFile(w, results); });
+        } catch (const std::system_error&) {
+            readResultsFile(w, results);  // no thread to be had: read it here first
+        }
+        fetchAndSavePage(w);
+        readRaceList(t, w, shape);
+        cleanNames(t);
+    }
+    readResults(t, w, shape, results);
     join(t, w, shape.records);
+}
+
+void WeekLoader::readResultsFile(Number w, ResultsRead& read) {
+    try {
+        read.cause = results_.readFile(resultsPath(w));
+        if (read.cause.empty()) resultsMasks_.build(results_.view());
+    } catch (...) {
+        read.failure = std::current_exception();
+    }
 }
 
 void WeekLoader::fetchAndSavePage(Number w) {
@@ -216,8 +239,8 @@ void WeekLoader::fetchAndSavePage(Number w) {
 }
 
 void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape) {
-    masks_.build(page_.view());
-    FieldCursor reader(masks_);
+    pageMasks_.build(page_.view());
+    FieldCursor reader(pageMasks_);
     RecordReader record(reader);
     t.trackstep = 0.01f;
     t.racestep = 0.0001f;
@@ -280,14 +303,12 @@ void WeekLoader::cleanNames(WeekTables& t) {
     }
 }
 
-void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape) {
-    const std::filesystem::path path = resultsPath(w);
-    const std::string place = "the results file " + path.string();
-    if (std::string cause = results_.readFile(path); !cause.empty()) {
-        throw LoadError(w, place, "", cause);
-    }
-    masks_.build(results_.view());
-    FieldCursor reader(masks_);
+void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape,
+                             const ResultsRead& read) {
+    const std::string place = "the results file " + resultsPath(w).string();
+    if (read.failure) std::rethrow_exception(read.failure);
+    if (!read.cause.empty()) throw LoadError(w, place, "", read.cause);
+    FieldCursor reader(resultsMasks_);
     RecordReader record(reader);
     const bool lateWeek = w > 1000.0f;
     try {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -70,7 +71,13 @@ class WeekLoader final {
     void fetchAndSavePage(Number w);
     void readRaceList(WeekTables& t, Number w, const WeekShape& shape);
     void cleanNames(WeekTables& t);
-    void readResults(WeekTables& t, Number w, const WeekShape& shape);
+    // The results file as read, with its field-end masks, or why it could not be.
+    struct ResultsRead {
+        std::string cause;           // why the file could not be read; empty when it was
+        std::exception_ptr failure;  // anything else that went wrong
+    };
+    void readResultsFile(Number w, ResultsRead& read);
+    void readResults(WeekTables& t, Number w, const WeekShape& shape, const ResultsRead& read);
     void join(WeekTables& t, Number w, int races);
 
     PageSource& pages_;
@@ -82,8 +89,9 @@ class WeekLoader final {
     // once the first has been loaded.
     FileBuffer page_;
     FileBuffer results_;
-    // Where the fields of the file being read end: the page's, then the results'.
-    FieldEndMasks masks_;
+    // Where the fields of the page and of the results file end.
+    FieldEndMasks pageMasks_;
+    FieldEndMasks resultsMasks_;
 };
 
 }  // namespace hoofmark
