@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -195,32 +196,31 @@ void WeekLoader::Main(WeekTables& t) {
     const Number w = t.week(1);
     if (caption_) caption_(numberText(w));
     const WeekShape shape = racesPerWeek(w);
-    ResultsRead results;
+    std::exception_ptr resultsFailure;
     {
-        // The results file is read, and its field ends found, on a second thread
-        // while the page is fetched and read: neither touches the other's buffers.
-        // Leaving the block waits for it, on a failure of the page too.
+        // The results file is read into the results tables on a second thread while
+        // the page is fetched and read into the page tables: the two share no table
+        // and no buffer. Leaving the block waits for it, on a failure of the page
+        // too, whose error then comes first.
+        auto readResultsHere = [&] {
+            try {
+                readResults(t, w, shape);
+            } catch (...) {
+                resultsFailure = std::current_exception();
+            }
+        };
         std::jthread reader;
         try {
-            reader = std::jthread([this, w, &results] { readResultsFile(w, results); });
+            reader = std::jthread(readResultsHere);
         } catch (const std::system_error&) {
-            readResultsFile(w, results);  // no thread to be had: read it here first
+            readResultsHere();  // no thread to be had: read it here first
         }
         fetchAndSavePage(w);
         readRaceList(t, w, shape);
         cleanNames(t);
     }
-    readResults(t, w, shape, results);
+    if (resultsFailure) std::rethrow_exception(resultsFailure);
     join(t, w, shape.records);
-}
-
-void WeekLoader::readResultsFile(Number w, ResultsRead& read) {
-    try {
-        read.cause = results_.readFile(resultsPath(w));
-        if (read.cause.empty()) resultsMasks_.build(results_.view());
-    } catch (...) {
-        read.failure = std::current_exception();
-    }
 }
 
 void WeekLoader::fetchAndSavePage(Number w) {
@@ -303,11 +303,13 @@ void WeekLoader::cleanNames(WeekTables& t) {
     }
 }
 
-void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape,
-                             const ResultsRead& read) {
-    const std::string place = "the results file " + resultsPath(w).string();
-    if (read.failure) std::rethrow_exception(read.failure);
-    if (!read.cause.empty()) throw LoadError(w, place, "", read.cause);
+void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape) {
+    const std::filesystem::path path = resultsPath(w);
+    const std::string place = "the results file " + path.string();
+    if (std::string cause = results_.readFile(path); !cause.empty()) {
+        throw LoadError(w, place, "", cause);
+    }
+    resultsMasks_.build(results_.view());
     FieldCursor reader(resultsMasks_);
     RecordReader record(reader);
     const bool lateWeek = w > 1000.0f;

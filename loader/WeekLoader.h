@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -71,13 +70,9 @@ class WeekLoader final {
     void fetchAndSavePage(Number w);
     void readRaceList(WeekTables& t, Number w, const WeekShape& shape);
     void cleanNames(WeekTables& t);
-    // The results file as read, with its field-end masks, or why it could not be.
-    struct ResultsRead {
-        std::string cause;           // why the file could not be read; empty when it was
-        std::exception_ptr failure;  // anything else that went wrong
-    };
-    void readResultsFile(Number w, ResultsRead& read);
-    void readResults(WeekTables& t, Number w, const WeekShape& shape, const ResultsRead& read);
+    // Reads the week's results file into the results tables (resultrid, finishers
+    // and the finisher tables), and nothing else: Main runs it beside the page.
+    void readResults(WeekTables& t, Number w, const WeekShape& shape);
     void join(WeekTables& t, Number w, int races);
 
     PageSource& pages_;
