@@ -70,7 +70,6 @@ class FieldCursor final {
     }
 
     Number number() { return parseNumberField(text()); }
-    double wideNumber() { return parseWideNumberField(text()); }
 
     // Passes over up to `fields` fields without reading them; returns how many it
     // passed. Fields it could not pass are left for text().

@@ -64,10 +64,6 @@ class RecordReader final {
         ++field_;
         return reader_.number();
     }
-    double wideNumber() {
-        ++field_;
-        return reader_.wideNumber();
-    }
     [[gnu::always_inline]] void skip(int fields) {
         const int passed = reader_.skip(fields);
         field_ += passed;
