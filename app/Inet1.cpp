@@ -8,8 +8,6 @@
 #include <QUrl>
 #include <memory>
 
-#include "Numbers.h"
-
 namespace hoofmark {
 
 QString gameServerAddress() {
@@ -27,7 +25,7 @@ Inet1::Inet1(std::chrono::milliseconds timeout, qint64 maxPageBytes)
 FetchResult Inet1::fetch(const std::string& address) {
     const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
-        return FetchResult{{}, "the address is not a valid web address"};
+        return FetchResult{{}, fetchfailure::kInvalidAddress};
     }
     QNetworkRequest request(url);
     // A week page is plain text of a few hundred kilobytes: compressing it costs a
@@ -65,28 +63,14 @@ FetchResult Inet1::fetch(const std::string& address) {
     }
     current_ = nullptr;
     if (aborted_) return FetchResult{{}, "the page was given up because the search was stopped"};
-    if (timedOut) {
-        return FetchResult{{},
-                           "the game server did not send the whole page within " +
-                               numberText(static_cast<Number>(timeout_.count() / 1000.0)) +
-                               " seconds, so it was given up"};
-    }
-    if (tooLarge) {
-        const std::string limit = maxPageBytes_ >= 1024 * 1024
-                                      ? std::to_string(maxPageBytes_ / (1024 * 1024)) + " MB"
-                                      : std::to_string(maxPageBytes_) + " bytes";
-        return FetchResult{
-            {}, "the game server sent more than " + limit + ", far more than a week page holds"};
-    }
+    if (timedOut) return FetchResult{{}, fetchfailure::timedOut(timeout_)};
+    if (tooLarge) return FetchResult{{}, fetchfailure::tooLarge(maxPageBytes_)};
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
         const QString reason =
             reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        return FetchResult{{},
-                           "the game server answered with HTTP status " +
-                               std::to_string(status.toInt()) +
-                               (reason.isEmpty() ? "" : " (" + reason.toStdString() + ")")};
+        return FetchResult{{}, fetchfailure::httpStatus(status.toInt(), reason.toStdString())};
     }
     switch (reply->error()) {
         case QNetworkReply::NoError: {
@@ -95,13 +79,11 @@ FetchResult Inet1::fetch(const std::string& address) {
                                {}};
         }
         case QNetworkReply::ConnectionRefusedError:
-            return FetchResult{{}, "the game server refused the connection (is it running?)"};
+            return FetchResult{{}, fetchfailure::kRefused};
         case QNetworkReply::HostNotFoundError:
-            return FetchResult{{}, "the game server's host name could not be found"};
+            return FetchResult{{}, fetchfailure::kHostNotFound};
         case QNetworkReply::RemoteHostClosedError:
-            return FetchResult{{},
-                               "the game server closed the connection before the whole page "
-                               "had arrived"};
+            return FetchResult{{}, fetchfailure::kCutShort};
         default:
             return FetchResult{{}, reply->errorString().toStdString()};
     }

@@ -19,6 +19,7 @@
 #include "Columns.h"
 #include "GridText.h"
 #include "Inet1.h"
+#include "PlainHttpClient.h"
 #include "Searches.h"
 #include "SystemLocale.h"
 
@@ -184,7 +185,10 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
 
 int run(const Arguments& arguments) {
     StreamScreen screen(arguments, ::isatty(STDERR_FILENO) == 1);
-    Inet1 pages;
+    // Plain http addresses, the game server's, are fetched over one kept-alive
+    // connection without Qt; any other address (https, say) goes through Qt Network.
+    Inet1 qtPages;
+    PlainHttpClient pages(std::chrono::seconds(60), std::int64_t(64) * 1024 * 1024, &qtPages);
     WeekLoader loader(
         pages, arguments.server, {},
         [&screen](const std::string& caption) { screen.setProgressCaption(caption); },

@@ -2,6 +2,8 @@
 // The window fetches over HTTP; tests and the command line may feed pages otherwise.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace hoofmark {
@@ -18,4 +20,19 @@ class PageSource {
     virtual FetchResult fetch(const std::string& address) = 0;
 };
 
+// The causes that the HTTP clients give, in the same words whichever client
+// fetched the page.
+namespace fetchfailure {
+
+inline constexpr const char* kInvalidAddress = "the address is not a valid web address";
+inline constexpr const char* kRefused = "the game server refused the connection (is it running?)";
+inline constexpr const char* kHostNotFound = "the game server's host name could not be found";
+inline constexpr const char* kCutShort =
+    "the game server closed the connection before the whole page had arrived";
+
+std::string timedOut(std::chrono::milliseconds timeout);
+std::string tooLarge(std::int64_t maxPageBytes);
+std::string httpStatus(int status, const std::string& reason);
+
+}  // namespace fetchfailure
 }  // namespace hoofmark

@@ -1,0 +1,300 @@
+// Main end to end over HTTP against a real server on 127.0.0.1 with either HTTP
+// client, the window's (Qt Network) and the command line's (plain sockets), and
+// their failures in the same words; then what only the command line's client does.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+
+#include "Inet1.h"
+#include "LocalServer.h"
+#include "PlainHttpClient.h"
+#include "RawServer.h"
+#include "WeekFixtures.h"
+#include "WeekLoader.h"
+
+namespace hoofmark {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LocalServer;
+using testing::makeResultsFile;
+using testing::makeWeekPage;
+using testing::podium;
+using testing::RawServer;
+
+// The first `lines` lines of a page.
+std::string firstLines(const std::string& page, int lines) {
+    std::size_t end = 0;
+    for (int line = 0; line < lines; ++line) end = page.find('\n', end) + 1;
+    return page.substr(0, end);
+}
+
+template <typename Client>
+class PageClientTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        server.http().Get("/hr/runtime/week.asp", [this](const httplib::Request& request,
+                                                         httplib::Response& response) {
+            const std::string week = request.get_param_value("week");
+            if (week == "601" || week == "608") {
+                response.set_content(page, "text/plain");
+            } else if (week == "700") {
+                response.set_redirect("/hr/runtime/week.asp?week=601");
+            } else if (week == "701") {
+                std::this_thread::sleep_for(1500ms);
+                response.set_content(page, "text/plain");
+            } else if (week == "703") {
+                // A byte every 50 ms: never silent for long.
+                response.set_chunked_content_provider(
+                    "text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+                        std::this_thread::sleep_for(50ms);
+                        sink.write("x", 1);
+                        if (offset >= 40) sink.done();
+                        return true;
+                    });
+            } else if (week == "704") {
+                // The whole page announced, its first 400 records sent, then the
+                // connection closed.
+                response.set_content_provider(
+                    page.size(), "text/plain",
+                    [this](std::size_t, std::size_t, httplib::DataSink& sink) {
+                        const std::string part = firstLines(page, 400);
+                        sink.write(part.data(), part.size());
+                        return false;
+                    });
+            } else if (week == "702") {
+                response.status = 500;
+                response.set_content("oops", "text/plain");
+            } else {
+                response.status = 404;
+            }
+        });
+        dir.write("601.zip", makeResultsFile(840, {{"601.0102", podium("A", "B", "C")}}));
+        dir.write("608.zip", makeResultsFile(840, {{"608.0102", podium("D", "E", "F")}}));
+        dir.write("700.zip", makeResultsFile(900, {}));
+    }
+
+    std::unique_ptr<WeekLoader> loaderFor(const std::string& server) {
+        return std::make_unique<WeekLoader>(
+            client, server, dir.path(), [this](const std::string& c) { captions.push_back(c); });
+    }
+
+    const std::string page = makeWeekPage(840, {{2, {}}});
+    LocalServer server;
+    testing::TempDir dir;
+    Client client{300ms};
+    std::vector<std::string> captions;
+    std::unique_ptr<WeekTables> t = std::make_unique<WeekTables>();
+};
+
+using Clients = ::testing::Types<Inet1, PlainHttpClient>;
+TYPED_TEST_SUITE(PageClientTest, Clients);
+
+TYPED_TEST(PageClientTest, MainLoadsAWeekOverHttpAndKeepsThePageOnDisk) {
+    auto loader = this->loaderFor(this->server.address());
+    auto& t = this->t;
+    t->week(1) = 601;
+    loader->Main(*t);
+    EXPECT_EQ(this->captions, std::vector<std::string>{"601"});
+    EXPECT_EQ(t->q, 2);
+    EXPECT_EQ(t->winhorse(1), "A");
+    EXPECT_EQ(fixedText(t->RID(1), 4), "601.0102");
+    EXPECT_EQ(this->dir.read(kScratchFileName), this->page + "\r\n");
+    // A redirect is followed.
+    EXPECT_EQ(this->client.fetch(this->server.address() + "/hr/runtime/week.asp?week=700").body,
+              this->page);
+    // A page past the size limit is given up.
+    TypeParam small(300ms, 1000);
+    const FetchResult tooLarge =
+        small.fetch(this->server.address() + "/hr/runtime/week.asp?week=601");
+    EXPECT_EQ(tooLarge.body, "");
+    EXPECT_NE(tooLarge.error.find("more than 1000 bytes"), std::string::npos) << tooLarge.error;
+}
+
+TYPED_TEST(PageClientTest, FetchFailuresEndTheWeekWithTheirCause) {
+    const std::string& page = this->page;
+    const LocalServer& server = this->server;
+    auto& t = this->t;
+    // Transfers broken off after 400 of the page's 840 records, with and without
+    // the page's length announced, by a reset or an orderly close.
+    const std::string part = firstLines(page, 400);
+    const std::string headers = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n";
+    const std::string withLength =
+        headers + "Content-Length: " + std::to_string(page.size()) + "\r\n\r\n" + part;
+    const std::string withoutLength = headers + "Connection: close\r\n\r\n" + part;
+    RawServer resetWithLength(withLength, RawServer::End::Reset);
+    RawServer resetWithoutLength(withoutLength, RawServer::End::Reset);
+    RawServer closedWithoutLength(withoutLength, RawServer::End::Close);
+
+    const char* cutShort = "closed the connection before the whole page had arrived";
+    // Without a length a broken transfer looks complete to Qt Network: the page's
+    // field count finds the records missing. The command line's client takes a
+    // reset for what it is.
+    const char* pageEnds = "the file ends here, but another field was expected";
+    constexpr bool qt = std::is_same_v<TypeParam, Inet1>;
+    struct Case {
+        const char* name;
+        std::string server;
+        Number week;
+        const char* cause;
+        const char* location = "";  // where in the saved page, when it arrived
+    } cases[] = {
+        {"connection_refused", LocalServer::closedAddress(), 601, "refused the connection"},
+        {"not_found", server.address(), 999, "HTTP status 404"},
+        {"server_error", server.address(), 702, "HTTP status 500"},
+        {"time_out", server.address(), 701, "did not send the whole page within 0.3 seconds"},
+        {"dripping", server.address(), 703, "did not send the whole page within 0.3 seconds"},
+        {"bad_address", "http//nowhere", 601, "not a valid web address"},
+        {"closed_before_announced_length", server.address(), 704, cutShort},
+        {"reset_before_announced_length", resetWithLength.address(), 601, cutShort},
+        {"reset_without_length", resetWithoutLength.address(), 601, qt ? pageEnds : cutShort,
+         qt ? "race record 401, field 1" : ""},
+        {"closed_without_length", closedWithoutLength.address(), 601, pageEnds,
+         "race record 401, field 1"},
+    };
+    for (const Case& c : cases) {
+        auto loader = this->loaderFor(c.server);
+        t->week(1) = c.week;
+        try {
+            loader->Main(*t);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const LoadError& error) {
+            const std::string saved =
+                *c.location ? " (saved as " + loader->scratchPath().string() + ")" : "";
+            EXPECT_EQ(error.place(), "the week page " + loader->weekAddress(c.week) + saved)
+                << c.name;
+            EXPECT_EQ(error.location(), c.location) << c.name;
+            EXPECT_NE(error.cause().find(c.cause), std::string::npos)
+                << c.name << ": " << error.cause();
+        }
+        // The next week loads with the same client and tables.
+        auto good = this->loaderFor(server.address());
+        t->week(1) = 608;
+        good->Main(*t);
+        EXPECT_EQ(t->winhorse(1), "D") << c.name;
+    }
+}
+
+// What the command line's client does on its own.
+
+TEST(PlainHttpClientTest, KeepsOneConnectionAndAsksAgainWhenTheServerDroppedIt) {
+    LocalServer server;
+    std::mutex portsLock;
+    std::vector<int> ports;  // the client's port seen by the server, page by page
+    server.http().Get("/page", [&](const httplib::Request& request, httplib::Response& response) {
+        const std::lock_guard lock(portsLock);
+        ports.push_back(request.remote_port);
+        response.set_content("page", "text/plain");
+    });
+    PlainHttpClient client(2s);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(client.fetch(server.address() + "/page").body, "page");
+    ASSERT_EQ(ports.size(), 5u);
+    EXPECT_EQ(std::count(ports.begin(), ports.end(), ports.front()), 5);
+
+    // A server that closes each connection after its answer without saying so: the
+    // next page finds the connection closed before any answer and is asked again.
+    RawServer closing("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\npage", RawServer::End::Close);
+    for (int i = 0; i < 3; ++i) {
+        const FetchResult fetched = client.fetch(closing.address() + "/");
+        EXPECT_EQ(fetched.body, "page") << i << ": " << fetched.error;
+    }
+}
+
+TEST(PlainHttpClientTest, ReadsAnswersAsServersFrameThem) {
+    const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const char* garbled = "not valid HTTP";
+    const char* tooLarge = "more than 1000 bytes";
+    struct Case {
+        const char* name;
+        std::string reply;  // sent, then the connection closed
+        std::string body;
+        const char* cause;  // empty when the body arrives
+    } cases[] = {
+        {"chunks_with_extension_and_trailer",
+         chunked + "5;name=value\r\nhello\r\n6\r\n world\r\n0\r\nExpires: 0\r\n\r\n", "hello world",
+         ""},
+        {"interim_answer_first",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", "ok", ""},
+        {"http_1_0_until_closed", "HTTP/1.0 200 OK\r\n\r\nall of it", "all of it", ""},
+        {"bare_line_feeds", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", "ok", ""},
+        {"status_and_reason", "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n", "",
+         "HTTP status 503 (Service Unavailable)"},
+        {"not_http", "SSH-2.0-OpenSSH_9.2\r\n\r\n", "", garbled},
+        {"bad_chunk_size", chunked + "zz\r\nhello\r\n0\r\n\r\n", "", garbled},
+        {"two_lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nok", "",
+         garbled},
+        {"head_without_end", "HTTP/1.1 200 OK\r\nX: " + std::string(70000, 'x'), "", garbled},
+        {"cut_inside_a_chunk", chunked + "10\r\nshort", "", "closed the connection before"},
+        {"length_past_the_limit", "HTTP/1.1 200 OK\r\nContent-Length: 1001\r\n\r\n", "", tooLarge},
+        {"chunks_past_the_limit",
+         chunked + "258\r\n" + std::string(600, 'x') + "\r\n258\r\n" + std::string(600, 'x'), "",
+         tooLarge},
+        {"until_closed_past_the_limit", "HTTP/1.0 200 OK\r\n\r\n" + std::string(1001, 'x'), "",
+         tooLarge},
+    };
+    for (const Case& c : cases) {
+        RawServer server(c.reply, RawServer::End::Close);
+        PlainHttpClient client(2s, 1000);
+        const FetchResult fetched = client.fetch(server.address() + "/page");
+        EXPECT_EQ(fetched.body, c.body) << c.name;
+        if (*c.cause) {
+            EXPECT_NE(fetched.error.find(c.cause), std::string::npos)
+                << c.name << ": " << fetched.error;
+        } else {
+            EXPECT_EQ(fetched.error, "") << c.name;
+        }
+    }
+}
+
+TEST(PlainHttpClientTest, LeavesOtherAddressesToTheOtherClient) {
+    struct Recorder final : PageSource {
+        std::vector<std::string> asked;
+        FetchResult fetch(const std::string& address) override {
+            asked.push_back(address);
+            return FetchResult{"from the other client", {}};
+        }
+    } other;
+    RawServer toHttps(
+        "HTTP/1.1 302 Found\r\nLocation: https://game.test/week\r\nContent-Length: 0\r\n\r\n",
+        RawServer::End::Close);
+    PlainHttpClient client(2s, 1000, &other);
+    for (const std::string& address :
+         {toHttps.address() + "/", std::string("https://game.test/a"),
+          std::string("http://game.test/a b"), std::string("http://user@game.test/")}) {
+        EXPECT_EQ(client.fetch(address).body, "from the other client") << address;
+    }
+    EXPECT_EQ(other.asked,
+              (std::vector<std::string>{"https://game.test/week", "https://game.test/a",
+                                        "http://game.test/a b", "http://user@game.test/"}));
+
+    PlainHttpClient alone(2s);
+    EXPECT_NE(alone.fetch("https://game.test/a").error.find("only plain http"), std::string::npos);
+    for (const char* address : {"http//nowhere", "http://:80/", "http://game.test:99999/"}) {
+        EXPECT_EQ(alone.fetch(address).error, fetchfailure::kInvalidAddress) << address;
+    }
+    // A redirect back to itself ends.
+    LocalServer server;
+    server.http().Get("/loop", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("/loop");
+    });
+    PlainHttpClient looping(2s);  // gone before the server, which it would hold up
+    const FetchResult looped = looping.fetch(server.address() + "/loop");
+    EXPECT_NE(looped.error.find("more than 20 times"), std::string::npos) << looped.error;
+}
+
+TEST(GameServerAddressTest, ComesFromTheEnvironmentElseTheStandIn) {
+    qunsetenv("HOOFMARK_SERVER");
+    EXPECT_EQ(gameServerAddress(), "http://127.0.0.1:8080");
+    qputenv("HOOFMARK_SERVER", " http://game.test:81/ ");
+    EXPECT_EQ(gameServerAddress(), "http://game.test:81");
+    qunsetenv("HOOFMARK_SERVER");
+}
+
+}  // namespace
+}  // namespace hoofmark
