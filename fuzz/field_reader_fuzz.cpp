@@ -41,11 +41,18 @@ void readTextsAndNumbers(std::string_view text) {
     }
 }
 
-// Skips of 0 to 3 fields, taken from the bytes themselves.
+// Skips of 0 to 3 fields, taken from the bytes themselves; for some inputs only
+// a few ends are kept, so that the reader takes over anywhere, and for some the
+// ends are found without AVX2.
 void readWithCursorLikeReader(std::string_view text) {
-    hoofmark::FieldEndMasks masks;
-    masks.build(text);
-    hoofmark::FieldCursor cursor(masks);
+    hoofmark::FieldEnds::allowWideScan(text.size() % 2 == 0);
+    hoofmark::FieldEnds ends;
+    if (!text.empty() && static_cast<unsigned char>(text[0]) % 4 == 0) {
+        ends.build(text, static_cast<unsigned char>(text.back()) % 64);
+    } else {
+        ends.build(text);
+    }
+    hoofmark::FieldCursor cursor(ends);
     hoofmark::FieldReader reader(text);
     std::size_t step = 0;
     while (!reader.atEnd()) {

@@ -1,17 +1,17 @@
-// Reads the fields of a whole file in order, as the field reader does, from a bit
-// mask of the commas and line ends that end a field, one 64-bit word for each 64
-// bytes of the file, found for the whole file in one pass. Passing over a field
-// costs a few instructions, and reading one needs no scan of its bytes.
+// Reads the fields of a whole file in order, as the field reader does, from the
+// positions of the commas and line ends that end its fields, found for the whole
+// file in one pass over its bytes 64 at a time. Passing over fields costs one
+// addition, and reading one needs no scan of its bytes.
 //
-// The masks give exactly the field reader's fields as long as every double quote
-// stands at a field's edge: an opening quote right after a comma, a line end or the
-// file's start, and a closing quote right before a comma, a line end or the file's
-// end. From the first block of 64 bytes with a quote anywhere else, and for the
-// last field or two of the file, the field reader itself reads on from where the
-// masks stopped.
+// The positions give exactly the field reader's fields as long as every double
+// quote stands at a field's edge: an opening quote right after a comma, a line end
+// or the file's start, and a closing quote right before a comma, a line end or the
+// file's end. From the first block of 64 bytes with a quote anywhere else, past a
+// limit on the number of positions kept, and for the last field or two of the
+// file, the field reader itself reads on from where the positions stop.
 #pragma once
 
-#include <bit>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,39 +21,45 @@
 
 namespace hoofmark {
 
-// The field-end masks of a file; their storage is kept from file to file.
-class FieldEndMasks final {
+// The field ends of a file; their storage is kept from file to file.
+class FieldEnds final {
   public:
-    // Finds the field ends of text, which must outlive the masks' use.
-    void build(std::string_view text);
+    // At most this many ends are kept (16 MB of them); the largest results file
+    // has about half a million.
+    static constexpr std::size_t kDefaultMaxEnds = std::size_t{1} << 22;
+
+    // Finds the field ends of text, which must outlive their use.
+    void build(std::string_view text, std::size_t maxEnds = kDefaultMaxEnds);
+
+    // Whether build() may use AVX2 where the processor has it (it does unless told
+    // otherwise); returns the setting before. Both ways find the same ends.
+    static bool allowWideScan(bool allowed);
 
   private:
     friend class FieldCursor;
-    void reserve(std::size_t blocks);
+    void reserve(std::size_t ends);
 
     std::string_view text_;
-    std::unique_ptr<std::uint64_t[]> masks_;
+    std::unique_ptr<std::uint32_t[]> ends_;
     std::size_t capacity_ = 0;
-    // Blocks whose masks hold: up to the first with a quote out of place, and
-    // without the ends at or past the last content, which the field reader reads.
-    std::size_t usable_ = 0;
+    // Ends kept: those up to the first block with a quote out of place or past the
+    // limit, and without those at or past the last content, which the field reader
+    // reads.
+    std::size_t count_ = 0;
 };
 
 class FieldCursor final {
   public:
-    // Reads the file of masks, built just before.
-    explicit FieldCursor(const FieldEndMasks& masks)
-        : text_(masks.text_),
-          masks_(masks.masks_.get()),
-          usable_(masks.usable_),
-          reader_(masks.text_) {}
+    // Reads the file whose ends were found just before.
+    explicit FieldCursor(const FieldEnds& ends)
+        : text_(ends.text_), ends_(ends.ends_.get()), count_(ends.count_), reader_(ends.text_) {}
 
     // The next field as text. Throws FieldError when no field is left.
     [[gnu::always_inline]] std::string_view text() {
-        if (ends_ != 0 || loadBlock()) {
+        if (next_ < count_) {
             const char* data = text_.data();
             const std::size_t begin = start_;
-            const std::size_t end = takeEnd();
+            const std::size_t end = takeEnd(next_ + 1);
             if (begin < end) {
                 const auto first = static_cast<unsigned char>(data[begin]);
                 // Its closing quote stands right before the comma or line end.
@@ -66,6 +72,7 @@ class FieldCursor final {
             }
             return {data + begin, 0};
         }
+        if (!handedOver_) handOver();
         return reader_.text();
     }
 
@@ -74,55 +81,41 @@ class FieldCursor final {
     // Passes over up to `fields` fields without reading them; returns how many it
     // passed. Fields it could not pass are left for text().
     [[gnu::always_inline]] int skip(int fields) {
-        if (fields == 1 && ends_ != 0) {
-            takeEnd();
-            return 1;
-        }
-        return skipFields(fields);
+        if (fields <= 0) return 0;
+        const std::size_t left = count_ - next_;
+        const auto passed =
+            static_cast<int>(std::min<std::size_t>(left, static_cast<std::size_t>(fields)));
+        if (passed > 0) takeEnd(next_ + static_cast<std::size_t>(passed));
+        return passed;
     }
 
     // True when no field is left: only blanks and line ends, not after a comma.
     bool atEnd() {
-        if (ends_ != 0 || loadBlock()) return false;
+        if (next_ < count_) return false;
+        if (!handedOver_) handOver();
         return reader_.atEnd();
     }
 
   private:
-    // Takes the lowest end of the current block as the end of the next field, and
-    // moves the next field's start past it (CR LF is one line end).
-    std::size_t takeEnd() {
-        const std::size_t end = blockStart_ + static_cast<std::size_t>(std::countr_zero(ends_));
-        ends_ &= ends_ - 1;
+    // Takes the end of field `field` (from 1) as the last field passed, and moves
+    // the next field's start past it (CR LF is one line end).
+    [[gnu::always_inline]] std::size_t takeEnd(std::size_t field) {
+        const std::size_t end = ends_[field - 1];
+        next_ = field;
         start_ = end + 1;
-        if (text_[end] == '\r' && start_ < text_.size() && text_[start_] == '\n') ++start_;
+        // A CR kept as an end comes before the last content, so a byte follows it.
+        if (text_[end] == '\r' && text_[start_] == '\n') ++start_;
         return end;
-    }
-    // Moves to the next block that holds a field end. Returns false when the field
-    // reader reads on instead.
-    bool loadBlock() {
-        while (nextBlock_ < usable_) {
-            const std::size_t block = nextBlock_++;
-            if (masks_[block] != 0) {
-                ends_ = masks_[block];
-                blockStart_ = block * 64;
-                return true;
-            }
-        }
-        if (!handedOver_) handOver();
-        return false;
     }
     // The field from begin to end without the blanks around it.
     std::string_view trimmed(std::size_t begin, std::size_t end) const;
-    int skipFields(int fields);
     void handOver();
 
     std::string_view text_;
-    const std::uint64_t* masks_;
-    std::size_t usable_;
-    std::size_t nextBlock_ = 0;
-    std::size_t blockStart_ = 0;
-    std::uint64_t ends_ = 0;  // field ends of the current block not yet taken
-    std::size_t start_ = 0;   // where the next field begins
+    const std::uint32_t* ends_;
+    std::size_t count_;
+    std::size_t next_ = 0;   // ends taken
+    std::size_t start_ = 0;  // where the next field begins
     bool handedOver_ = false;
     FieldReader reader_;
 };

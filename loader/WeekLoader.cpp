@@ -235,8 +235,8 @@ void WeekLoader::fetchAndSavePage(Number w) {
 }
 
 void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape) {
-    pageMasks_.build(page_.view());
-    FieldCursor reader(pageMasks_);
+    pageEnds_.build(page_.view());
+    FieldCursor reader(pageEnds_);
     RecordReader record(reader);
     t.trackstep = 0.01f;
     t.racestep = 0.0001f;
@@ -305,8 +305,8 @@ void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape) {
     if (std::string cause = results_.readFile(path); !cause.empty()) {
         throw LoadError(w, place, "", cause);
     }
-    resultsMasks_.build(results_.view());
-    FieldCursor reader(resultsMasks_);
+    resultsEnds_.build(results_.view());
+    FieldCursor reader(resultsEnds_);
     RecordReader record(reader);
     const bool lateWeek = w > 1000.0f;
     try {

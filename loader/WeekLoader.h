@@ -85,8 +85,8 @@ class WeekLoader final {
     FileBuffer page_;
     FileBuffer results_;
     // Where the fields of the page and of the results file end.
-    FieldEndMasks pageMasks_;
-    FieldEndMasks resultsMasks_;
+    FieldEnds pageEnds_;
+    FieldEnds resultsEnds_;
 };
 
 }  // namespace hoofmark

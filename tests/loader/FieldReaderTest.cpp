@@ -14,6 +14,18 @@
 namespace hoofmark {
 namespace {
 
+// Lets the field ends be found with AVX2 or without while it lives.
+class WideScan final {
+  public:
+    explicit WideScan(bool allowed) : before_(FieldEnds::allowWideScan(allowed)) {}
+    ~WideScan() { FieldEnds::allowWideScan(before_); }
+    WideScan(const WideScan&) = delete;
+    WideScan& operator=(const WideScan&) = delete;
+
+  private:
+    bool before_;
+};
+
 struct ReaderCase {
     const char* name;
     std::string text;
@@ -37,14 +49,17 @@ TEST_P(FieldReaderCases, ReadsFieldsThenReportsTheEnd) {
 
 TEST_P(FieldReaderCases, TheCursorReadsTheSameFieldsAtEveryPlaceInABlock) {
     const ReaderCase& c = GetParam();
-    // Each shift moves the case across the 64-byte blocks the cursor works in.
-    for (std::size_t shift = 0; shift < 70; ++shift) {
-        const std::string text = std::string(shift, 'x') + (c.text.empty() ? "" : ",") + c.text;
-        FieldEndMasks masks;
-        masks.build(text);
-        FieldCursor cursor(masks);
+    // Each shift moves the case across the 64-byte blocks the cursor works in; the
+    // ends are found with AVX2 (where the processor has it) and without.
+    for (std::size_t shift = 0; shift < 140; ++shift) {
+        WideScan wide(shift < 70);
+        const std::string text =
+            std::string(shift % 70, 'x') + (c.text.empty() ? "" : ",") + c.text;
+        FieldEnds ends;
+        ends.build(text);
+        FieldCursor cursor(ends);
         if (!text.empty()) {
-            EXPECT_EQ(cursor.text(), std::string(shift, 'x'));
+            EXPECT_EQ(cursor.text(), std::string(shift % 70, 'x'));
         }
         for (std::size_t i = 0; i < c.fields.size(); ++i) {
             EXPECT_EQ(cursor.text(), c.fields[i]) << "shift " << shift << ", field " << i + 1;
@@ -82,11 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Files of random fields built from the characters that matter (commas, line ends,
 // quotes, blanks), read with random skips by the cursor and field by field by the
-// reader: the same texts, the same end.
+// reader: the same texts, the same end. Some files keep only a few of their ends,
+// so that the reader takes over anywhere; every other file's ends are found
+// without AVX2.
 TEST(FieldCursorTest, ReadsAndSkipsLikeTheReaderOverRandomFiles) {
     std::mt19937 random(5127);
     const std::string alphabet = "ab1.,,\r\n\"  \t";
-    FieldEndMasks masks;  // reused, as the loader reuses it from file to file
+    FieldEnds ends;  // reused, as the loader reuses it from file to file
     for (int file = 0; file < 3000; ++file) {
         std::string text;
         const int size = static_cast<int>(random() % 400);
@@ -101,8 +118,13 @@ TEST(FieldCursorTest, ReadsAndSkipsLikeTheReaderOverRandomFiles) {
                 if (!(edgeQuotes && c == '"')) text += c;
             }
         }
-        masks.build(text);
-        FieldCursor cursor(masks);
+        WideScan wide(file % 2 == 0);
+        if (random() % 4 == 0) {
+            ends.build(text, random() % 40);
+        } else {
+            ends.build(text);
+        }
+        FieldCursor cursor(ends);
         FieldReader reader(text);
         while (!reader.atEnd()) {
             ASSERT_FALSE(cursor.atEnd()) << testing::PrintToString(text);
