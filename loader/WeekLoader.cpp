@@ -30,17 +30,37 @@ std::string describeErrno(int error) { return std::strerror(error); }
 
 std::string writeWholeFile(const std::filesystem::path& path, const std::string& text,
                            const char* ending) {
+    auto failed = [] { return "it could not be written (" + describeErrno(errno) + ")"; };
+    // An existing file is written over and then cut to the new length rather than
+    // emptied first: a file system that sees a file emptied and written again
+    // (ext4) sends it to the disk on closing, which cost about a millisecond a week.
     errno = 0;
-    FilePtr file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) return "it could not be written (" + describeErrno(errno) + ")";
+    FilePtr file(std::fopen(path.c_str(), "r+b"), &std::fclose);
+    long before = 0;  // the old length
+    if (file) {
+        if (std::fseek(file.get(), 0, SEEK_END) != 0 || (before = std::ftell(file.get())) < 0 ||
+            std::fseek(file.get(), 0, SEEK_SET) != 0) {
+            return failed();
+        }
+    } else {
+        errno = 0;
+        file.reset(std::fopen(path.c_str(), "wb"));
+        if (!file) return failed();
+    }
     const std::size_t endingSize = std::strlen(ending);
     if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
         std::fwrite(ending, 1, endingSize, file.get()) != endingSize ||
         std::fflush(file.get()) != 0) {
-        return "it could not be written (" + describeErrno(errno) + ")";
+        return failed();
     }
     std::FILE* raw = file.release();
-    if (std::fclose(raw) != 0) return "it could not be written (" + describeErrno(errno) + ")";
+    if (std::fclose(raw) != 0) return failed();
+    const std::uintmax_t length = text.size() + endingSize;
+    if (static_cast<std::uintmax_t>(before) > length) {
+        std::error_code error;
+        std::filesystem::resize_file(path, length, error);
+        if (error) return "it could not be written (" + error.message() + ")";
+    }
     return {};
 }
 
