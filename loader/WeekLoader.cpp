@@ -15,8 +15,6 @@
 #include <exception>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include "FieldCursor.h"
 
@@ -214,7 +212,7 @@ void WeekLoader::Main(WeekTables& t) {
     const WeekShape shape = racesPerWeek(w);
     std::exception_ptr resultsFailure;
     {
-        // The results file is read into the results tables on a second thread while
+        // The results file is read into the results tables on the side thread while
         // the page is fetched and read into the page tables: the two share no table
         // and no buffer. Leaving the block waits for it, on a failure of the page
         // too, whose error then comes first.
@@ -225,10 +223,14 @@ void WeekLoader::Main(WeekTables& t) {
                 resultsFailure = std::current_exception();
             }
         };
-        std::jthread reader;
-        try {
-            reader = std::jthread(readResultsHere);
-        } catch (const std::system_error&) {
+        struct WaitAtEnd {
+            SideThread* side;
+            ~WaitAtEnd() {
+                if (side) side->wait();
+            }
+        } waitAtEnd{&side_};
+        if (!side_.start(readResultsHere)) {
+            waitAtEnd.side = nullptr;
             readResultsHere();  // no thread to be had: read it here first
         }
         fetchAndSavePage(w);

@@ -14,6 +14,7 @@
 #include "LoadError.h"
 #include "Numbers.h"
 #include "PageSource.h"
+#include "SideThread.h"
 #include "WeekTables.h"
 
 namespace hoofmark {
@@ -87,6 +88,8 @@ class WeekLoader final {
     // Where the fields of the page and of the results file end.
     FieldEnds pageEnds_;
     FieldEnds resultsEnds_;
+    // Reads the results file beside the page; last, so that it stops first.
+    SideThread side_;
 };
 
 }  // namespace hoofmark
