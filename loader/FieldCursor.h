@@ -89,6 +89,16 @@ class FieldCursor final {
         return passed;
     }
 
+    // Fields whose ends were found: fields 0 to keptEnds() - 1 are read from them.
+    std::size_t keptEnds() const { return count_; }
+
+    // Moves to field `field` (from 0), at most keptEnds(); reading on from there
+    // reads the file as it goes. Only before the field reader has taken over.
+    void seek(std::size_t field) {
+        next_ = field;
+        start_ = field == 0 ? 0 : startAfter(ends_[field - 1]);
+    }
+
     // True when no field is left: only blanks and line ends, not after a comma.
     bool atEnd() {
         if (next_ < count_) return false;
@@ -102,10 +112,13 @@ class FieldCursor final {
     [[gnu::always_inline]] std::size_t takeEnd(std::size_t field) {
         const std::size_t end = ends_[field - 1];
         next_ = field;
-        start_ = end + 1;
-        // A CR kept as an end comes before the last content, so a byte follows it.
-        if (text_[end] == '\r' && text_[start_] == '\n') ++start_;
+        start_ = startAfter(end);
         return end;
+    }
+    // Where the field after the end at `end` begins.
+    [[gnu::always_inline]] std::size_t startAfter(std::size_t end) const {
+        // A CR kept as an end comes before the last content, so a byte follows it.
+        return end + 1 + (text_[end] == '\r' && text_[end + 1] == '\n' ? 1 : 0);
     }
     // The field from begin to end without the blanks around it.
     std::string_view trimmed(std::size_t begin, std::size_t end) const;

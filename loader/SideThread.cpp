@@ -47,6 +47,11 @@ int awaitState(const std::atomic<int>& state, WaitWhile waitWhile, Clock::durati
 
 }  // namespace
 
+int waitWhile(const std::atomic<int>& state, int value, Clock::duration awake) {
+    return awaitState(
+        state, [value](int s) { return s == value; }, awake);
+}
+
 SideThread::~SideThread() {
     if (!thread_.joinable()) return;
     state_.store(kStopping, std::memory_order_release);

@@ -5,10 +5,16 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
 namespace hoofmark {
+
+// Waits while `state` holds `value` and returns the value that ended the wait:
+// awake for `awake` first, since the other thread usually answers that soon and
+// waking a sleeping thread can take as long, then asleep until notified.
+int waitWhile(const std::atomic<int>& state, int value, std::chrono::steady_clock::duration awake);
 
 class SideThread final {
   public:

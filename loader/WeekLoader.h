@@ -3,12 +3,15 @@
 // of a track or horse search.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FieldCursor.h"
 #include "LoadError.h"
@@ -71,9 +74,24 @@ class WeekLoader final {
     void fetchAndSavePage(Number w);
     void readRaceList(WeekTables& t, Number w, const WeekShape& shape);
     void cleanNames(WeekTables& t);
+    // A thread's failure while reading the results file and the race it came in (0
+    // for the file as a whole); a thread stops at its first. Of the two threads'
+    // failures, the one in the earlier race is the week's.
+    struct ResultsFailure {
+        int race = 0;
+        std::exception_ptr error;
+    };
     // Reads the week's results file into the results tables (resultrid, finishers
-    // and the finisher tables), and nothing else: Main runs it beside the page.
-    void readResults(WeekTables& t, Number w, const WeekShape& shape);
+    // and the finisher tables), and nothing else: Main runs it on the side thread,
+    // beside the page, and its own thread helps with the races once it is free.
+    void readResults(WeekTables& t, Number w, const WeekShape& shape, ResultsFailure& failure);
+    // Finds where each race begins from the field ends alone, as far as every
+    // field of a race has its end found and its finisher count is whole from 0 to
+    // 20: those races can be read in any order, by either thread. Returns how many;
+    // restStart is the field after the last of them (0: not even the leading one).
+    int walkRaces(int races, std::size_t& restStart);
+    // Reads the walked races a few at a time until none is left to take.
+    void readRaceChunks(WeekTables& t, Number w, int races, ResultsFailure& failure);
     void join(WeekTables& t, Number w, int races);
 
     PageSource& pages_;
@@ -88,6 +106,14 @@ class WeekLoader final {
     // Where the fields of the page and of the results file end.
     FieldEnds pageEnds_;
     FieldEnds resultsEnds_;
+    // The walked races of the results file: where each begins, how many there are,
+    // and the next few to take, shared by the two threads once the phase says so.
+    enum RacesPhase : int { kRacesReading, kRacesReady, kRacesEnded };
+    std::string resultsPlace_;
+    std::vector<std::size_t> raceStart_;
+    int walked_ = 0;
+    std::atomic<int> nextChunk_{0};
+    std::atomic<int> racesPhase_{kRacesReading};
     // Reads the results file beside the page; last, so that it stops first.
     SideThread side_;
 };

@@ -17,6 +17,7 @@ using testing::makeWeekPage;
 using testing::PageRecord;
 using testing::podium;
 using testing::ResultsRace;
+using testing::resultsRaceId;
 
 // Record number on the page of track t, race r, with R races a track.
 int recordOf(int track, int race, int racesPerTrack) { return (track - 1) * racesPerTrack + race; }
@@ -404,6 +405,75 @@ TEST_F(WeekLoaderTest, FailuresNameWeekPlaceAndCauseAndLeaveTablesUsable) {
         EXPECT_EQ(t->q, 2) << c.name;
         EXPECT_EQ(t->winhorse(1), "Next") << c.name;
     }
+}
+
+// The races of a results file are read by two threads, a few at a time, once
+// the side thread has found where each begins; a finisher count that is not whole
+// from 0 to 20 ends that walk, and the rest is read in file order. Whichever
+// thread meets which fault, the week's failure is the first in the file. Each case
+// is loaded again and again, so that the threads divide the races differently.
+TEST_F(WeekLoaderTest, TheFirstFaultInTheResultsFileIsTheWeeksWhicheverThreadReadsIt) {
+    auto fileWith = [](std::map<int, std::vector<Finisher>> faulty) {
+        std::vector<ResultsRace> races;
+        for (int k = 1; k <= 840; ++k) {
+            const auto found = faulty.find(k);
+            races.push_back({resultsRaceId(601, k),
+                             found != faulty.end() ? found->second : podium("A", "B", "C")});
+        }
+        return makeResultsFile(840, races);
+    };
+    std::vector<Finisher> letters = podium("A", "B", "C");
+    letters[1].figure = "9x7";
+    const std::vector<Finisher> twentyOne(21, Finisher{"H"});
+    const char* notANumber = "\"9x7\" is not a number";
+    const char* notACount = "21, is not a whole number from 0 to 20";
+    struct Case {
+        const char* name;
+        std::map<int, std::vector<Finisher>> faulty;
+        std::string location;
+        const char* cause;
+    } cases[] = {
+        {"letters_then_a_bad_count",
+         {{40, letters}, {700, twentyOne}},
+         "finisher 2 of race record 40, field 3",
+         notANumber},
+        {"letters_before_a_bad_count",
+         {{90, letters}, {100, twentyOne}},
+         "finisher 2 of race record 90, field 3",
+         notANumber},
+        {"a_bad_count_then_letters",
+         {{100, twentyOne}, {101, letters}},
+         "race record 100, field 7",
+         notACount},
+        {"letters_far_apart",
+         {{33, letters}, {800, letters}},
+         "finisher 2 of race record 33, field 3",
+         notANumber},
+        {"letters_in_the_last_race",
+         {{840, letters}},
+         "finisher 2 of race record 840, field 3",
+         notANumber},
+    };
+    for (const Case& c : cases) {
+        serve(601, makeWeekPage(840, {{1, {}}}), fileWith(c.faulty));
+        for (int round = 0; round < 20; ++round) {
+            try {
+                load(601);
+                ADD_FAILURE() << c.name << ": no error";
+            } catch (const LoadError& error) {
+                EXPECT_EQ(error.location(), c.location) << c.name << ", round " << round;
+                EXPECT_NE(error.cause().find(c.cause), std::string::npos)
+                    << c.name << ": " << error.cause();
+            }
+        }
+    }
+    // The same races without faults load and join.
+    serve(601, makeWeekPage(840, {{1, {}}}), fileWith({}));
+    load(601);
+    EXPECT_EQ(t->q, 2);
+    EXPECT_EQ(t->winhorse(1), "A");
+    EXPECT_EQ(t->finishers(840), 3);
+    EXPECT_EQ(t->finhorse(3, 840), "C");
 }
 
 TEST_F(WeekLoaderTest, ResultsFileWithTensOfMegabytesAfterItsRacesLoads) {
