@@ -253,7 +253,13 @@ FetchResult PlainHttpClient::fetch(const std::string& address) {
 std::string PlainHttpClient::get(const Target& target, Deadline deadline, Response& response) {
     const std::string server = target.host + ' ' + target.port;
     for (;;) {
-        const bool reused = socket_ >= 0 && connectedTo_ == server;
+        bool reused = socket_ >= 0 && connectedTo_ == server;
+        if (reused) {
+            // Anything readable on an idle connection (a late answer such as 408, or
+            // its end) means it cannot carry the next request.
+            pollfd idle{socket_, POLLIN, 0};
+            if (::poll(&idle, 1, 0) != 0) reused = false;
+        }
         if (!reused) {
             closeConnection();
             std::string failure = connectTo(target, deadline);
@@ -284,9 +290,11 @@ std::string PlainHttpClient::connectTo(const Target& target, Deadline deadline) 
     if (looked != 0) return fetchfailure::kHostNotFound;
     const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, ::freeaddrinfo);
 
+    std::size_t left = 0;  // addresses not tried yet
+    for (const addrinfo* address = found; address; address = address->ai_next) ++left;
     bool refused = false;
     int lastError = 0;
-    for (const addrinfo* address = found; address; address = address->ai_next) {
+    for (const addrinfo* address = found; address; address = address->ai_next, --left) {
         const int candidate =
             ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
                      address->ai_protocol);
@@ -296,11 +304,18 @@ std::string PlainHttpClient::connectTo(const Target& target, Deadline deadline) 
         }
         int error = ::connect(candidate, address->ai_addr, address->ai_addrlen) == 0 ? 0 : errno;
         if (error == EINPROGRESS) {
-            const Wait wait = waitFor(candidate, POLLOUT, deadline);
+            // An address that does not answer (an IPv6 route that goes nowhere, say)
+            // leaves the others their share of the time.
+            const Clock::time_point now = Clock::now();
+            const Deadline tryUntil =
+                left > 1 ? now + (deadline - now) / static_cast<int>(left) : deadline;
+            const Wait wait = waitFor(candidate, POLLOUT, tryUntil);
             socklen_t size = sizeof error;
             if (wait == Wait::TimedOut) {
                 ::close(candidate);
-                return fetchfailure::timedOut(timeout_);
+                if (left == 1 || Clock::now() >= deadline) return fetchfailure::timedOut(timeout_);
+                lastError = ETIMEDOUT;
+                continue;
             }
             if (wait == Wait::Failed ||
                 ::getsockopt(candidate, SOL_SOCKET, SO_ERROR, &error, &size) != 0) {
@@ -338,8 +353,8 @@ PlainHttpClient::Failure PlainHttpClient::exchange(const Target& target, Deadlin
         if (put > 0) {
             sent += static_cast<std::size_t>(put);
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (waitFor(socket_, POLLOUT, deadline) == Wait::TimedOut) {
-                return Failure{fetchfailure::timedOut(timeout_)};
+            if (Failure failure = waitReady(POLLOUT, deadline); !failure.cause.empty()) {
+                return failure;
             }
         } else if (errno != EINTR) {
             return socketFailure(errno);
@@ -358,6 +373,7 @@ PlainHttpClient::Failure PlainHttpClient::exchange(const Target& target, Deadlin
 
 PlainHttpClient::Failure PlainHttpClient::readHead(Deadline deadline, Response& response,
                                                    std::int64_t& length, bool& chunked) {
+    bool received = false;  // anything of an answer, an interim one included
     for (;;) {
         // The head ends at the first empty line.
         std::size_t headEnd = 0;
@@ -371,9 +387,10 @@ PlainHttpClient::Failure PlainHttpClient::readHead(Deadline deadline, Response& 
             Failure failure = receive(deadline, closed);
             if (closed) failure = Failure{fetchfailure::kCutShort, true};
             if (!failure.cause.empty()) {
-                failure.beforeAnswer = failure.beforeAnswer && have.empty();
+                failure.beforeAnswer = failure.beforeAnswer && !received;
                 return failure;
             }
+            received = true;
         }
         headEnd += begin_;
 
@@ -464,6 +481,10 @@ PlainHttpClient::Failure PlainHttpClient::readBody(Deadline deadline, std::int64
         if (got > 0) std::memcpy(body.data(), in_.data() + begin_, got);
         begin_ += got;
         while (got < size) {
+            if (Clock::now() >= deadline) {
+                failure = Failure{fetchfailure::timedOut(timeout_)};
+                break;
+            }
             const ssize_t read = ::recv(socket_, body.data() + got, size - got, 0);
             if (read > 0) {
                 got += static_cast<std::size_t>(read);
@@ -471,10 +492,8 @@ PlainHttpClient::Failure PlainHttpClient::readBody(Deadline deadline, std::int64
                 failure = Failure{fetchfailure::kCutShort};
                 break;
             } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                if (waitFor(socket_, POLLIN, deadline) == Wait::TimedOut) {
-                    failure = Failure{fetchfailure::timedOut(timeout_)};
-                    break;
-                }
+                failure = waitReady(POLLIN, deadline);
+                if (!failure.cause.empty()) break;
             } else if (errno != EINTR) {
                 failure = socketFailure(errno);
                 break;
@@ -577,6 +596,9 @@ PlainHttpClient::Failure PlainHttpClient::receive(Deadline deadline, bool& close
         }
     }
     for (;;) {
+        // A server that never stops sending (header after header, say) still
+        // meets the deadline.
+        if (Clock::now() >= deadline) return Failure{fetchfailure::timedOut(timeout_)};
         const ssize_t read = ::recv(socket_, in_.data() + end_, in_.size() - end_, 0);
         if (read > 0) {
             end_ += static_cast<std::size_t>(read);
@@ -587,13 +609,25 @@ PlainHttpClient::Failure PlainHttpClient::receive(Deadline deadline, bool& close
             return {};
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (waitFor(socket_, POLLIN, deadline) == Wait::TimedOut) {
-                return Failure{fetchfailure::timedOut(timeout_)};
+            if (Failure failure = waitReady(POLLIN, deadline); !failure.cause.empty()) {
+                return failure;
             }
         } else if (errno != EINTR) {
             return socketFailure(errno);
         }
     }
+}
+
+PlainHttpClient::Failure PlainHttpClient::waitReady(short events, Deadline deadline) const {
+    switch (waitFor(socket_, events, deadline)) {
+        case Wait::Ready:
+            return {};
+        case Wait::TimedOut:
+            return Failure{fetchfailure::timedOut(timeout_)};
+        case Wait::Failed:
+            break;
+    }
+    return socketFailure(errno);
 }
 
 PlainHttpClient::Failure PlainHttpClient::socketFailure(int error) const {

@@ -56,6 +56,8 @@ class PlainHttpClient final : public PageSource {
     Failure receive(Deadline deadline, bool& closed);
     Failure readLine(Deadline deadline, std::string& line);
     Failure socketFailure(int error) const;
+    // Waits until the connection is ready for `events`; a time-out or a failure.
+    Failure waitReady(short events, Deadline deadline) const;
     void closeConnection();
 
     std::chrono::milliseconds timeout_;

@@ -204,17 +204,37 @@ TEST(PlainHttpClientTest, KeepsOneConnectionAndAsksAgainWhenTheServerDroppedIt) 
         const FetchResult fetched = client.fetch(closing.address() + "/");
         EXPECT_EQ(fetched.body, "page") << i << ": " << fetched.error;
     }
+
+    // One that answers "408" on the idle connection 20 ms after each page (as servers
+    // do when a kept connection has waited too long): that is no answer to the next
+    // request, which goes out on a new connection.
+    RawServer late("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\npage", RawServer::End::Close,
+                   "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\n\r\n");
+    for (int i = 0; i < 2; ++i) {
+        const FetchResult fetched = client.fetch(late.address() + "/");
+        EXPECT_EQ(fetched.body, "page") << i << ": " << fetched.error;
+        std::this_thread::sleep_for(300ms);  // well past the late answer
+    }
+}
+
+// `text` `count` times over.
+std::string times(int count, const std::string& text) {
+    std::string all;
+    for (int i = 0; i < count; ++i) all += text;
+    return all;
 }
 
 TEST(PlainHttpClientTest, ReadsAnswersAsServersFrameThem) {
     const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
     const char* garbled = "not valid HTTP";
     const char* tooLarge = "more than 1000 bytes";
+    const char* timedOut = "did not send the whole page within 0.3 seconds";
     struct Case {
         const char* name;
         std::string reply;  // sent, then the connection closed
         std::string body;
-        const char* cause;  // empty when the body arrives
+        const char* cause;         // empty when the body arrives
+        std::string endless = {};  // sent after the reply without end
     } cases[] = {
         {"chunks_with_extension_and_trailer",
          chunked + "5;name=value\r\nhello\r\n6\r\n world\r\n0\r\nExpires: 0\r\n\r\n", "hello world",
@@ -237,10 +257,14 @@ TEST(PlainHttpClientTest, ReadsAnswersAsServersFrameThem) {
          tooLarge},
         {"until_closed_past_the_limit", "HTTP/1.0 200 OK\r\n\r\n" + std::string(1001, 'x'), "",
          tooLarge},
+        // Servers that keep sending, faster than the client reads, without ever
+        // finishing the answer.
+        {"endless_interim_answers", "", "", timedOut, times(2000, "HTTP/1.1 100 Continue\r\n\r\n")},
+        {"endless_trailer_fields", chunked + "0\r\n", "", timedOut, times(5000, "Expires: 0\r\n")},
     };
     for (const Case& c : cases) {
-        RawServer server(c.reply, RawServer::End::Close);
-        PlainHttpClient client(2s, 1000);
+        RawServer server(c.reply, RawServer::End::Close, c.endless, RawServer::After::Forever);
+        PlainHttpClient client(300ms, 1000);
         const FetchResult fetched = client.fetch(server.address() + "/page");
         EXPECT_EQ(fetched.body, c.body) << c.name;
         if (*c.cause) {

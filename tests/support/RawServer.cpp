@@ -13,7 +13,8 @@
 
 namespace hoofmark::testing {
 
-RawServer::RawServer(std::string reply, End end) : reply_(std::move(reply)), end_(end) {
+RawServer::RawServer(std::string reply, End end, std::string after, After mode)
+    : reply_(std::move(reply)), end_(end), after_(std::move(after)), mode_(mode) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in where{};
     where.sin_family = AF_INET;
@@ -66,12 +67,14 @@ void RawServer::answer(int connection) {
         if (got <= 0) break;
         request.append(buffer, static_cast<std::size_t>(got));
     }
-    std::size_t written = 0;
-    while (written < reply_.size()) {
-        const ssize_t put =
-            ::send(connection, reply_.data() + written, reply_.size() - written, MSG_NOSIGNAL);
-        if (put <= 0) break;
-        written += static_cast<std::size_t>(put);
+    if (sendAll(connection, reply_) && !after_.empty()) {
+        if (mode_ == After::Once) {
+            pollfd stop{stopPipe_[0], POLLIN, 0};
+            if (::poll(&stop, 1, 20) == 0) sendAll(connection, after_);
+        } else {
+            while (sendAll(connection, after_)) {
+            }
+        }
     }
     if (end_ == End::Reset) {
         // A zero linger time makes close() drop the connection with a reset.
@@ -81,6 +84,26 @@ void RawServer::answer(int connection) {
         ::shutdown(connection, SHUT_WR);
     }
     ::close(connection);
+}
+
+bool RawServer::sendAll(int connection, const std::string& text) {
+    std::size_t written = 0;
+    while (written < text.size()) {
+        // Never blocked in send(): a client that stops reading must not keep the
+        // server from stopping.
+        pollfd fds[2] = {{connection, POLLOUT, 0}, {stopPipe_[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (fds[1].revents) return false;
+        const ssize_t put = ::send(connection, text.data() + written, text.size() - written,
+                                   MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+        if (put <= 0) return false;
+        written += static_cast<std::size_t>(put);
+    }
+    return true;
 }
 
 }  // namespace hoofmark::testing

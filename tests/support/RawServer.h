@@ -1,7 +1,7 @@
 // A bare TCP listener on a free port of 127.0.0.1 for tests of broken transfers:
-// it reads each connection's request, writes the same bytes back and then ends
-// the connection, with an orderly close or with a reset (RST), which an HTTP
-// server library will not do on purpose.
+// it reads each connection's request, writes the same bytes back (and, if asked,
+// more later or without end) and then ends the connection, with an orderly close
+// or with a reset (RST), which an HTTP server library will not do on purpose.
 #pragma once
 
 #include <string>
@@ -12,8 +12,12 @@ namespace hoofmark::testing {
 class RawServer final {
   public:
     enum class End { Close, Reset };
+    // What follows the reply, if anything: `after` once, 20 ms later (a late
+    // answer on an idle connection), or again and again as fast as the client
+    // reads (a server that never stops), until the client goes.
+    enum class After { Once, Forever };
 
-    RawServer(std::string reply, End end);
+    RawServer(std::string reply, End end, std::string after = {}, After mode = After::Once);
     ~RawServer();
     RawServer(const RawServer&) = delete;
     RawServer& operator=(const RawServer&) = delete;
@@ -25,8 +29,13 @@ class RawServer final {
     void serve();
     void answer(int connection);
 
+    // Sends text unless the server is stopping; false when it could not.
+    bool sendAll(int connection, const std::string& text);
+
     std::string reply_;
     End end_;
+    std::string after_;
+    After mode_;
     int listener_ = -1;
     int stopPipe_[2] = {-1, -1};
     int port_ = -1;
