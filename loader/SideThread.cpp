@@ -1,5 +1,6 @@
 // The side thread: a job handed over through one atomic state, waited for by
-// spinning a little and then sleeping.
+// spinning a little and then sleeping. The state is read and written in one total
+// order, so that a sleeper is always woken by the change it waits for.
 #include "SideThread.h"
 
 #include <chrono>
@@ -33,15 +34,15 @@ template <class WaitWhile>
 int awaitState(const std::atomic<int>& state, WaitWhile waitWhile, Clock::duration spin) {
     const Clock::time_point awakeUntil = Clock::now() + spin;
     for (unsigned turn = 1;; ++turn) {
-        const int now = state.load(std::memory_order_acquire);
+        const int now = state.load();
         if (!waitWhile(now)) return now;
         if (turn % 64 == 0 && Clock::now() >= awakeUntil) break;
         relax();
     }
     for (;;) {
-        const int now = state.load(std::memory_order_acquire);
+        const int now = state.load();
         if (!waitWhile(now)) return now;
-        state.wait(now, std::memory_order_acquire);
+        state.wait(now);
     }
 }
 
@@ -54,7 +55,8 @@ int waitWhile(const std::atomic<int>& state, int value, Clock::duration awake) {
 
 SideThread::~SideThread() {
     if (!thread_.joinable()) return;
-    state_.store(kStopping, std::memory_order_release);
+    wait();  // a job still running ends first
+    state_.store(kStopping);
     state_.notify_one();
 }
 
@@ -67,7 +69,7 @@ bool SideThread::start(std::function<void()> job) {
             return false;
         }
     }
-    state_.store(kWorking, std::memory_order_release);
+    state_.store(kWorking);
     state_.notify_one();
     return true;
 }
@@ -83,7 +85,7 @@ void SideThread::run() {
             state_, [](int s) { return s == kIdle || s == kDone; }, kSpinForJob);
         if (state == kStopping) return;
         job_();
-        state_.store(kDone, std::memory_order_release);
+        state_.store(kDone);
         state_.notify_one();
     }
 }

@@ -301,13 +301,20 @@ void WeekLoader::Main(WeekTables& t) {
     const WeekShape shape = racesPerWeek(w);
     ResultsFailure sideFailure;
     ResultsFailure ownFailure;
-    racesPhase_.store(kRacesReading, std::memory_order_relaxed);
+    racesPhase_.store(kRacesReading);
     {
         // The results file is read into the results tables on the side thread while
         // the page is fetched and read into the page tables: the two share no table
         // and no buffer. Leaving the block waits for it, on a failure of the page
         // too, whose error then comes first.
-        auto readResultsHere = [&] { readResults(t, w, shape, sideFailure); };
+        auto readResultsHere = [&] {
+            try {
+                readResults(t, w, shape, sideFailure);
+            } catch (...) {
+                // Out of memory, say, where no race was being read.
+                if (!sideFailure.error) sideFailure = {0, std::current_exception()};
+            }
+        };
         struct WaitAtEnd {
             SideThread* side;
             ~WaitAtEnd() {
@@ -421,7 +428,7 @@ void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape,
     struct EndOfRaces {
         std::atomic<int>& phase;
         ~EndOfRaces() {
-            phase.store(kRacesEnded, std::memory_order_release);
+            phase.store(kRacesEnded);
             phase.notify_all();
         }
     } endOfRaces{racesPhase_};
@@ -436,7 +443,7 @@ void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape,
     std::size_t restStart = 0;
     walked_ = walkRaces(shape.records, restStart);
     nextChunk_.store(0, std::memory_order_relaxed);
-    racesPhase_.store(kRacesReady, std::memory_order_release);
+    racesPhase_.store(kRacesReady);
     racesPhase_.notify_all();
     readRaceChunks(t, w, shape.records, failure);
     if (failure.error || walked_ == shape.records) return;
