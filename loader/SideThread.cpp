@@ -74,10 +74,7 @@ bool SideThread::start(std::function<void()> job) {
     return true;
 }
 
-void SideThread::wait() {
-    awaitState(
-        state_, [](int s) { return s == kWorking; }, kSpinForEnd);
-}
+void SideThread::wait() { waitWhile(state_, kWorking, kSpinForEnd); }
 
 void SideThread::run() {
     for (;;) {
