@@ -38,7 +38,7 @@ inline constexpr const char* kHorsePagePath = "/hr/runtime/onehoss.asp?lg=00001&
 struct Form1Settings final {
     QString server = gameServerAddress();
     std::filesystem::path workDir;  // empty: the current directory
-    std::chrono::milliseconds fetchTimeout = std::chrono::seconds(60);
+    std::chrono::milliseconds fetchTimeout = kPageTimeout;
 };
 
 class Form1 final : public QMainWindow, public Screen {

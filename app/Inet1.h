@@ -19,8 +19,8 @@ class Inet1 final : public PageSource {
   public:
     // timeout: the longest a page may take to arrive; maxPageBytes: the most a
     // page may hold (the largest week page holds a few hundred kilobytes).
-    explicit Inet1(std::chrono::milliseconds timeout = std::chrono::seconds(60),
-                   qint64 maxPageBytes = qint64(64) * 1024 * 1024);
+    explicit Inet1(std::chrono::milliseconds timeout = kPageTimeout,
+                   qint64 maxPageBytes = kMaxPageBytes);
 
     // Follows redirects; any network error, a time-out, a page past the size limit
     // or a status other than 2xx comes back as an error in words a user understands.

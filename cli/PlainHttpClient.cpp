@@ -586,14 +586,12 @@ PlainHttpClient::Failure PlainHttpClient::receive(Deadline deadline, bool& close
     closed = false;
     if (begin_ == end_) begin_ = end_ = 0;
     if (in_.empty()) in_.resize(kReceiveBytes);
+    // A full buffer moves its unread bytes to the front. There is always room then:
+    // no caller leaves more than a head's worth (64 KB) unread.
     if (end_ == in_.size()) {
-        if (begin_ > 0) {
-            std::memmove(in_.data(), in_.data() + begin_, end_ - begin_);
-            end_ -= begin_;
-            begin_ = 0;
-        } else {
-            in_.resize(in_.size() * 2);
-        }
+        std::memmove(in_.data(), in_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
     }
     for (;;) {
         // A server that never stops sending (header after header, say) still

@@ -25,8 +25,8 @@ class PlainHttpClient final : public PageSource {
     // included; maxPageBytes: the most a page may hold. Addresses that this client
     // does not fetch itself (another scheme than http, a user name, characters that
     // need escaping) go to `other` when one is given, and are refused otherwise.
-    explicit PlainHttpClient(std::chrono::milliseconds timeout = std::chrono::seconds(60),
-                             std::int64_t maxPageBytes = std::int64_t(64) * 1024 * 1024,
+    explicit PlainHttpClient(std::chrono::milliseconds timeout = kPageTimeout,
+                             std::int64_t maxPageBytes = kMaxPageBytes,
                              PageSource* other = nullptr);
     ~PlainHttpClient() override;
     PlainHttpClient(const PlainHttpClient&) = delete;

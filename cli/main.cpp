@@ -188,7 +188,7 @@ int run(const Arguments& arguments) {
     // Plain http addresses, the game server's, are fetched over one kept-alive
     // connection without Qt; any other address (https, say) goes through Qt Network.
     Inet1 qtPages;
-    PlainHttpClient pages(std::chrono::seconds(60), std::int64_t(64) * 1024 * 1024, &qtPages);
+    PlainHttpClient pages(kPageTimeout, kMaxPageBytes, &qtPages);
     WeekLoader loader(
         pages, arguments.server, {},
         [&screen](const std::string& caption) { screen.setProgressCaption(caption); },

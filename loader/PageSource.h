@@ -20,6 +20,11 @@ class PageSource {
     virtual FetchResult fetch(const std::string& address) = 0;
 };
 
+// How long a page may take to arrive and the most it may hold (the largest week
+// page holds a few hundred kilobytes), whichever client fetches it.
+inline constexpr std::chrono::seconds kPageTimeout{60};
+inline constexpr std::int64_t kMaxPageBytes = std::int64_t{64} * 1024 * 1024;
+
 // The causes that the HTTP clients give, in the same words whichever client
 // fetched the page.
 namespace fetchfailure {

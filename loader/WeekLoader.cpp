@@ -203,14 +203,24 @@ void readRace(WeekTables& t, Number w, const std::string& place, int k, RecordRe
     }
 }
 
-// A field error of the results file as the week's failure.
-LoadError resultsFieldError(Number w, const std::string& place, const RecordReader& record,
-                            const FieldError& error, int races) {
-    return LoadError(w, place, record.where(),
-                     std::string(error.what()) + "; the file should hold a leading field and " +
-                         std::to_string(races) + " races, each a record of " +
-                         std::to_string(kResultsRaceFields) + " fields and its finishers of " +
-                         std::to_string(kResultsFinisherFields) + " fields");
+// Runs `read`, which reads the results file with `record`, and gives back its
+// failure, if any: a field error becomes the week's failure at the record's place.
+template <class Read>
+std::exception_ptr failureOf(Read read, Number w, const std::string& place,
+                             const RecordReader& record, int races) {
+    try {
+        read();
+        return nullptr;
+    } catch (const FieldError& error) {
+        return std::make_exception_ptr(
+            LoadError(w, place, record.where(),
+                      std::string(error.what()) + "; the file should hold a leading field and " +
+                          std::to_string(races) + " races, each a record of " +
+                          std::to_string(kResultsRaceFields) + " fields and its finishers of " +
+                          std::to_string(kResultsFinisherFields) + " fields"));
+    } catch (...) {
+        return std::current_exception();
+    }
 }
 
 std::int16_t workingPosition(std::size_t position) {
@@ -453,20 +463,18 @@ void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape,
     FieldCursor reader(resultsEnds_);
     RecordReader record(reader);
     int k = walked_ + 1;
-    try {
-        if (restStart == 0) {
-            record.start(0);
-            record.skip(1);
-        } else {
-            reader.seek(restStart);
-        }
-        for (; k <= shape.records; ++k) readRace(t, w, resultsPlace_, k, record);
-    } catch (const FieldError& error) {
-        failure = {k, std::make_exception_ptr(
-                          resultsFieldError(w, resultsPlace_, record, error, shape.records))};
-    } catch (...) {
-        failure = {k, std::current_exception()};
-    }
+    const std::exception_ptr error = failureOf(
+        [&] {
+            if (restStart == 0) {
+                record.start(0);
+                record.skip(1);
+            } else {
+                reader.seek(restStart);
+            }
+            for (; k <= shape.records; ++k) readRace(t, w, resultsPlace_, k, record);
+        },
+        w, resultsPlace_, record, shape.records);
+    if (error) failure = {k, error};
 }
 
 int WeekLoader::walkRaces(int races, std::size_t& restStart) {
@@ -505,14 +513,10 @@ void WeekLoader::readRaceChunks(WeekTables& t, Number w, int races, ResultsFailu
         const int last = std::min(walked_, first + kRacesPerChunk - 1);
         for (int k = first; k <= last; ++k) {
             reader.seek(raceStart_[k]);
-            try {
-                readRace(t, w, resultsPlace_, k, record);
-            } catch (const FieldError& error) {
-                failure = {k, std::make_exception_ptr(
-                                  resultsFieldError(w, resultsPlace_, record, error, races))};
-                return;
-            } catch (...) {
-                failure = {k, std::current_exception()};
+            const std::exception_ptr error = failureOf(
+                [&] { readRace(t, w, resultsPlace_, k, record); }, w, resultsPlace_, record, races);
+            if (error) {
+                failure = {k, error};
                 return;
             }
         }
