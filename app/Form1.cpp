@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -68,7 +69,10 @@ Form1::Form1(Form1Settings settings, QWidget* parent)
       settings_(std::move(settings)),
       tables_(std::make_unique<WeekTables>()),
       store_(kGridStartRows, kGridCols),
-      Inet1(settings_.fetchTimeout),
+      Inet1(PageClientSettings{settings_.fetchTimeout, kMaxPageBytes, settings_.readAhead,
+                               // The window keeps painting and answering while pages
+                               // arrive.
+                               [] { QCoreApplication::processEvents(); }}),
       loader_(
           Inet1, settings_.server.toStdString(), settings_.workDir,
           [this](const std::string& caption) { setProgressCaption(caption); },

@@ -9,8 +9,9 @@
 #include <memory>
 
 #include "GridStore.h"
-#include "Inet1.h"
+#include "NetSettings.h"
 #include "NumberFormat.h"
+#include "PageClient.h"
 #include "Screen.h"
 #include "Searches.h"
 #include "WeekLoader.h"
@@ -34,11 +35,13 @@ inline constexpr int kTwipsPerPixel = 15;
 inline constexpr const char* kHorsePagePath = "/hr/runtime/onehoss.asp?lg=00001&idno=8623&hossnum=";
 
 // Where the window finds the game: the server's base address, the folder of the
-// results files and the scratch file, and how long a silent server is waited for.
+// results files and the scratch file, how long a page may take and how many are
+// fetched at once.
 struct Form1Settings final {
-    QString server = gameServerAddress();
+    QString server = QString::fromStdString(gameServerAddress());
     std::filesystem::path workDir;  // empty: the current directory
     std::chrono::milliseconds fetchTimeout = kPageTimeout;
+    int readAhead = readAheadSetting().value_or(kDefaultReadAhead);
 };
 
 class Form1 final : public QMainWindow, public Screen {
@@ -82,7 +85,7 @@ class Form1 final : public QMainWindow, public Screen {
     std::unique_ptr<WeekTables> tables_;
     GridStore store_;
     GridModel* model_ = nullptr;
-    hoofmark::Inet1 Inet1;
+    hoofmark::PageClient Inet1;
     WeekLoader loader_;
     bool searching_ = false;
     bool stopRequested_ = false;

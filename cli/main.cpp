@@ -1,6 +1,7 @@
 // hoofmark-cli: the searches of the window for scripts and spreadsheets.
 //
-//     hoofmark-cli [--server URL] [--format csv|tsv|table] SEARCH FIRST LAST [TERM]
+//     hoofmark-cli [--server URL] [--format csv|tsv|table] [--read-ahead N]
+//                  SEARCH FIRST LAST [TERM]
 //
 // FIRST, LAST and TERM are the texts of the window's two week boxes and of its
 // race name, track or horse box. The rows go to standard output; messages go to
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -18,8 +20,8 @@
 
 #include "Columns.h"
 #include "GridText.h"
-#include "Inet1.h"
-#include "PlainHttpClient.h"
+#include "NetSettings.h"
+#include "PageClient.h"
 #include "Searches.h"
 #include "SystemLocale.h"
 
@@ -31,8 +33,11 @@ constexpr int kExitRejected = 1;
 constexpr int kExitLoadFailed = 2;
 constexpr int kExitUsage = 64;
 
+const char* const kVersionText = "hoofmark-cli " HOOFMARK_VERSION "\n";
+
 const char* const kUsage =
-    "Usage: hoofmark-cli [--server URL] [--format csv|tsv|table] SEARCH FIRST LAST [TERM]\n"
+    "Usage: hoofmark-cli [--server URL] [--format csv|tsv|table] [--read-ahead N]\n"
+    "                    SEARCH FIRST LAST [TERM]\n"
     "\n"
     "Runs one of Hoofmark's searches and prints the grid's rows: the header row, then\n"
     "every row that holds text.\n"
@@ -45,6 +50,9 @@ const char* const kUsage =
     "  --server URL      the game server's base address (default: HOOFMARK_SERVER,\n"
     "                    else http://127.0.0.1:8080)\n"
     "  --format FORMAT   csv (default), tsv or table\n"
+    "  --read-ahead N    week pages fetched at once, 1 to 8 (default:\n"
+    "                    HOOFMARK_READ_AHEAD, else 4)\n"
+    "  --version         the version\n"
     "  -h, --help        this text\n"
     "\n"
     "Results files (WEEK.zip) are read from the current directory, and weekpage.txt\n"
@@ -65,6 +73,7 @@ const std::map<std::string, SearchFn> kSearches{
 struct Arguments {
     std::string server;
     GridTextFormat format = GridTextFormat::Csv;
+    int readAhead = kDefaultReadAhead;
     SearchFn search = nullptr;
     std::string first, last, term;
 };
@@ -122,51 +131,58 @@ int usageError(const std::string& problem) {
 // Reads the arguments; no value when the program should end with `exitStatus`.
 std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitStatus) {
     Arguments parsed;
-    parsed.server = gameServerAddress().toStdString();
+    parsed.server = gameServerAddress();
     std::vector<std::string> positional;
     auto fail = [&](const std::string& problem) {
         exitStatus = usageError(problem);
         return std::nullopt;
     };
+    const std::optional<int> readAhead = readAheadSetting();
+    if (!readAhead) return fail("HOOFMARK_READ_AHEAD must be a number from 1 to 8");
+    parsed.readAhead = *readAhead;
+    const std::vector<std::string> withValues{"--server", "--format", "--read-ahead"};
     bool options = true;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (options && (arg == "-h" || arg == "--help")) {
-            std::cout << kUsage;
-            exitStatus = kExitDone;
-            return std::nullopt;
-        }
-        if (options && arg == "--") {
-            options = false;
-            continue;
-        }
-        std::optional<std::string> value;
-        std::string name;
-        if (options && (arg.rfind("--server", 0) == 0 || arg.rfind("--format", 0) == 0)) {
-            name = arg.substr(0, 8);
-            if (arg.size() > 8 && arg[8] == '=') {
-                value = arg.substr(9);
-            } else if (arg.size() == 8 && i + 1 < args.size()) {
-                value = args[++i];
-            } else if (arg.size() == 8) {
-                return fail(name + " needs a value");
-            } else {
-                return fail("unknown option " + arg);
-            }
-        } else if (options && arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
-            return fail("unknown option " + arg);
-        } else {
+        // A single dash begins a negative week, not an option.
+        if (!options || (!arg.starts_with("--") && arg != "-h")) {
             positional.push_back(arg);
             continue;
         }
-        if (name == "--server") {
-            parsed.server = *value;
-            while (!parsed.server.empty() && parsed.server.back() == '/') parsed.server.pop_back();
-            if (parsed.server.empty()) return fail("--server needs an address");
+        if (arg == "-h" || arg == "--help" || arg == "--version") {
+            std::cout << (arg == "--version" ? kVersionText : kUsage);
+            exitStatus = kExitDone;
+            return std::nullopt;
+        }
+        if (arg == "--") {
+            options = false;
+            continue;
+        }
+        // --name VALUE or --name=VALUE
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        if (std::find(withValues.begin(), withValues.end(), name) == withValues.end()) {
+            return fail("unknown option " + arg);
+        }
+        std::string value;
+        if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
         } else {
-            const std::optional<GridTextFormat> format = gridTextFormatNamed(*value);
-            if (!format) return fail("unknown format " + *value + " (csv, tsv or table)");
+            return fail(name + " needs a value");
+        }
+        if (name == "--server") {
+            parsed.server = trimmedAddress(value);
+            if (parsed.server.empty()) return fail("--server needs an address");
+        } else if (name == "--format") {
+            const std::optional<GridTextFormat> format = gridTextFormatNamed(value);
+            if (!format) return fail("unknown format " + value + " (csv, tsv or table)");
             parsed.format = *format;
+        } else {
+            const std::optional<int> pages = parseReadAhead(value);
+            if (!pages) return fail("--read-ahead must be a number from 1 to 8");
+            parsed.readAhead = *pages;
         }
     }
     if (positional.size() < 3 || positional.size() > 4) {
@@ -185,10 +201,7 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
 
 int run(const Arguments& arguments) {
     StreamScreen screen(arguments, ::isatty(STDERR_FILENO) == 1);
-    // Plain http addresses, the game server's, are fetched over one kept-alive
-    // connection without Qt; any other address (https, say) goes through Qt Network.
-    Inet1 qtPages;
-    PlainHttpClient pages(kPageTimeout, kMaxPageBytes, &qtPages);
+    PageClient pages(PageClientSettings{kPageTimeout, kMaxPageBytes, arguments.readAhead, {}});
     WeekLoader loader(
         pages, arguments.server, {},
         [&screen](const std::string& caption) { screen.setProgressCaption(caption); },

@@ -301,6 +301,13 @@ std::string WeekLoader::weekAddress(Number week) const {
     return server_ + kWeekPagePath + numberText(week);
 }
 
+void WeekLoader::expectWeeks(const std::vector<Number>& weeks) {
+    std::vector<std::string> addresses;
+    addresses.reserve(weeks.size());
+    for (Number week : weeks) addresses.push_back(weekAddress(week));
+    pages_.expect(addresses);
+}
+
 std::filesystem::path WeekLoader::resultsPath(Number week) const {
     return workDir_ / (numberText(week) + ".zip");
 }
@@ -355,7 +362,9 @@ void WeekLoader::Main(WeekTables& t) {
 void WeekLoader::fetchAndSavePage(Number w) {
     const std::string address = weekAddress(w);
     FetchResult fetched = pages_.fetch(address);
-    if (!fetched.ok()) throw LoadError(w, "the week page " + address, "", fetched.error);
+    if (!fetched.ok()) {
+        throw LoadError(w, "the week page " + withoutCredentials(address), "", fetched.error);
+    }
 
     const std::filesystem::path scratch = scratchPath();
     const std::string place = "the scratch file " + scratch.string();
@@ -417,7 +426,9 @@ void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape) {
         }
     } catch (const FieldError& error) {
         throw LoadError(
-            w, "the week page " + weekAddress(w) + " (saved as " + scratchPath().string() + ")",
+            w,
+            "the week page " + withoutCredentials(weekAddress(w)) + " (saved as " +
+                scratchPath().string() + ")",
             record.where(),
             std::string(error.what()) + "; the page should hold " + std::to_string(shape.records) +
                 " race records of " + std::to_string(kPageRecordFields) + " fields");

@@ -66,6 +66,10 @@ class WeekLoader final {
     // week.
     void Main(WeekTables& t);
 
+    // The weeks that Main will load next, in order, the next one first: their pages
+    // may be fetched ahead. An empty list gives up the pages fetched ahead.
+    void expectWeeks(const std::vector<Number>& weeks);
+
     std::string weekAddress(Number week) const;
     std::filesystem::path scratchPath() const { return workDir_ / kScratchFileName; }
     std::filesystem::path resultsPath(Number week) const;

@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 
-scripts/install-packages.sh clang libclang-rt-14-dev cmake make pkg-config libcpp-httplib-dev
+scripts/install-packages.sh clang libclang-rt-14-dev cmake make pkg-config libcpp-httplib-dev \
+  libcurl4-openssl-dev
 
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DHOOFMARK_BUILD_APP=OFF -DHOOFMARK_BUILD_TESTS=OFF -DHOOFMARK_BUILD_BENCH=OFF \

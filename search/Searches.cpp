@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Columns.h"
 #include "Numbers.h"
@@ -14,6 +15,10 @@
 namespace hoofmark {
 
 namespace {
+
+// Weeks named to the loader ahead of the one being loaded: the most pages any
+// client keeps in flight.
+constexpr std::size_t kMostWeeksAhead = 8;
 
 struct WeekRange final {
     Number first;
@@ -100,11 +105,27 @@ std::optional<WeekRange> askedWeeks(SearchScope& s) {
 // Loads week(1) to lastweek by the week step, calling afterLoad with each week
 // just loaded. A failed week ends the walk with its message in `failure`; a stop
 // asked for ends it after the week.
+// The week being loaded and those after it, as many as pages may be fetched ahead.
+std::vector<Number> nextWeeks(Number week, Number lastweek) {
+    std::vector<Number> weeks;
+    while (week <= lastweek && weeks.size() < kMostWeeksAhead) {
+        weeks.push_back(week);
+        stepWeek(week);
+    }
+    return weeks;
+}
+
 template <class AfterLoad>
 SearchEnd walkWeeks(SearchScope& s, std::string& failure, AfterLoad&& afterLoad) {
     WeekTables& t = s.tables;
+    // However the walk ends, the pages fetched ahead are given up.
+    struct GiveUpAhead {
+        WeekLoader& loader;
+        ~GiveUpAhead() { loader.expectWeeks({}); }
+    } giveUpAhead{s.loader};
     while (t.week(1) <= t.lastweek) {
         const Number loaded = t.week(1);
+        s.loader.expectWeeks(nextWeeks(loaded, t.lastweek));
         try {
             s.loader.Main(t);
             afterLoad(loaded);

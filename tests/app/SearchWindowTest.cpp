@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "Form1.h"
@@ -110,11 +111,20 @@ class SearchWindowTest : public ::testing::Test {
                                   response.set_content(found->second, "text/plain");
                               }
                           });
-        window = std::make_unique<Form1>(
-            Form1Settings{QString::fromStdString(server.address()), dir.path(), 5000ms});
+        openWindow(kDefaultReadAhead);
+    }
+    // A new window that fetches `readAhead` pages at once.
+    void openWindow(int readAhead) {
+        window.reset();
+        window = std::make_unique<Form1>(Form1Settings{QString::fromStdString(server.address()),
+                                                       dir.path(), 5000ms, readAhead});
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    bool wasAsked(const std::string& week) {
+        std::lock_guard lock(mutex);
+        return std::find(asked.begin(), asked.end(), week) != asked.end();
     }
     ~SearchWindowTest() override {
         release();
@@ -153,10 +163,6 @@ class SearchWindowTest : public ::testing::Test {
         return count;
     }
     bool label7Visible() { return child<QLabel>("Label7")->isVisible(); }
-    std::vector<std::string> weeksAsked() {
-        std::lock_guard lock(mutex);
-        return asked;
-    }
     void hold(const std::string& week) {
         std::lock_guard lock(mutex);
         heldWeek = week;
@@ -429,38 +435,62 @@ TEST_F(SearchWindowTest, ViewHorseOpensTheWinnersPageOfTheRowWhereTheSelectionEn
 }
 
 TEST_F(SearchWindowTest, CommandsAreOffWhileASearchRunsAndEscStopsItAfterTheWeek) {
-    hold("601");
-    type("601", "615", "");
-    bool checked = false;
-    QTimer::singleShot(0, [&] {
-        // Inside the wait for week 601's page.
-        checked = true;
-        for (QWidget* command : commands()) EXPECT_FALSE(command->isEnabled());
-        for (QAction* entry : searchEntries()) EXPECT_FALSE(entry->isEnabled());
-        EXPECT_TRUE(label7Visible());
-        EXPECT_EQ(child<QLabel>("Label7")->text(), "601");
-        // A second search cannot start inside the first, not even from a click
-        // that slips past the disabled commands.
-        EXPECT_FALSE(child<QAction>("mnuHelpAbout")->isEnabled());
+    // Pages fetched ahead change nothing of what a stopped search shows or saves.
+    std::optional<GridPicture> oneAtATime;
+    std::string savedOneAtATime;
+    for (int readAhead : {1, kDefaultReadAhead}) {
+        SCOPED_TRACE(readAhead);
+        openWindow(readAhead);
+        modals.clear();
+        {
+            std::lock_guard lock(mutex);
+            asked.clear();
+        }
+        hold("601");
+        type("601", "615", "");
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            // Inside the wait for week 601's page.
+            checked = true;
+            for (QWidget* command : commands()) EXPECT_FALSE(command->isEnabled());
+            for (QAction* entry : searchEntries()) EXPECT_FALSE(entry->isEnabled());
+            EXPECT_TRUE(label7Visible());
+            EXPECT_EQ(child<QLabel>("Label7")->text(), "601");
+            // A second search cannot start inside the first, not even from a click
+            // that slips past the disabled commands.
+            EXPECT_FALSE(child<QAction>("mnuHelpAbout")->isEnabled());
+            click("Command1");
+            searchEntries().first()->trigger();
+            emit child<QPushButton>("Command3")->clicked();
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+            release();
+        });
         click("Command1");
-        searchEntries().first()->trigger();
-        emit child<QPushButton>("Command3")->clicked();
-        QTest::keyClick(window.get(), Qt::Key_Escape);
-        release();
-    });
-    click("Command1");
-    EXPECT_TRUE(checked);
-    EXPECT_EQ(weeksAsked(), std::vector<std::string>{"601"});
-    EXPECT_EQ(rowsWithText(), 3);  // week 601's rows, and no "Done!"
-    EXPECT_TRUE(modals.shown().isEmpty());
-    EXPECT_FALSE(label7Visible());
-    for (QWidget* command : commands()) EXPECT_TRUE(command->isEnabled());
-    for (QAction* entry : searchEntries()) EXPECT_TRUE(entry->isEnabled());
+        EXPECT_TRUE(checked);
+        // One page at a time asks for week 601 alone; read-ahead asks for the weeks
+        // after it too, and the search still stops after week 601.
+        EXPECT_TRUE(wasAsked("601"));
+        EXPECT_EQ(wasAsked("608"), readAhead > 1);
+        EXPECT_EQ(rowsWithText(), 3);  // week 601's rows, and no "Done!"
+        EXPECT_TRUE(modals.shown().isEmpty());
+        EXPECT_FALSE(label7Visible());
+        for (QWidget* command : commands()) EXPECT_TRUE(command->isEnabled());
+        for (QAction* entry : searchEntries()) EXPECT_TRUE(entry->isEnabled());
+        const std::string saved = dir.read(kScratchFileName);
+        EXPECT_EQ(saved, pages["601"] + "\r\n");
+        if (!oneAtATime) {
+            oneAtATime = picture();
+            savedOneAtATime = saved;
+        } else {
+            EXPECT_TRUE(picture() == *oneAtATime);
+            EXPECT_EQ(saved, savedOneAtATime);
+        }
 
-    // The next search runs to its end.
-    click("Command1");
-    EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"});
-    EXPECT_EQ(rowsWithText(), 5);
+        // The next search runs to its end.
+        click("Command1");
+        EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"});
+        EXPECT_EQ(rowsWithText(), 5);
+    }
 }
 
 TEST_F(SearchWindowTest, ClosingTheWindowDuringASearchStopsItAndCloses) {
@@ -469,7 +499,7 @@ TEST_F(SearchWindowTest, ClosingTheWindowDuringASearchStopsItAndCloses) {
     // Closed while week 608's page is awaited.
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (weeksAsked().size() == 2) {
+        if (wasAsked("608")) {
             poll.stop();
             window->close();
         }
@@ -477,7 +507,7 @@ TEST_F(SearchWindowTest, ClosingTheWindowDuringASearchStopsItAndCloses) {
     poll.start(5);
     click("Command6");
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(weeksAsked(), (std::vector<std::string>{"601", "608"}));
+    EXPECT_TRUE(wasAsked("601"));
     EXPECT_TRUE(modals.shown().isEmpty());
     EXPECT_FALSE(window->searching());
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -237,12 +238,61 @@ TEST_F(CliTest, RefusedEntriesFailedWeeksAndUsageErrorsHaveTheirExitStatus) {
         {"--format", "xml", "week", "601", "615"},
         {"week", "601", "615", "x", "y"},
         {"--verbose", "week", "601", "615"},
+        {"--read-ahead", "0", "week", "601", "615"},
+        {"--read-ahead=9", "week", "601", "615"},
     };
     for (const auto& args : usageErrors) {
         const testing::Finished usage = cli(args);
         EXPECT_EQ(usage.exitStatus, 64) << ::testing::PrintToString(args);
         EXPECT_EQ(usage.out, "");
         EXPECT_NE(usage.err.find("Usage: hoofmark-cli"), std::string::npos);
+    }
+}
+
+TEST_F(CliTest, PagesFetchedAheadChangeNothingOfWhatASearchPrintsOrSaves) {
+    // Weeks 2009, 2016, 2023 and 2030 by the week step; the game ends at week 2023,
+    // so the server has no page for week 2030.
+    gameserver::writeResultsFiles(data, dir.path(), 2009, 2023);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> missingResults;
+        int exitStatus;
+        const char* failedWeek;  // the week the message names, if any
+    } cases[] = {
+        {"done", {"week", "601", "650"}, {}, 0, ""},
+        // A page that fails after weeks that loaded, with later weeks asked ahead.
+        {"page_fails_in_the_middle", {"week", "2009", "2044"}, {}, 2, "2030"},
+        // The walk stops at a week whose results file is missing, while a later
+        // page, fetched ahead, failed too: only the week reached is reported.
+        {"failure_ahead_never_reached", {"g1", "2009", "2030"}, {"2016.zip"}, 2, "2016"},
+        {"horse_search_fails_in_the_middle", {"horse", "2009", "2037", placedRace().win}, {}, 2,
+         "2030"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& file : c.missingResults) std::filesystem::remove(dir.path() / file);
+        std::optional<testing::Finished> oneAtATime;
+        std::string savedOneAtATime;
+        for (const char* readAhead : {"1", "4", "8"}) {
+            std::vector<std::string> args{"--read-ahead", readAhead};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const testing::Finished run = cli(args);
+            const std::string saved = dir.read("weekpage.txt");
+            EXPECT_EQ(run.exitStatus, c.exitStatus) << c.name << " " << readAhead << run.err;
+            if (*c.failedWeek) {
+                EXPECT_NE(run.err.find(std::string("ERROR!!: Week ") + c.failedWeek), std::string::npos)
+                    << c.name << " " << readAhead << ": " << run.err;
+            }
+            if (!oneAtATime) {
+                oneAtATime = run;
+                savedOneAtATime = saved;
+                continue;
+            }
+            EXPECT_EQ(run.out, oneAtATime->out) << c.name << " " << readAhead;
+            EXPECT_EQ(run.err, oneAtATime->err) << c.name << " " << readAhead;
+            EXPECT_EQ(saved, savedOneAtATime) << c.name << " " << readAhead;
+        }
+        gameserver::writeResultsFiles(data, dir.path(), 2009, 2023);
     }
 }
 

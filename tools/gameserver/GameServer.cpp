@@ -6,6 +6,7 @@
 #include <charconv>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace hoofmark::gameserver {
 
@@ -48,8 +49,10 @@ void appendEscaped(std::string& out, const std::string& text) {
 
 // Sends a page as it is, even to a client that accepts gzip: on a loopback
 // connection compressing a week page takes several times longer than making it,
-// and a body of known length goes out uncompressed.
-void sendPage(httplib::Response& res, std::string page) {
+// and a body of known length goes out uncompressed. With `gzip` the library
+// compresses it for a client that accepts it.
+void sendPage(httplib::Response& res, std::string page, bool gzip) {
+    if (gzip) return res.set_content(std::move(page), kHtml);
     auto body = std::make_shared<const std::string>(std::move(page));
     const std::size_t length = body->size();
     res.set_content_provider(length, kHtml,
@@ -98,7 +101,7 @@ std::optional<std::string> horsePage(const GameData& data, const std::string& ho
     return page;
 }
 
-GameServer::GameServer(const GameData& data) : data_(data) {
+GameServer::GameServer(const GameData& data, ServeOptions options) : data_(data) {
     // Only SO_REUSEADDR: a server started again takes its port at once, while one
     // started on a port in use fails rather than sharing the port with the other
     // (the library's SO_REUSEPORT would split the requests between the two).
@@ -108,11 +111,19 @@ GameServer::GameServer(const GameData& data) : data_(data) {
     });
     http_.set_tcp_nodelay(true);
     http_.set_keep_alive_timeout(1);  // keeps a stop short while a client holds on
+    if (options.delay.count() > 0) {
+        http_.set_pre_routing_handler([delay = options.delay](const httplib::Request&,
+                                                              httplib::Response&) {
+            std::this_thread::sleep_for(delay);
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+    }
 
-    http_.Get(kWeekPath, [this](const httplib::Request& req, httplib::Response& res) {
+    http_.Get(kWeekPath, [this, gzip = options.gzip](const httplib::Request& req,
+                                                     httplib::Response& res) {
         const std::optional<int> week = weekOfQuery(req.get_param_value("week"));
         if (!week) return notFound(res, "There is no such week in this game.");
-        sendPage(res, data_.weekPage(*week));
+        sendPage(res, data_.weekPage(*week), gzip);
     });
     http_.Get(kHorsePath, [this](const httplib::Request& req, httplib::Response& res) {
         std::optional<std::string> page = horsePage(data_, req.get_param_value("hossnum"));

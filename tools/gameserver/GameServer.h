@@ -3,6 +3,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -16,10 +17,16 @@ inline constexpr const char* kHorsePath = "/hr/runtime/onehoss.asp";
 // The small HTML page about horse ID hossnum; nothing when hossnum is no horse ID.
 std::optional<std::string> horsePage(const GameData& data, const std::string& hossnum);
 
+// How pages are served.
+struct ServeOptions final {
+    bool gzip = false;  // week pages compressed for a client that accepts gzip
+    std::chrono::milliseconds delay{0};  // waited before each answer, as a far server would
+};
+
 class GameServer final {
   public:
     // data must outlive the server.
-    explicit GameServer(const GameData& data);
+    explicit GameServer(const GameData& data, ServeOptions options = {});
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
 

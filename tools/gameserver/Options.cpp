@@ -60,7 +60,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             name.erase(equals);
         }
         const bool takesValue = name == "--host" || name == "--port" || name == "--seed" ||
-                                name == "--write-results" || name == "--weeks";
+                                name == "--write-results" || name == "--weeks" ||
+                                name == "--delay";
         if (takesValue && !value) {
             if (i + 1 >= args.size()) return fail(name + " needs a value");
             value = args[++i];
@@ -71,6 +72,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             options.help = true;
         } else if (name == "--serve") {
             options.serveAfterWriting = true;
+        } else if (name == "--gzip") {
+            options.serve.gzip = true;
+        } else if (name == "--delay") {
+            const std::optional<int> delay = parseWhole<int>(*value);
+            if (!delay || *delay > 60000) return fail("--delay takes milliseconds from 0 to 60000");
+            options.serve.delay = std::chrono::milliseconds(*delay);
         } else if (name == "--host") {
             if (value->empty()) return fail("--host needs an address");
             options.host = *value;
@@ -124,6 +131,9 @@ std::string usage() {
            std::to_string(kFirstWeek) + " to " + std::to_string(kLastWeek) +
            "\n"
            "  --serve              serve after writing the results files\n"
+           "  --gzip               send week pages compressed to a client that accepts gzip\n"
+           "  --delay MS           wait MS milliseconds before each answer, as a far server\n"
+           "                       would (default 0)\n"
            "  --help               show this help and exit\n"
            "\n"
            "Addresses:\n"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameData.h"
+#include "GameServer.h"
 
 namespace hoofmark::gameserver {
 
@@ -23,6 +24,7 @@ struct Options final {
     std::optional<std::filesystem::path> resultsDir;
     std::vector<WeekRange> weeks;
     bool serveAfterWriting = false;
+    ServeOptions serve;
     bool help = false;
 
     // Serving is what the program does unless it is told to write results files only.

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         }
         if (!options.serves()) return 0;
 
-        GameServer server(data);
+        GameServer server(data, options.serve);
         const int port = server.bind(options.host, options.port);
         // Scripts read the address from this line, so it goes out at once.
         std::cout << "listening on http://" << urlHost(options.host) << ":" << port << std::endl;

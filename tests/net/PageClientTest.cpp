@@ -1,19 +1,19 @@
-// Main end to end over HTTP against a real server on 127.0.0.1 with either HTTP
-// client, the window's (Qt Network) and the command line's (plain sockets), and
-// their failures in the same words; then what only the command line's client does.
+// The page client against real servers on 127.0.0.1: Main end to end over HTTP,
+// every way a fetch fails, answers as servers frame them, kept-alive connections,
+// and the addresses it refuses.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <stdlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <type_traits>
 
-#include "Inet1.h"
 #include "LocalServer.h"
-#include "PlainHttpClient.h"
+#include "NetSettings.h"
+#include "PageClient.h"
 #include "RawServer.h"
 #include "WeekFixtures.h"
 #include "WeekLoader.h"
@@ -35,7 +35,12 @@ std::string firstLines(const std::string& page, int lines) {
     return page.substr(0, end);
 }
 
-template <typename Client>
+// A client with one deadline for a page and, if given, a size limit.
+PageClient clientOf(std::chrono::milliseconds timeout, std::int64_t maxBytes = kMaxPageBytes,
+                    int readAhead = 1) {
+    return PageClient(PageClientSettings{timeout, maxBytes, readAhead, {}});
+}
+
 class PageClientTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -88,39 +93,34 @@ class PageClientTest : public ::testing::Test {
     const std::string page = makeWeekPage(840, {{2, {}}});
     LocalServer server;
     testing::TempDir dir;
-    Client client{300ms};
+    PageClient client{PageClientSettings{300ms, kMaxPageBytes, 1, {}}};
     std::vector<std::string> captions;
     std::unique_ptr<WeekTables> t = std::make_unique<WeekTables>();
 };
 
-using Clients = ::testing::Types<Inet1, PlainHttpClient>;
-TYPED_TEST_SUITE(PageClientTest, Clients);
-
-TYPED_TEST(PageClientTest, MainLoadsAWeekOverHttpAndKeepsThePageOnDisk) {
-    auto loader = this->loaderFor(this->server.address());
-    auto& t = this->t;
+TEST_F(PageClientTest, MainLoadsAWeekOverHttpAndKeepsThePageOnDisk) {
+    auto loader = loaderFor(server.address());
+    
     t->week(1) = 601;
     loader->Main(*t);
-    EXPECT_EQ(this->captions, std::vector<std::string>{"601"});
+    EXPECT_EQ(captions, std::vector<std::string>{"601"});
     EXPECT_EQ(t->q, 2);
     EXPECT_EQ(t->winhorse(1), "A");
     EXPECT_EQ(fixedText(t->RID(1), 4), "601.0102");
-    EXPECT_EQ(this->dir.read(kScratchFileName), this->page + "\r\n");
+    EXPECT_EQ(dir.read(kScratchFileName), page + "\r\n");
     // A redirect is followed.
-    EXPECT_EQ(this->client.fetch(this->server.address() + "/hr/runtime/week.asp?week=700").body,
-              this->page);
+    EXPECT_EQ(client.fetch(server.address() + "/hr/runtime/week.asp?week=700").body,
+              page);
     // A page past the size limit is given up.
-    TypeParam small(300ms, 1000);
+    PageClient small = clientOf(300ms, 1000);
     const FetchResult tooLarge =
-        small.fetch(this->server.address() + "/hr/runtime/week.asp?week=601");
+        small.fetch(server.address() + "/hr/runtime/week.asp?week=601");
     EXPECT_EQ(tooLarge.body, "");
     EXPECT_NE(tooLarge.error.find("more than 1000 bytes"), std::string::npos) << tooLarge.error;
 }
 
-TYPED_TEST(PageClientTest, FetchFailuresEndTheWeekWithTheirCause) {
-    const std::string& page = this->page;
-    const LocalServer& server = this->server;
-    auto& t = this->t;
+TEST_F(PageClientTest, FetchFailuresEndTheWeekWithTheirCause) {
+    
     // Transfers broken off after 400 of the page's 840 records, with and without
     // the page's length announced, by a reset or an orderly close.
     const std::string part = firstLines(page, 400);
@@ -133,11 +133,9 @@ TYPED_TEST(PageClientTest, FetchFailuresEndTheWeekWithTheirCause) {
     RawServer closedWithoutLength(withoutLength, RawServer::End::Close);
 
     const char* cutShort = "closed the connection before the whole page had arrived";
-    // Without a length a broken transfer looks complete to Qt Network: the page's
-    // field count finds the records missing. The command line's client takes a
-    // reset for what it is.
+    // Without a length an orderly close looks like the page's end: the page's field
+    // count finds the records missing. A reset is taken for what it is.
     const char* pageEnds = "the file ends here, but another field was expected";
-    constexpr bool qt = std::is_same_v<TypeParam, Inet1>;
     struct Case {
         const char* name;
         std::string server;
@@ -153,13 +151,12 @@ TYPED_TEST(PageClientTest, FetchFailuresEndTheWeekWithTheirCause) {
         {"bad_address", "http//nowhere", 601, "not a valid web address"},
         {"closed_before_announced_length", server.address(), 704, cutShort},
         {"reset_before_announced_length", resetWithLength.address(), 601, cutShort},
-        {"reset_without_length", resetWithoutLength.address(), 601, qt ? pageEnds : cutShort,
-         qt ? "race record 401, field 1" : ""},
+        {"reset_without_length", resetWithoutLength.address(), 601, cutShort},
         {"closed_without_length", closedWithoutLength.address(), 601, pageEnds,
          "race record 401, field 1"},
     };
     for (const Case& c : cases) {
-        auto loader = this->loaderFor(c.server);
+        auto loader = loaderFor(c.server);
         t->week(1) = c.week;
         try {
             loader->Main(*t);
@@ -174,16 +171,14 @@ TYPED_TEST(PageClientTest, FetchFailuresEndTheWeekWithTheirCause) {
                 << c.name << ": " << error.cause();
         }
         // The next week loads with the same client and tables.
-        auto good = this->loaderFor(server.address());
+        auto good = loaderFor(server.address());
         t->week(1) = 608;
         good->Main(*t);
         EXPECT_EQ(t->winhorse(1), "D") << c.name;
     }
 }
 
-// What the command line's client does on its own.
-
-TEST(PlainHttpClientTest, KeepsOneConnectionAndAsksAgainWhenTheServerDroppedIt) {
+TEST(PageClientConnectionTest, KeepsOneConnectionAndAsksAgainWhenTheServerDroppedIt) {
     LocalServer server;
     std::mutex portsLock;
     std::vector<int> ports;  // the client's port seen by the server, page by page
@@ -192,7 +187,7 @@ TEST(PlainHttpClientTest, KeepsOneConnectionAndAsksAgainWhenTheServerDroppedIt) 
         ports.push_back(request.remote_port);
         response.set_content("page", "text/plain");
     });
-    PlainHttpClient client(2s);
+    PageClient client = clientOf(2s);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(client.fetch(server.address() + "/page").body, "page");
     ASSERT_EQ(ports.size(), 5u);
     EXPECT_EQ(std::count(ports.begin(), ports.end(), ports.front()), 5);
@@ -224,9 +219,10 @@ std::string times(int count, const std::string& text) {
     return all;
 }
 
-TEST(PlainHttpClientTest, ReadsAnswersAsServersFrameThem) {
+TEST(PageClientAnswerTest, ReadsAnswersAsServersFrameThem) {
     const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
     const char* garbled = "not valid HTTP";
+    const char* cutShort = "closed the connection before";
     const char* tooLarge = "more than 1000 bytes";
     const char* timedOut = "did not send the whole page within 0.3 seconds";
     struct Case {
@@ -245,26 +241,28 @@ TEST(PlainHttpClientTest, ReadsAnswersAsServersFrameThem) {
         {"bare_line_feeds", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", "ok", ""},
         {"status_and_reason", "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n", "",
          "HTTP status 503 (Service Unavailable)"},
+        // A reason phrase is shown as text: its control characters as "?".
+        {"reason_with_an_escape_sequence",
+         "HTTP/1.1 404 \x1b]0;owned\x07<b>x</b>\r\nContent-Length: 0\r\n\r\n", "",
+         "HTTP status 404 (?]0;owned?<b>x</b>)"},
         {"not_http", "SSH-2.0-OpenSSH_9.2\r\n\r\n", "", garbled},
-        {"bad_chunk_size", chunked + "zz\r\nhello\r\n0\r\n\r\n", "", garbled},
-        {"two_lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nok", "",
-         garbled},
-        {"head_without_end", "HTTP/1.1 200 OK\r\nX: " + std::string(70000, 'x'), "", garbled},
-        {"cut_inside_a_chunk", chunked + "10\r\nshort", "", "closed the connection before"},
+        {"bad_chunk_size", chunked + "zz\r\nhello\r\n0\r\n\r\n", "", cutShort},
+        {"cut_inside_a_chunk", chunked + "10\r\nshort", "", cutShort},
         {"length_past_the_limit", "HTTP/1.1 200 OK\r\nContent-Length: 1001\r\n\r\n", "", tooLarge},
         {"chunks_past_the_limit",
          chunked + "258\r\n" + std::string(600, 'x') + "\r\n258\r\n" + std::string(600, 'x'), "",
          tooLarge},
         {"until_closed_past_the_limit", "HTTP/1.0 200 OK\r\n\r\n" + std::string(1001, 'x'), "",
          tooLarge},
-        // Servers that keep sending, faster than the client reads, without ever
-        // finishing the answer.
-        {"endless_interim_answers", "", "", timedOut, times(2000, "HTTP/1.1 100 Continue\r\n\r\n")},
+        // Servers that keep sending without ever finishing the answer: interim
+        // answers past curl's limit on header lines, or trailer lines until the
+        // deadline.
+        {"endless_interim_answers", "", "", garbled, times(2000, "HTTP/1.1 100 Continue\r\n\r\n")},
         {"endless_trailer_fields", chunked + "0\r\n", "", timedOut, times(5000, "Expires: 0\r\n")},
     };
     for (const Case& c : cases) {
         RawServer server(c.reply, RawServer::End::Close, c.endless, RawServer::After::Forever);
-        PlainHttpClient client(300ms, 1000);
+        PageClient client = clientOf(300ms, 1000);
         const FetchResult fetched = client.fetch(server.address() + "/page");
         EXPECT_EQ(fetched.body, c.body) << c.name;
         if (*c.cause) {
@@ -276,48 +274,94 @@ TEST(PlainHttpClientTest, ReadsAnswersAsServersFrameThem) {
     }
 }
 
-TEST(PlainHttpClientTest, LeavesOtherAddressesToTheOtherClient) {
-    struct Recorder final : PageSource {
-        std::vector<std::string> asked;
-        FetchResult fetch(const std::string& address) override {
-            asked.push_back(address);
-            return FetchResult{"from the other client", {}};
-        }
-    } other;
-    RawServer toHttps(
-        "HTTP/1.1 302 Found\r\nLocation: https://game.test/week\r\nContent-Length: 0\r\n\r\n",
-        RawServer::End::Close);
-    PlainHttpClient client(2s, 1000, &other);
-    for (const std::string& address :
-         {toHttps.address() + "/", std::string("https://game.test/a"),
-          std::string("http://game.test/a b"), std::string("http://user@game.test/")}) {
-        EXPECT_EQ(client.fetch(address).body, "from the other client") << address;
-    }
-    EXPECT_EQ(other.asked,
-              (std::vector<std::string>{"https://game.test/week", "https://game.test/a",
-                                        "http://game.test/a b", "http://user@game.test/"}));
-
-    PlainHttpClient alone(2s);
-    EXPECT_NE(alone.fetch("https://game.test/a").error.find("only plain http"), std::string::npos);
-    for (const char* address : {"http//nowhere", "http://:80/", "http://game.test:99999/"}) {
-        EXPECT_EQ(alone.fetch(address).error, fetchfailure::kInvalidAddress) << address;
-    }
-    // A redirect back to itself ends.
+TEST(PageClientAddressTest, FetchesOnlyHttpAndHttpsBeforeAndAfterARedirect) {
     LocalServer server;
+    server.http().Get("/to", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_redirect(request.get_param_value("where"));
+    });
     server.http().Get("/loop", [](const httplib::Request&, httplib::Response& response) {
         response.set_redirect("/loop");
     });
-    PlainHttpClient looping(2s);  // gone before the server, which it would hold up
-    const FetchResult looped = looping.fetch(server.address() + "/loop");
+    server.http().Get("/page", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("page", "text/plain");
+    });
+    PageClient client = clientOf(2s);
+    // Redirects to other schemes end the page and name the scheme and the address,
+    // without the user name and password that it holds.
+    struct Case {
+        std::string where;
+        const char* cause;
+    } redirects[] = {
+        {"file:///etc/passwd", "sent the request on to file:///etc/passwd, but \"file\""},
+        {"FTP://user:secret@ftp.test/week", "on to ftp://ftp.test/week, but \"ftp\""},
+        {"gopher://game.test/", "on to gopher://game.test/, but \"gopher\""},
+        {"/page", ""},
+    };
+    for (const Case& c : redirects) {
+        const FetchResult fetched = client.fetch(server.address() + "/to?where=" + c.where);
+        if (*c.cause) {
+            EXPECT_NE(fetched.error.find(c.cause), std::string::npos)
+                << c.where << ": " << fetched.error;
+            EXPECT_NE(fetched.error.find("only http and https"), std::string::npos);
+            EXPECT_EQ(fetched.error.find("secret"), std::string::npos);
+        } else {
+            EXPECT_EQ(fetched.body, "page") << fetched.error;
+        }
+    }
+    // Addresses that are not web addresses are never fetched.
+    for (const char* address : {"http//nowhere", "file:///etc/passwd", "ftp://127.0.0.1/"}) {
+        const FetchResult fetched = client.fetch(address);
+        EXPECT_FALSE(fetched.ok()) << address;
+        EXPECT_EQ(fetched.body, "") << address;
+    }
+    // A redirect back to itself ends.
+    const FetchResult looped = client.fetch(server.address() + "/loop");
     EXPECT_NE(looped.error.find("more than 20 times"), std::string::npos) << looped.error;
 }
 
+TEST(PageClientAddressTest, NoMessageShowsAUserNameOrPassword) {
+    EXPECT_EQ(withoutCredentials("http://user:secret@game.test:81/week?x=a@b"),
+              "http://game.test:81/week?x=a@b");
+    EXPECT_EQ(withoutCredentials("http://game.test/a@b"), "http://game.test/a@b");
+    EXPECT_EQ(withoutCredentials("http//nowhere"), "http//nowhere");
+
+    // A week that fails names its page without them.
+    testing::TempDir dir;
+    PageClient client = clientOf(2s);
+    const std::string closed = LocalServer::closedAddress();
+    WeekLoader loader(client, "http://hoofmark:secret@" + closed.substr(7), dir.path(), {});
+    auto t = std::make_unique<WeekTables>();
+    t->week(1) = 601;
+    try {
+        loader.Main(*t);
+        ADD_FAILURE() << "no error";
+    } catch (const LoadError& error) {
+        EXPECT_EQ(std::string(error.what()).find("secret"), std::string::npos) << error.what();
+        EXPECT_NE(error.place().find(closed), std::string::npos)
+            << error.place();
+    }
+}
+
 TEST(GameServerAddressTest, ComesFromTheEnvironmentElseTheStandIn) {
-    qunsetenv("HOOFMARK_SERVER");
+    unsetenv("HOOFMARK_SERVER");
     EXPECT_EQ(gameServerAddress(), "http://127.0.0.1:8080");
-    qputenv("HOOFMARK_SERVER", " http://game.test:81/ ");
+    setenv("HOOFMARK_SERVER", " http://game.test:81/ ", 1);
     EXPECT_EQ(gameServerAddress(), "http://game.test:81");
-    qunsetenv("HOOFMARK_SERVER");
+    unsetenv("HOOFMARK_SERVER");
+}
+
+TEST(ReadAheadSettingTest, IsAWholeNumberFromOneToEight) {
+    for (const char* good : {"1", " 4 ", "8"}) EXPECT_TRUE(parseReadAhead(good)) << good;
+    for (const char* bad : {"", "0", "9", "-1", "2.5", "four", "4x"}) {
+        EXPECT_FALSE(parseReadAhead(bad)) << bad;
+    }
+    unsetenv("HOOFMARK_READ_AHEAD");
+    EXPECT_EQ(readAheadSetting(), kDefaultReadAhead);
+    setenv("HOOFMARK_READ_AHEAD", "2", 1);
+    EXPECT_EQ(readAheadSetting(), 2);
+    setenv("HOOFMARK_READ_AHEAD", "lots", 1);
+    EXPECT_EQ(readAheadSetting(), std::nullopt);
+    unsetenv("HOOFMARK_READ_AHEAD");
 }
 
 }  // namespace

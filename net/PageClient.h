@@ -1,0 +1,66 @@
+// The page client of the window and the command line: HTTP and HTTPS GETs on
+// libcurl, several pages in flight over kept-alive connections, no Qt.
+//
+// A week search knows its next weeks, so it tells the client which pages it will
+// ask for (expect); the client fetches up to `readAhead` of them at once and hands
+// each over when it is asked for (fetch), strictly on request: a page fetched
+// ahead that fails is reported only if it is asked for.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PageSource.h"
+
+namespace hoofmark {
+
+inline constexpr int kDefaultReadAhead = 4;
+inline constexpr int kMaxReadAhead = 8;
+
+struct PageClientSettings final {
+    // The longest a page may take, from the first connection to the last byte,
+    // redirects included.
+    std::chrono::milliseconds timeout = kPageTimeout;
+    // The most a page may hold once decoded; an announced length past it is
+    // refused before any byte is read.
+    std::int64_t maxPageBytes = kMaxPageBytes;
+    // Pages in flight at most, 1 to kMaxReadAhead; as many connections at most.
+    int readAhead = 1;
+    // Called again and again while a page is waited for, at least every
+    // `waitSlice`: the window handles its events here, so that it keeps painting.
+    std::function<void()> whileWaiting;
+    std::chrono::milliseconds waitSlice{10};
+};
+
+class PageClient final : public PageSource {
+  public:
+    explicit PageClient(PageClientSettings settings = {});
+    ~PageClient() override;
+    PageClient(const PageClient&) = delete;
+    PageClient& operator=(const PageClient&) = delete;
+
+    // The page at `address`: only http and https, before and after a redirect (at
+    // most 20). Any failure comes back as its cause in words a player understands.
+    FetchResult fetch(const std::string& address) override;
+
+    // Starts the first `readAhead` of `addresses` that are not in flight yet and
+    // abandons every transfer in flight that is not among them.
+    void expect(const std::vector<std::string>& addresses) override;
+
+    // Gives up every transfer at once; a fetch waiting comes back with
+    // fetchfailure::kGivenUp. Called from `whileWaiting` (when the window closes)
+    // or between fetches; the client stays usable.
+    void abort();
+
+    int readAhead() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace hoofmark

@@ -1,0 +1,186 @@
+// Pages fetched ahead: several in flight over as many connections, handed over
+// strictly in the order asked, a failure ahead reported only at its own page,
+// transfers given up at once; and compressed pages from the stand-in server.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "GameData.h"
+#include "GameServer.h"
+#include "LocalServer.h"
+#include "PageClient.h"
+
+namespace hoofmark {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LocalServer;
+
+// A server whose pages "/N" answer "page N" after `delay`, counting how many it
+// answers at once and on how many connections; "/missing" is a 404, and "/heldN"
+// waits until released (or 10 s).
+class CountingServer {
+  public:
+    explicit CountingServer(std::chrono::milliseconds delay) {
+        server.http().Get(R"(/(\w+))", [this, delay](const httplib::Request& request,
+                                                     httplib::Response& response) {
+            const std::string name = request.matches[1];
+            {
+                std::unique_lock lock(mutex);
+                ports.insert(request.remote_port);
+                asked.push_back(name);
+                mostAtOnce = std::max(mostAtOnce, ++atOnce);
+                if (name.starts_with("held")) released.wait_for(lock, 10s, [this] { return !holding; });
+            }
+            std::this_thread::sleep_for(delay);
+            {
+                std::lock_guard lock(mutex);
+                --atOnce;
+            }
+            if (name == "missing") {
+                response.status = 404;
+            } else {
+                response.set_content("page " + name, "text/plain");
+            }
+        });
+    }
+    ~CountingServer() { release(); }
+
+    std::string address(const std::string& name) const { return server.address() + "/" + name; }
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            holding = false;
+        }
+        released.notify_all();
+    }
+    std::size_t askedCount() {
+        std::lock_guard lock(mutex);
+        return asked.size();
+    }
+
+    std::mutex mutex;
+    std::condition_variable released;
+    bool holding = true;
+    int atOnce = 0;
+    int mostAtOnce = 0;
+    std::set<int> ports;
+    std::vector<std::string> asked;
+    LocalServer server;  // last: it stops before the rest goes
+};
+
+PageClient clientOf(int readAhead, std::chrono::milliseconds timeout = 5s) {
+    return PageClient(PageClientSettings{timeout, kMaxPageBytes, readAhead, {}});
+}
+
+TEST(ReadAheadTest, PagesAskedAheadArriveTogetherAndAreHandedOverInOrder) {
+    CountingServer server(100ms);
+    PageClient client = clientOf(4);
+    std::vector<std::string> names{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        // As a week search does: the page needed now and those after it.
+        std::vector<std::string> ahead;
+        for (std::size_t j = i; j < names.size(); ++j) ahead.push_back(server.address(names[j]));
+        client.expect(ahead);
+        const FetchResult fetched = client.fetch(server.address(names[i]));
+        EXPECT_EQ(fetched.body, "page " + names[i]) << fetched.error;
+    }
+    // Four at a time, never more, over four kept connections; each page asked once.
+    EXPECT_EQ(server.mostAtOnce, 4);
+    EXPECT_EQ(server.ports.size(), 4u);
+    std::vector<std::string> asked = server.asked;
+    std::sort(asked.begin(), asked.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(asked, names);
+
+    // One at a time: one connection, one page in flight.
+    CountingServer single(20ms);
+    PageClient oneAtATime = clientOf(1);
+    for (const char* name : {"1", "2", "3"}) {
+        oneAtATime.expect({single.address(name), single.address("4"), single.address("5")});
+        EXPECT_EQ(oneAtATime.fetch(single.address(name)).body, std::string("page ") + name);
+    }
+    EXPECT_EQ(single.mostAtOnce, 1);
+    EXPECT_EQ(single.ports.size(), 1u);
+    EXPECT_EQ(single.asked, (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST(ReadAheadTest, AFailureFetchedAheadIsReportedOnlyWhenItsPageIsAskedFor) {
+    CountingServer server(0ms);
+    server.release();
+    PageClient client = clientOf(4);
+    client.expect({server.address("1"), server.address("missing"), server.address("3")});
+    EXPECT_EQ(client.fetch(server.address("1")).body, "page 1");
+    // The walk ends here: what was fetched ahead is given up, failure and all.
+    client.expect({});
+    EXPECT_EQ(client.fetch(server.address("3")).body, "page 3");
+
+    client.expect({server.address("missing"), server.address("3")});
+    const FetchResult missing = client.fetch(server.address("missing"));
+    EXPECT_NE(missing.error.find("HTTP status 404"), std::string::npos) << missing.error;
+    EXPECT_EQ(client.fetch(server.address("3")).body, "page 3");
+}
+
+TEST(ReadAheadTest, TransfersInFlightAreGivenUpAtOnce) {
+    CountingServer server(0ms);
+    // Two pages held by the server on both of the client's connections, then given
+    // up: the next page gets a connection at once, though the held pages would
+    // keep both far past its deadline.
+    PageClient client = clientOf(2, 1s);
+    const std::vector<std::string> held{server.address("held1"), server.address("held2")};
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (server.askedCount() < 2 && std::chrono::steady_clock::now() < until) {
+        client.expect(held);
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(server.askedCount(), 2u);
+    client.expect({});
+    EXPECT_EQ(client.fetch(server.address("1")).body, "page 1");
+
+    // Given up while it is waited for (the window closing): the fetch says so, and
+    // the client fetches again afterwards.
+    int waits = 0;
+    PageClient* self = nullptr;
+    PageClient waiting(PageClientSettings{2s, kMaxPageBytes, 2, [&] {
+                                              if (++waits == 3) self->abort();
+                                          }});
+    self = &waiting;
+    const FetchResult givenUp = waiting.fetch(server.address("held3"));
+    EXPECT_EQ(givenUp.error, fetchfailure::kGivenUp);
+    server.release();
+    EXPECT_EQ(waiting.fetch(server.address("4")).body, "page 4");
+}
+
+TEST(CompressionTest, PagesFromTheStandInServerWithGzipArriveWhole) {
+    const gameserver::GameData data;
+    for (bool gzip : {false, true}) {
+        gameserver::GameServer server(data, gameserver::ServeOptions{gzip, {}});
+        const int port = server.bind("127.0.0.1", 0);
+        std::thread listening([&] { server.listen(); });
+        const std::string week = "/hr/runtime/week.asp?week=601";
+        // What goes over the wire, as a client that accepts gzip is sent it.
+        httplib::Client raw("127.0.0.1", port);
+        raw.set_decompress(false);
+        const httplib::Result sent = raw.Get(week, {{"Accept-Encoding", "gzip, deflate"}});
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(sent->get_header_value("Content-Encoding"), gzip ? "gzip" : "") << gzip;
+        if (gzip) {
+            EXPECT_LT(sent->body.size(), data.weekPage(601).size() / 2);
+        }
+        // The page client decodes it.
+        PageClient client = clientOf(1);
+        const FetchResult fetched = client.fetch("http://127.0.0.1:" + std::to_string(port) + week);
+        EXPECT_EQ(fetched.body, data.weekPage(601)) << fetched.error;
+        server.stop();
+        listening.join();
+    }
+}
+
+}  // namespace
+}  // namespace hoofmark
