@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHeaderView>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
@@ -33,6 +34,15 @@ constexpr int kClientHeightTwips = 8055;
 QRect twips(int left, int top, int width, int height) {
     return QRect(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
                  height / kTwipsPerPixel);
+}
+
+// The program's icon (a horseshoe on turf), drawn at each size the desktop uses.
+QIcon programIcon() {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/hoofmark.png").arg(size), QSize(size, size));
+    }
+    return icon;
 }
 
 QFont sansSerif(qreal points, bool bold) {
@@ -79,6 +89,7 @@ Form1::Form1(Form1Settings settings, QWidget* parent)
           systemDecimalPoint()) {
     setObjectName("Form1");
     setWindowTitle("Hoofmark");
+    setWindowIcon(programIcon());
     // The window's font, which every control but Label7 keeps.
     setFont(sansSerif(8.25, false));
     auto* client = new QWidget(this);

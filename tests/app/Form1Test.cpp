@@ -3,6 +3,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QIcon>
+#include <QImage>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -164,6 +166,18 @@ TEST(Form1Test, AboutShowsItsTitleAndOneOkButton) {
     EXPECT_EQ(about.buttons, QStringList{"OK"});
     EXPECT_FALSE(about.text.contains('\n'));
     EXPECT_TRUE(window.isVisible());
+}
+
+TEST(Form1Test, TheWindowShowsTheProgramIconAtEverySizeTheDesktopUses) {
+    Form1 window;
+    const QIcon icon = window.windowIcon();
+    for (int size : {16, 32, 48, 256}) {
+        // Drawn at the size asked for, not scaled from another, and not blank.
+        const QImage image = icon.pixmap(QSize(size, size)).toImage();
+        EXPECT_EQ(image.size(), QSize(size, size)) << size;
+        EXPECT_NE(image.pixelColor(size / 2, size - 1 - size / 6).alpha(), 0) << size;
+    }
+    EXPECT_EQ(icon.availableSizes().size(), 7);
 }
 
 TEST(Form1Test, CloseEndsTheWindow) {
