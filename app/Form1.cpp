@@ -67,6 +67,8 @@ Widget* place(Widget* widget, const char* name, const QRect& geometry) {
 
 QLabel* label(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
     auto* result = place(new QLabel(caption, parent), name, geometry);
+    // Never read as markup: Label7 shows weeks, and nothing here is rich text.
+    result->setTextFormat(Qt::PlainText);
     result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     result->setWordWrap(true);
     return result;
@@ -274,16 +276,20 @@ void Form1::Command2_Click() {
     store_.setCol(10);
     store_.setRow(store_.RowSel());
     const std::string id = store_.Text();
-    if (id.empty()) {
+    // Only a horse ID of plain digits goes into the address: a results file may
+    // hold "-0", "5.5" or "1e-5" there.
+    if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) {
         showMessage("Invalid Selection.  Try again", kProgramTitle);
         return;
     }
     const QString address = settings_.server + kHorsePagePath + QString::fromStdString(id);
     if (!QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode))) {
+        const QString shown = QString::fromStdString(withoutCredentials(address.toStdString()));
         QMessageBox box(
             QMessageBox::NoIcon, kProgramTitle,
-            "No web browser could be opened for the horse's page. Its address is:\n\n" + address,
+            "No web browser could be opened for the horse's page. Its address is:\n\n" + shown,
             QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
         box.setTextInteractionFlags(Qt::TextSelectableByMouse);
         box.exec();
     }
@@ -319,16 +325,20 @@ void Form1::setProgressVisible(bool visible) { Label7->setVisible(visible); }
 void Form1::showMessage(const std::string& text, const std::string& title) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
                     QString::fromStdString(text), QMessageBox::Ok, this);
+    // A reason phrase or a field of a file may hold markup ("<img src=...>"), which
+    // is shown as it is, never rendered, loaded or clickable.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 std::optional<std::string> Form1::askText(const std::string& message, const std::string& title) {
-    bool ok = false;
-    const QString answer =
-        QInputDialog::getText(this, QString::fromStdString(title), QString::fromStdString(message),
-                              QLineEdit::Normal, QString(), &ok);
-    if (!ok) return std::nullopt;
-    return answer.toStdString();
+    QInputDialog prompt(this);
+    prompt.setWindowTitle(QString::fromStdString(title));
+    prompt.setLabelText(QString::fromStdString(message));
+    prompt.setInputMode(QInputDialog::TextInput);
+    for (QLabel* label : prompt.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+    if (prompt.exec() != QDialog::Accepted) return std::nullopt;
+    return prompt.textValue().toStdString();
 }
 
 }  // namespace hoofmark

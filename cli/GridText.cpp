@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "PageSource.h"
 
 namespace hoofmark {
 
@@ -16,22 +19,56 @@ bool holdsText(const GridStore& grid, int row) {
     return false;
 }
 
+// A number as the grid shows one: a sign, then digits with the locale's decimal
+// point and group separators (ASCII or UTF-8), nothing else.
+bool isNumberCell(const std::string& text) {
+    bool digit = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (i == 0 && (c == '-' || c == '+')) {
+        } else if (c != '.' && c != ',' && c != ' ' && c != '\'' &&
+                   static_cast<unsigned char>(c) < 0x80) {
+            return false;
+        }
+    }
+    return digit;
+}
+
+// A spreadsheet runs a cell that begins with one of these as a formula; names
+// come from the game's players, so such a text cell is written with a leading
+// "'", which makes it plain text. Numbers are written as they are.
+std::string guarded(const std::string& text) {
+    if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos ||
+        isNumberCell(text)) {
+        return text;
+    }
+    return "'" + text;
+}
+
 std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    // Control characters (an escape sequence in a horse's name) as "?".
+    const std::string shown = printable(guarded(text));
+    if (shown.find_first_of(",\"") == std::string::npos) return shown;
     std::string quoted = "\"";
-    for (char c : text) {
+    for (char c : shown) {
         if (c == '"') quoted += '"';
         quoted += c;
     }
     return quoted + '"';
 }
 
-std::string tsvField(std::string text) {
+// Tabs and line ends as blanks, other control characters (an escape sequence in
+// a horse's name) as "?".
+std::string blanked(std::string text) {
     for (char& c : text) {
         if (c == '\t' || c == '\r' || c == '\n') c = ' ';
     }
-    return text;
+    return printable(std::move(text));
 }
+
+std::string tsvField(const std::string& text) { return blanked(guarded(text)); }
 
 // Characters on screen: UTF-8 continuation bytes take no room of their own.
 std::size_t shownWidth(const std::string& text) {
@@ -60,7 +97,7 @@ void writeGridText(const GridStore& grid, GridTextFormat format, std::ostream& o
     if (format == GridTextFormat::Table) {
         for (int row : rows) {
             for (int col = 0; col < grid.Cols(); ++col) {
-                widths[col] = std::max(widths[col], shownWidth(tsvField(grid.cell(row, col).text)));
+                widths[col] = std::max(widths[col], shownWidth(blanked(grid.cell(row, col).text)));
             }
         }
     }
@@ -79,7 +116,7 @@ void writeGridText(const GridStore& grid, GridTextFormat format, std::ostream& o
                     break;
                 case GridTextFormat::Table: {
                     if (col > 0) line += "  ";
-                    const std::string field = tsvField(text);
+                    const std::string field = blanked(text);
                     line += field;
                     line.append(widths[col] - shownWidth(field), ' ');
                     break;

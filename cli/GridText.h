@@ -10,9 +10,13 @@
 
 namespace hoofmark {
 
+// In every format control characters are written as "?" (tabs and line ends as
+// blanks in TSV and the table). In CSV and TSV a text cell that a spreadsheet
+// would run as a formula (it begins with =, +, -, @, a tab or a CR) gets a
+// leading "'"; numbers are written as they are.
 enum class GridTextFormat {
-    Csv,    // RFC 4180: fields quoted only when they hold a comma, quote or line end
-    Tsv,    // tab between fields; tabs and line ends inside a field become blanks
+    Csv,    // RFC 4180: fields quoted only when they hold a comma or a quote
+    Tsv,    // tab between fields
     Table,  // columns padded with blanks to line up, two blanks between them
 };
 

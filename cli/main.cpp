@@ -10,7 +10,10 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -32,6 +35,7 @@ constexpr int kExitDone = 0;
 constexpr int kExitRejected = 1;
 constexpr int kExitLoadFailed = 2;
 constexpr int kExitUsage = 64;
+constexpr int kExitOutputFailed = 74;
 
 const char* const kVersionText = "hoofmark-cli " HOOFMARK_VERSION "\n";
 
@@ -61,7 +65,8 @@ const char* const kUsage =
     "Cancel. Messages go to standard error as TITLE: TEXT.\n"
     "\n"
     "Exit status: 0 done, 1 input refused or a prompt cancelled, 2 a week could not\n"
-    "be loaded (the rows found before it are printed), 64 usage error.\n";
+    "be loaded (the rows found before it are printed), 64 usage error, 74 the rows\n"
+    "could not be written.\n";
 
 using SearchFn = SearchEnd (*)(SearchScope&);
 
@@ -90,15 +95,25 @@ class StreamScreen final : public Screen {
 
     void setProgressCaption(const std::string& caption) override {
         if (!showProgress_) return;
-        std::cerr << "\rWeek currently being searched: " << caption << "   " << std::flush;
+        std::cerr << "\rWeek currently being searched: " << printable(caption) << "   "
+                  << std::flush;
         progressShown_ = true;
     }
     void setProgressVisible(bool visible) override {
         if (!visible) endProgressLine();
     }
+    // Text from the server or a file reaches the terminal with its control
+    // characters as "?". "Done!" waits until the rows are written.
     void showMessage(const std::string& text, const std::string& title) override {
+        if (title == kDoneTitle) {
+            done_ = printable(title) + ": " + printable(text);
+            return;
+        }
         endProgressLine();
-        std::cerr << title << ": " << text << std::endl;
+        std::cerr << printable(title) << ": " << printable(text) << std::endl;
+    }
+    void showDone() {
+        if (!done_.empty()) std::cerr << done_ << std::endl;
     }
     std::optional<std::string> askText(const std::string& message,
                                        const std::string& title) override {
@@ -120,6 +135,7 @@ class StreamScreen final : public Screen {
     const Arguments& arguments_;
     bool showProgress_;
     bool progressShown_ = false;
+    std::string done_;
     GridStore grid_{kGridStartRows, kGridCols};
 };
 
@@ -214,8 +230,23 @@ int run(const Arguments& arguments) {
     } catch (const std::exception& error) {
         screen.showMessage(std::string("The search stopped: ") + error.what(), kErrorTitle);
     }
+    // Every row must reach the output: a full disk or /dev/full is a failure,
+    // never "Done!" over lost rows.
     writeGridText(screen.grid(), arguments.format, std::cout);
     std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int error = errno;
+        // A reader that stopped early (| head) ends the run quietly, by the
+        // signal that ends other tools then.
+        if (error == EPIPE) {
+            std::signal(SIGPIPE, SIG_DFL);
+            std::raise(SIGPIPE);
+        }
+        std::cerr << "hoofmark-cli: the rows could not be written ("
+                  << (error ? std::strerror(error) : "output error") << ")" << std::endl;
+        return kExitOutputFailed;
+    }
+    screen.showDone();
     switch (end) {
         case SearchEnd::Done:
             return kExitDone;
@@ -232,6 +263,8 @@ int run(const Arguments& arguments) {
 }  // namespace hoofmark
 
 int main(int argc, char* argv[]) {
+    // Output is checked write by write; a closed pipe is seen as EPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     int exitStatus = hoofmark::kExitUsage;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the seed inputs of the week-load fuzz target into corpus/week_load_fuzz:
-small but whole weeks (a page of every record and a results file of every race,
-a few graded races with finishers), each after the byte that picks its week and
-search, the page and the results file split by a 0xFF byte."""
+"""Writes the seed inputs of the week-load and search fuzz targets into
+corpus/week_load_fuzz and corpus/search_fuzz: small but whole weeks (a page of every
+record and a results file of every race, a few graded races with finishers), each
+after the byte that picks its week and search, the page and the results file split
+by a 0xFF byte."""
 
 import os
 
@@ -36,12 +37,25 @@ def seed(week, records, per_track, choice):
         "\r\n".join(results) + "\r\n").encode()
 
 
+# search_fuzz's choice byte: week index | search << 3 (week, g1, track, horse,
+# race) | format << 6 (csv, tsv, table).
+SEARCHES = ["week", "g1", "track", "horse", "race"]
+
+
 def main():
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "week_load_fuzz")
+    corpus = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+    out = os.path.join(corpus, "week_load_fuzz")
     os.makedirs(out, exist_ok=True)
     for week, records, per_track, choice in WEEKS:
         with open(os.path.join(out, "week-%d" % week), "wb") as f:
             f.write(seed(week, records, per_track, choice))
+    out = os.path.join(corpus, "search_fuzz")
+    os.makedirs(out, exist_ok=True)
+    for index, (week, records, per_track, _) in enumerate(WEEKS[:2]):
+        for number, search in enumerate(SEARCHES):
+            choice = index | number << 3 | (number % 3) << 6
+            with open(os.path.join(out, "%s-%d" % (search, week)), "wb") as f:
+                f.write(seed(week, records, per_track, choice))
 
 
 if __name__ == "__main__":

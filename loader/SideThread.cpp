@@ -60,9 +60,16 @@ SideThread::~SideThread() {
     state_.notify_one();
 }
 
+namespace {
+std::atomic<bool> threadsRefused{false};
+}  // namespace
+
+void SideThread::refuseNewThreads(bool refuse) { threadsRefused.store(refuse); }
+
 bool SideThread::start(std::function<void()> job) {
     job_ = std::move(job);
     if (!thread_.joinable()) {
+        if (threadsRefused.load()) return false;
         try {
             thread_ = std::jthread([this] { run(); });
         } catch (const std::system_error&) {

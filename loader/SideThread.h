@@ -31,6 +31,10 @@ class SideThread final {
     // Waits until the job started last has ended.
     void wait();
 
+    // For tests: while set, no new thread can be had, as when the system has none
+    // left to give, and start() returns false.
+    static void refuseNewThreads(bool refuse);
+
   private:
     enum State : int { kIdle, kWorking, kDone, kStopping };
     void run();

@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -24,43 +28,64 @@ namespace hoofmark {
 
 namespace {
 
-using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
 std::string describeErrno(int error) { return std::strerror(error); }
 
+// Closes a descriptor when it goes.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+std::string couldNotWrite(int error) { return "it could not be written (" + describeErrno(error) + ")"; }
+
+// Writes text and ending as the whole content of the file at path, never through a
+// symbolic link and never into a file that has other names (a hard link): such a
+// file, or anything that is not a regular file, is replaced by a new one, and the
+// file it pointed to stays as it was.
 std::string writeWholeFile(const std::filesystem::path& path, const std::string& text,
                            const char* ending) {
-    auto failed = [] { return "it could not be written (" + describeErrno(errno) + ")"; };
     // An existing file is written over and then cut to the new length rather than
     // emptied first: a file system that sees a file emptied and written again
     // (ext4) sends it to the disk on closing, which cost about a millisecond a week.
-    errno = 0;
-    FilePtr file(std::fopen(path.c_str(), "r+b"), &std::fclose);
-    long before = 0;  // the old length
-    if (file) {
-        if (std::fseek(file.get(), 0, SEEK_END) != 0 || (before = std::ftell(file.get())) < 0 ||
-            std::fseek(file.get(), 0, SEEK_SET) != 0) {
-            return failed();
-        }
-    } else {
-        errno = 0;
-        file.reset(std::fopen(path.c_str(), "wb"));
-        if (!file) return failed();
+    Descriptor file{::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    off_t before = 0;  // the old length
+    bool replace = false;
+    if (file.fd >= 0) {
+        struct stat status {};
+        if (::fstat(file.fd, &status) != 0) return couldNotWrite(errno);
+        replace = !S_ISREG(status.st_mode) || status.st_nlink != 1;
+        before = status.st_size;
+    } else if (errno == ELOOP || errno == ENXIO) {
+        replace = true;  // a symbolic link, or a FIFO that nobody reads
+    } else if (errno != ENOENT) {
+        return couldNotWrite(errno);
+    }
+    if (replace) {
+        ::close(file.fd);
+        file.fd = -1;
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) return couldNotWrite(errno);
+    }
+    if (file.fd < 0) {
+        file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (file.fd < 0) return couldNotWrite(errno);
+        before = 0;
     }
     const std::size_t endingSize = std::strlen(ending);
-    if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
-        std::fwrite(ending, 1, endingSize, file.get()) != endingSize ||
-        std::fflush(file.get()) != 0) {
-        return failed();
+    for (std::string_view part : {std::string_view(text), std::string_view(ending, endingSize)}) {
+        while (!part.empty()) {
+            const ssize_t written = ::write(file.fd, part.data(), part.size());
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) return couldNotWrite(written < 0 ? errno : ENOSPC);
+            part.remove_prefix(static_cast<std::size_t>(written));
+        }
     }
-    std::FILE* raw = file.release();
-    if (std::fclose(raw) != 0) return failed();
-    const std::uintmax_t length = text.size() + endingSize;
-    if (static_cast<std::uintmax_t>(before) > length) {
-        std::error_code error;
-        std::filesystem::resize_file(path, length, error);
-        if (error) return "it could not be written (" + error.message() + ")";
-    }
+    const off_t length = static_cast<off_t>(text.size() + endingSize);
+    if (before > length && ::ftruncate(file.fd, length) != 0) return couldNotWrite(errno);
+    const int fd = file.fd;
+    file.fd = -1;
+    if (::close(fd) != 0) return couldNotWrite(errno);
     return {};
 }
 
@@ -246,30 +271,36 @@ void FileBuffer::reserve(std::size_t bytes) {
     capacity_ = grown;
 }
 
-std::string FileBuffer::readFile(const std::filesystem::path& path) {
-    errno = 0;
-    FilePtr file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return "it could not be opened (" + describeErrno(errno) + ")";
+std::string FileBuffer::readFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    // Opened without waiting for a writer (a FIFO) and read only when it is a
+    // regular file: a folder, FIFO, device or socket could block or never end.
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (file.fd < 0) return "it could not be opened (" + describeErrno(errno) + ")";
+    struct stat status {};
+    if (::fstat(file.fd, &status) != 0) return "it could not be read (" + describeErrno(errno) + ")";
+    if (!S_ISREG(status.st_mode)) return "it is not a regular file (a folder, FIFO, device or socket)";
+    const std::string tooLarge = "it holds more than " + std::to_string(maxBytes / (1024 * 1024)) +
+                                 " MB, far more than a week's file";
+    if (static_cast<std::uintmax_t>(status.st_size) > maxBytes) return tooLarge;
     size_ = 0;
     try {
         // The file's size as it stands, and one byte more to see its end at once;
-        // a file that grows meanwhile is read to its end all the same.
-        std::error_code unknown;
-        const std::uintmax_t expected = std::filesystem::file_size(path, unknown);
-        reserve(unknown ? std::size_t{1} << 16 : static_cast<std::size_t>(expected) + 1);
+        // a file that grows meanwhile is read to its end all the same, up to the limit.
+        reserve(static_cast<std::size_t>(status.st_size) + 1);
         for (;;) {
-            if (size_ == capacity_) reserve(capacity_ * 2);
-            const std::size_t got =
-                std::fread(data_.get() + size_, 1, capacity_ - size_, file.get());
-            size_ += got;
+            if (size_ > maxBytes) return tooLarge;
+            if (size_ == capacity_) reserve(std::min(capacity_ * 2, maxBytes + 1));
+            const ssize_t got = ::read(file.fd, data_.get() + size_, capacity_ - size_);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return "it could not be read (" + describeErrno(errno) + ")";
             if (got == 0) break;
+            size_ += static_cast<std::size_t>(got);
         }
     } catch (const std::bad_alloc&) {
         data_.reset();
         capacity_ = size_ = 0;
         return "it is too large to be read into memory";
     }
-    if (std::ferror(file.get())) return "it could not be read (" + describeErrno(errno) + ")";
     return {};
 }
 
@@ -371,7 +402,9 @@ void WeekLoader::fetchAndSavePage(Number w) {
     if (std::string cause = writeWholeFile(scratch, fetched.body, "\r\n"); !cause.empty()) {
         throw LoadError(w, place, "", cause);
     }
-    if (std::string cause = page_.readFile(scratch); !cause.empty()) {
+    // The page as saved: its line end added.
+    if (std::string cause = page_.readFile(scratch, static_cast<std::size_t>(kMaxPageBytes) + 2);
+        !cause.empty()) {
         throw LoadError(w, place, "", cause);
     }
 }

@@ -25,6 +25,8 @@ namespace hoofmark {
 inline constexpr const char* kWeekPagePath = "/hr/runtime/week.asp?week=";
 inline constexpr const char* kScratchFileName = "weekpage.txt";
 inline constexpr int kPageRecordFields = 12;
+// The most a results file may hold: the largest week's is under 2 MB.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{64} * 1024 * 1024;
 inline constexpr int kResultsRaceFields = 13;
 inline constexpr int kResultsFinisherFields = 14;
 
@@ -40,8 +42,9 @@ void cleanRaceName(std::string& name, std::int16_t& namestart, std::int16_t& nam
 class FileBuffer final {
   public:
     std::string_view view() const { return {data_.get(), size_}; }
-    // Replaces the content with the file's; returns the cause on failure.
-    std::string readFile(const std::filesystem::path& path);
+    // Replaces the content with the file's; returns the cause on failure. Only a
+    // regular file of at most maxBytes is read.
+    std::string readFile(const std::filesystem::path& path, std::size_t maxBytes = kMaxFileBytes);
 
   private:
     void reserve(std::size_t bytes);

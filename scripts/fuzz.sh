@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (the field reader and the week load) with clang,
-# AddressSanitizer and UndefinedBehaviorSanitizer into build-fuzz/, and runs each
-# for a bounded time from the seed corpus in fuzz/corpus. Inputs that crash are
-# kept in build-fuzz/artifacts/.
+# Builds the libFuzzer targets (the field reader, the week load and a week search)
+# with clang, AddressSanitizer and UndefinedBehaviorSanitizer into build-fuzz/, and
+# runs each for a bounded time from the corpus in fuzz/corpus. Inputs that crash
+# are kept in build-fuzz/artifacts/.
 #
 #   scripts/fuzz.sh [SECONDS]     # SECONDS a target, default 60
 set -euo pipefail
@@ -17,10 +17,10 @@ CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DHOOFMARK_BUILD_FUZZ=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
   >/dev/null
-cmake --build build-fuzz -j2 --target field_reader_fuzz week_load_fuzz
+cmake --build build-fuzz -j2 --target field_reader_fuzz week_load_fuzz search_fuzz
 
 mkdir -p build-fuzz/artifacts
-for target in field_reader_fuzz week_load_fuzz; do
+for target in field_reader_fuzz week_load_fuzz search_fuzz; do
   # The corpus grows in the build folder; the repository keeps only the seeds.
   corpus="build-fuzz/corpus/$target"
   mkdir -p "$corpus"

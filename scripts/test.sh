@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (window tests on the
 # offscreen platform); then the same tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and each fuzz target for a minute.
+# UndefinedBehaviorSanitizer, the loader's and page client's tests built with
+# ThreadSanitizer, and each fuzz target for a minute.
 #
 #   scripts/test.sh           # all of it, as CI runs it
 #   scripts/test.sh --quick   # the tests of the normal build only
@@ -11,5 +12,6 @@ scripts/setup.sh
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j2
 if [ "${1:-}" != "--quick" ]; then
   scripts/sanitize.sh
+  scripts/tsan.sh
   scripts/fuzz.sh 60
 fi

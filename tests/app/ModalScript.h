@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -21,6 +22,7 @@ class ModalScript final {
         QString text;
         QStringList buttons;
         bool prompt = false;
+        bool plainText = false;  // its text is never read as markup
     };
 
     ModalScript() {
@@ -48,12 +50,17 @@ class ModalScript final {
         seen.title = modal->windowTitle();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             seen.text = box->text();
+            seen.plainText = box->textFormat() == Qt::PlainText;
             for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
             seen_.push_back(seen);
             box->buttons().first()->click();
         } else if (auto* prompt = qobject_cast<QInputDialog*>(modal)) {
             seen.text = prompt->labelText();
             seen.prompt = true;
+            seen.plainText = true;
+            for (QLabel* label : prompt->findChildren<QLabel*>()) {
+                seen.plainText = seen.plainText && label->textFormat() == Qt::PlainText;
+            }
             seen_.push_back(seen);
             std::optional<QString> reply;
             if (!answers.empty()) {

@@ -21,6 +21,7 @@
 #include "GridText.h"
 #include "LocalServer.h"
 #include "ModalScript.h"
+#include "RawServer.h"
 #include "Numbers.h"
 #include "Subprocess.h"
 #include "SystemLocale.h"
@@ -113,11 +114,13 @@ class SearchWindowTest : public ::testing::Test {
                           });
         openWindow(kDefaultReadAhead);
     }
-    // A new window that fetches `readAhead` pages at once.
-    void openWindow(int readAhead) {
+    // A new window that fetches `readAhead` pages at once from `address` (the
+    // test's server when empty).
+    void openWindow(int readAhead, const std::string& address = {}) {
         window.reset();
-        window = std::make_unique<Form1>(Form1Settings{QString::fromStdString(server.address()),
-                                                       dir.path(), 5000ms, readAhead});
+        window = std::make_unique<Form1>(
+            Form1Settings{QString::fromStdString(address.empty() ? server.address() : address),
+                          dir.path(), 5000ms, readAhead});
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -432,6 +435,76 @@ TEST_F(SearchWindowTest, ViewHorseOpensTheWinnersPageOfTheRowWhereTheSelectionEn
     ASSERT_EQ(modals.seen().size(), 1u);
     EXPECT_EQ(modals.seen()[0].title, "Hoofmark");
     EXPECT_TRUE(modals.seen()[0].text.contains(page + "4711"));
+}
+
+TEST_F(SearchWindowTest, ViewHorseOpensAWinnersPageOnlyForAnIdOfPlainDigits) {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    auto* grid = child<FrozenTableView>("Grd1");
+    // Winners' IDs as a results file may write them; only plain digits make an
+    // address.
+    const char* ids[] = {"-0", "5.5", "1e-5", "4711"};
+    std::vector<GradedRace> races;
+    for (int i = 0; i < 4; ++i) {
+        races.push_back(race(i + 1, "Race " + std::to_string(i), placed("W", ids[i], "P", "S")));
+    }
+    testing::WeekFiles files = testing::makeWeek(622, races);
+    pages["622"] = files.page;
+    dir.write("622.zip", files.results);
+    type("622", "622", "");
+    click("Command1");
+    ASSERT_EQ(rowsWithText(), 4);
+    for (int row = 1; row <= 4; ++row) {
+        modals.clear();
+        catcher.opened.clear();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row - 1, 3)).center());
+        click("Command2");
+        const std::string shown = window->grid().cell(row, 10).text;
+        if (row < 4) {
+            EXPECT_EQ(modals.shown(), QStringList{"Hoofmark: Invalid Selection.  Try again"})
+                << shown;
+            EXPECT_TRUE(catcher.opened.isEmpty()) << shown;
+        } else {
+            EXPECT_EQ(catcher.opened,
+                      QList<QUrl>{QUrl(QString::fromStdString(server.address()) +
+                                       "/hr/runtime/onehoss.asp?lg=00001&idno=8623&hossnum=4711")});
+        }
+    }
+}
+
+TEST_F(SearchWindowTest, OutsideTextInAMessageIsShownAsItIsNeverAsMarkup) {
+    // A number field of a results file, and a reason phrase, that Qt would read
+    // as an image of /dev/zero if it took them for rich text.
+    const std::string markup = "<img src=/dev/zero><a href=x>click</a>";
+    testing::WeekFiles files =
+        testing::makeWeek(629, {race(1, "Derby", placed("Zenyatta", "812", "Rachel", "Blame"))});
+    files.results.replace(files.results.find("812"), 3, markup);
+    pages["629"] = files.page;
+    dir.write("629.zip", files.results);
+    testing::RawServer oddReason("HTTP/1.1 404 " + markup + "\r\nContent-Length: 0\r\n\r\n",
+                                 testing::RawServer::End::Close);
+    for (const std::string& address : {server.address(), oddReason.address()}) {
+        openWindow(1, address);
+        modals.clear();
+        type("629", "629", "");
+        click("Command1");
+        ASSERT_EQ(modals.seen().size(), 1u) << address;
+        EXPECT_EQ(modals.seen()[0].title, "ERROR!!");
+        EXPECT_TRUE(modals.seen()[0].text.contains(QString::fromStdString(markup)))
+            << modals.seen()[0].text.toStdString();
+        EXPECT_TRUE(modals.seen()[0].plainText) << address;
+    }
+    // Prompts and the labels too.
+    modals.clear();
+    type("", "", "Rachel");
+    click("Command6");
+    ASSERT_FALSE(modals.seen().empty());
+    EXPECT_TRUE(modals.seen()[0].prompt);
+    EXPECT_TRUE(modals.seen()[0].plainText);
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    }
 }
 
 TEST_F(SearchWindowTest, CommandsAreOffWhileASearchRunsAndEscStopsItAfterTheWeek) {

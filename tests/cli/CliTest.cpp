@@ -296,6 +296,53 @@ TEST_F(CliTest, PagesFetchedAheadChangeNothingOfWhatASearchPrintsOrSaves) {
     }
 }
 
+TEST_F(CliTest, RowsThatCannotBeWrittenEndTheRunWith74AndNeverDone) {
+    const std::string server = "http://127.0.0.1:" + std::to_string(port);
+    auto shell = [&](const std::string& script) {
+        return testing::runProgram("/bin/bash", {"-c", script, HOOFMARK_CLI, server}, dir.path(),
+                                   "", {{"LC_ALL", "C"}, {"HOOFMARK_SERVER", ""}});
+    };
+    // A full disk.
+    const testing::Finished full = shell("\"$0\" --server \"$1\" week 601 650 > /dev/full");
+    EXPECT_EQ(full.exitStatus, 74);
+    EXPECT_EQ(full.err, "hoofmark-cli: the rows could not be written (No space left on device)\n");
+
+    // A reader that stops after the first line: the run ends quietly, by SIGPIPE as
+    // other tools do; the rows are more than the pipe holds.
+    for (int week = 657; week <= 706; week += 7) {
+        gameserver::writeResultsFiles(data, dir.path(), week, week);
+    }
+    const testing::Finished head = shell(
+        "\"$0\" --server \"$1\" --format table week 601 706 | head -n 1; "
+        "echo \"status ${PIPESTATUS[0]}\"");
+    EXPECT_EQ(head.out.substr(0, 9), "Race Name");
+    EXPECT_NE(head.out.find("status 141"), std::string::npos) << head.out;
+    EXPECT_EQ(head.err, "");
+}
+
+TEST_F(CliTest, ControlCharactersInNamesNeverReachTheTerminal) {
+    // A horse's name with an escape sequence that would set the terminal's title
+    // and clear its screen.
+    std::string results = dir.read("601.zip");
+    const gameserver::GradedRace winner = placedRace();
+    const std::string hostile = "Evil\x1b]0;owned\x07\x1b[2J";
+    std::size_t at = 0;
+    while ((at = results.find(winner.win, at)) != std::string::npos) {
+        results.replace(at, winner.win.size(), hostile);
+        at += hostile.size();
+    }
+    dir.write("601.zip", results);
+    for (const char* format : {"csv", "tsv", "table"}) {
+        const testing::Finished run = cli({"--format", format, "horse", "601", "601", hostile});
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_NE(run.out.find("Evil?]0;owned??[2J"), std::string::npos) << format;
+        for (const std::string& text : {run.out, run.err}) {
+            EXPECT_EQ(text.find('\x1b'), std::string::npos) << format;
+            EXPECT_EQ(text.find('\x07'), std::string::npos) << format;
+        }
+    }
+}
+
 TEST_F(CliTest, NegativeWeeksEndInAFailedLoadAndBlanksAroundWeeksAreAllowed) {
     const std::string horse = placedRace().win;
     const std::string negativePage =

@@ -35,7 +35,7 @@ TEST(GridTextTest, HeaderAndRowsHoldingTextInEachFormat) {
               "Race Name,Race ID,Winner\n"
               "\"Derby, \"\"The\"\"\",601.0101,Zenyatta\n"
               ",,Rachel\n"
-              "Tab\there,\"Line\nend\",Größe\n");
+              "Tab?here,Line?end,Größe\n");
     EXPECT_EQ(written(grid, GridTextFormat::Tsv),
               "Race Name\tRace ID\tWinner\n"
               "Derby, \"The\"\t601.0101\tZenyatta\n"
@@ -46,6 +46,42 @@ TEST(GridTextTest, HeaderAndRowsHoldingTextInEachFormat) {
               "Derby, \"The\"  601.0101  Zenyatta\n"
               "                        Rachel\n"
               "Tab here      Line end  Größe\n");
+}
+
+TEST(GridTextTest, OutsideTextNeitherRunsAsAFormulaNorReachesTheTerminalAsControls) {
+    struct Case {
+        const char* cell;
+        const char* csv;
+        const char* tsv;
+        const char* table;
+    } cases[] = {
+        {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\"",
+         "'=HYPERLINK(\"http://x\")", "=HYPERLINK(\"http://x\")"},
+        {"+1+1", "'+1+1", "'+1+1", "+1+1"},
+        {"-2+3", "'-2+3", "'-2+3", "-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)", "'@SUM(A1)", "@SUM(A1)"},
+        {"\tcmd", "'?cmd", "' cmd", " cmd"},
+        {"\rcmd", "'?cmd", "' cmd", " cmd"},
+        // Numbers, in the user's format too, are written as they are.
+        {"-5", "-5", "-5", "-5"},
+        {"-1.234,5", "\"-1.234,5\"", "-1.234,5", "-1.234,5"},
+        {"601.0101", "601.0101", "601.0101", "601.0101"},
+        // An escape sequence that would set the terminal's title and clear it.
+        {"Blame\x1b]0;owned\x07\x1b[2J", "Blame?]0;owned??[2J", "Blame?]0;owned??[2J",
+         "Blame?]0;owned??[2J"},
+        {"Del\x7f", "Del?", "Del?", "Del?"},
+        {"Mary's Pride", "Mary's Pride", "Mary's Pride", "Mary's Pride"},
+    };
+    for (const Case& c : cases) {
+        GridStore grid(2, 1);
+        grid.setRow(1);
+        grid.setCol(0);
+        grid.setText(c.cell);
+        EXPECT_EQ(written(grid, GridTextFormat::Csv), std::string("\n") + c.csv + "\n") << c.cell;
+        EXPECT_EQ(written(grid, GridTextFormat::Tsv), std::string("\n") + c.tsv + "\n") << c.cell;
+        EXPECT_EQ(written(grid, GridTextFormat::Table), std::string("\n") + c.table + "\n")
+            << c.cell;
+    }
 }
 
 TEST(GridTextTest, FormatsAreKnownByName) {

@@ -1,6 +1,9 @@
 // The week loader Main over small pages and results files in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -515,6 +518,131 @@ TEST_F(WeekLoaderTest, UnwritableScratchFileIsAnError) {
         EXPECT_NE(error.place().find("the scratch file"), std::string::npos);
         EXPECT_NE(error.cause().find("could not be written"), std::string::npos);
     }
+}
+
+TEST_F(WeekLoaderTest, OnlyARegularResultsFileOfAtMost64MegabytesIsRead) {
+    serve(601, makeWeekPage(840, {}), makeResultsFile(840, {}));
+    const std::filesystem::path results = dir.path() / "601.zip";
+    const char* notRegular = "it is not a regular file";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* cause;
+    } cases[] = {
+        // A FIFO nobody writes to would block a plain open for ever.
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(results.c_str(), 0600), 0); }, notRegular},
+        {"folder", [&] { std::filesystem::create_directory(results); }, notRegular},
+        // A link to an endless device is followed, and found not to be a file.
+        {"link_to_dev_zero", [&] { std::filesystem::create_symlink("/dev/zero", results); },
+         notRegular},
+        // 3 GB that take no room on the disk.
+        {"sparse_3_gb",
+         [&] {
+             dir.write("601.zip", "");
+             std::filesystem::resize_file(results, std::uintmax_t{3} << 30);
+         },
+         "more than 64 MB"},
+        {"one_byte_past_64_mb",
+         [&] {
+             dir.write("601.zip", "");
+             std::filesystem::resize_file(results, (std::uintmax_t{64} << 20) + 1);
+         },
+         "more than 64 MB"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(results);
+        c.make();
+        try {
+            load(601);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const LoadError& error) {
+            EXPECT_EQ(error.place(), "the results file " + results.string()) << c.name;
+            EXPECT_NE(error.cause().find(c.cause), std::string::npos) << c.name << ": " << error.cause();
+        }
+    }
+    // A file of exactly 64 MB is read: a valid week followed by blanks.
+    std::filesystem::remove_all(results);
+    std::string full = makeResultsFile(840, {});
+    full.resize(std::size_t{64} << 20, ' ');
+    dir.write("601.zip", full);
+    EXPECT_NO_THROW(load(601));
+}
+
+TEST_F(WeekLoaderTest, TheSavedPageNeverGoesThroughALinkOrIntoAnotherFile) {
+    const std::string page = makeWeekPage(840, {});
+    serve(601, page, makeResultsFile(840, {}));
+    testing::TempDir outside;
+    const std::string kept = "a file of the user's, outside the working directory\n";
+    outside.write("mine.txt", kept);
+    const std::filesystem::path mine = outside.path() / "mine.txt";
+    const std::filesystem::path scratch = dir.path() / kScratchFileName;
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"symbolic_link", [&] { std::filesystem::create_symlink(mine, scratch); }},
+        {"hard_link", [&] { std::filesystem::create_hard_link(mine, scratch); }},
+        {"dangling_link", [&] { std::filesystem::create_symlink(outside.path() / "new", scratch); }},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(scratch.c_str(), 0600), 0); }},
+        {"longer_file", [&] { dir.write(kScratchFileName, std::string(page.size() * 2, 'x')); }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(scratch);
+        c.make();
+        load(601);
+        EXPECT_EQ(outside.read("mine.txt"), kept) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(outside.path() / "new")) << c.name;
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(scratch)))
+            << c.name;
+        EXPECT_EQ(dir.read(kScratchFileName), page + "\r\n") << c.name;
+    }
+}
+
+TEST(WeekLoaderWithoutThreadsTest, LoadsAndFailsAsWithTheSideThread) {
+    // The same weeks, loaded by a loader whose side thread started and by one that
+    // found no thread to be had and read each results file itself.
+    const std::string page = makeWeekPage(840, {{2, {}}, {40, {}}});
+    const std::string good = makeResultsFile(
+        840, {{"601.0102", podium("Zenyatta", "Rachel", "Blame")}, {"601.0310", podium("A", "B", "C")}});
+    std::string bad = good;
+    bad.replace(bad.find("Zenyatta\",") + 10, 1, "x");  // the winner's ID is no number
+    struct Outcome {
+        std::vector<std::string> winners;
+        std::string error;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto loadBoth = [&](bool refused) {
+        SideThread::refuseNewThreads(refused);
+        testing::TempDir dir;
+        testing::MemoryPages pages;
+        WeekLoader loader{pages, "http://game.test", dir.path(), {}};
+        auto t = std::make_unique<WeekTables>();
+        std::vector<Outcome> outcomes;
+        for (const std::string& results : {good, bad, good}) {
+            pages.pages[loader.weekAddress(601)] = FetchResult{page, ""};
+            dir.write("601.zip", results);
+            Outcome outcome;
+            t->week(1) = 601;
+            try {
+                loader.Main(*t);
+                for (Number i = 1; i < t->q; ++i) outcome.winners.push_back(t->winhorse(i));
+            } catch (const LoadError& error) {
+                outcome.error = error.what();
+                const std::size_t dirAt = outcome.error.find(dir.path().string());
+                if (dirAt != std::string::npos) outcome.error.erase(dirAt, dir.path().string().size());
+            }
+            outcomes.push_back(outcome);
+        }
+        SideThread::refuseNewThreads(false);
+        return outcomes;
+    };
+    const std::vector<Outcome> threaded = loadBoth(false);
+    const std::vector<Outcome> alone = loadBoth(true);
+    ASSERT_EQ(threaded.size(), 3u);
+    EXPECT_EQ(threaded[0].winners, (std::vector<std::string>{"Zenyatta", "A"}));
+    EXPECT_NE(threaded[1].error.find("finisher 1 of race record 1, field 2"), std::string::npos)
+        << threaded[1].error;
+    EXPECT_TRUE(threaded == alone);
 }
 
 TEST_F(WeekLoaderTest, MatchTablesStopAtTheirBoundWithAMessage) {
