@@ -85,8 +85,9 @@ Form1::Form1(Form1Settings settings, QWidget* parent)
                                // The window keeps painting and answering while pages
                                // arrive.
                                [] { QCoreApplication::processEvents(); }}),
+      pages_(Inet1, settings_.cacheDir),
       loader_(
-          Inet1, settings_.server.toStdString(), settings_.workDir,
+          pages_, settings_.server.toStdString(), settings_.workDir,
           [this](const std::string& caption) { setProgressCaption(caption); },
           systemDecimalPoint()) {
     setObjectName("Form1");
@@ -207,6 +208,14 @@ void Form1::buildMenus() {
     addSearch("mnuSearchName", "Search By Race &Name", searchByRaceName);
     addSearch("mnuSearchHorse", "Search by &Horse", searchByHorse);
     addSearch("mnuSearchTrack", "Search By &Track", searchByTrack);
+    // The last search again, with every page fetched from the server rather than
+    // the page cache.
+    mnuSearch->addSeparator();
+    mnuSearchFetchAgain_ = addEntry(mnuSearch, "mnuSearchFetchAgain", "Fetch Pages &Again");
+    mnuSearchFetchAgain_->setEnabled(false);
+    connect(mnuSearchFetchAgain_, &QAction::triggered, this, [this] {
+        if (lastSearch_) runSearch(lastSearch_, true);
+    });
 
     QMenu* mnuHelp = addMenu("mnuHelp", "&Help");
     mnuHelpAbout_ = addEntry(mnuHelp, "mnuHelpAbout", "&About");
@@ -224,11 +233,13 @@ void Form1::mnuHelpAbout_Click() {
         aboutTitle().toStdString());
 }
 
-void Form1::runSearch(SearchEnd (*search)(SearchScope&)) {
+void Form1::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
     // Clicks reach the window while a week is fetched; one search runs at a time.
     if (searching_) return;
     searching_ = true;
     stopRequested_ = false;
+    lastSearch_ = search;
+    pages_.setFetchAgain(fetchAgain);
     setCommandsEnabled(false);
     SearchScope scope{*this,
                       *tables_,
@@ -243,6 +254,7 @@ void Form1::runSearch(SearchEnd (*search)(SearchScope&)) {
         setProgressVisible(false);
         showMessage(std::string("The search stopped: ") + error.what(), kErrorTitle);
     }
+    pages_.setFetchAgain(false);
     setCommandsEnabled(true);
     searching_ = false;
     if (closeRequested_) close();
@@ -253,6 +265,7 @@ void Form1::setCommandsEnabled(bool enabled) {
         command->setEnabled(enabled);
     }
     for (QAction* entry : std::as_const(searchEntries_)) entry->setEnabled(enabled);
+    mnuSearchFetchAgain_->setEnabled(enabled && lastSearch_);
     // About would hold the search while it is open.
     mnuHelpAbout_->setEnabled(enabled);
     escape_->setEnabled(!enabled);

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "GridStore.h"
 #include "NetSettings.h"
 #include "NumberFormat.h"
+#include "PageCache.h"
 #include "PageClient.h"
 #include "Screen.h"
 #include "Searches.h"
@@ -42,6 +44,7 @@ struct Form1Settings final {
     std::filesystem::path workDir;  // empty: the current directory
     std::chrono::milliseconds fetchTimeout = kPageTimeout;
     int readAhead = readAheadSetting().value_or(kDefaultReadAhead);
+    std::optional<std::filesystem::path> cacheDir = cacheDirSetting();  // none: no page cache
 };
 
 class Form1 final : public QMainWindow, public Screen {
@@ -77,7 +80,8 @@ class Form1 final : public QMainWindow, public Screen {
     void Command2_Click();
     // Runs one search at a time with every command off; Esc stops it after the
     // week being loaded, closing the window gives up that week too.
-    void runSearch(SearchEnd (*search)(SearchScope&));
+    // With fetchAgain, every page is fetched, kept or not, and kept anew.
+    void runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain = false);
     void setCommandsEnabled(bool enabled);
     void showStoreCursor();
 
@@ -86,7 +90,9 @@ class Form1 final : public QMainWindow, public Screen {
     GridStore store_;
     GridModel* model_ = nullptr;
     hoofmark::PageClient Inet1;
+    CachedPages pages_;
     WeekLoader loader_;
+    SearchEnd (*lastSearch_)(SearchScope&) = nullptr;  // what Fetch Pages Again runs
     bool searching_ = false;
     bool stopRequested_ = false;
     bool closeRequested_ = false;
@@ -94,6 +100,7 @@ class Form1 final : public QMainWindow, public Screen {
     QShortcut* escape_ = nullptr;
     QList<QAction*> searchEntries_;
     QAction* mnuHelpAbout_ = nullptr;
+    QAction* mnuSearchFetchAgain_ = nullptr;
 
     FrozenTableView* Grd1 = nullptr;
     QLineEdit* Text1 = nullptr;

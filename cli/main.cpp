@@ -1,6 +1,6 @@
 // hoofmark-cli: the searches of the window for scripts and spreadsheets.
 //
-//     hoofmark-cli [--server URL] [--format csv|tsv|table] [--read-ahead N]
+//     hoofmark-cli [--server URL] [--format csv|tsv|table] [--read-ahead N] [--no-cache]
 //                  SEARCH FIRST LAST [TERM]
 //
 // FIRST, LAST and TERM are the texts of the window's two week boxes and of its
@@ -24,6 +24,7 @@
 #include "Columns.h"
 #include "GridText.h"
 #include "NetSettings.h"
+#include "PageCache.h"
 #include "PageClient.h"
 #include "Searches.h"
 #include "SystemLocale.h"
@@ -41,7 +42,7 @@ const char* const kVersionText = "hoofmark-cli " HOOFMARK_VERSION "\n";
 
 const char* const kUsage =
     "Usage: hoofmark-cli [--server URL] [--format csv|tsv|table] [--read-ahead N]\n"
-    "                    SEARCH FIRST LAST [TERM]\n"
+    "                    [--no-cache] SEARCH FIRST LAST [TERM]\n"
     "\n"
     "Runs one of Hoofmark's searches and prints the grid's rows: the header row, then\n"
     "every row that holds text.\n"
@@ -56,13 +57,18 @@ const char* const kUsage =
     "  --format FORMAT   csv (default), tsv or table\n"
     "  --read-ahead N    week pages fetched at once, 1 to 8 (default:\n"
     "                    HOOFMARK_READ_AHEAD, else 4)\n"
+    "  --no-cache        fetch every week page again, not from the page cache, and\n"
+    "                    keep what is fetched\n"
     "  --version         the version\n"
     "  -h, --help        this text\n"
     "\n"
     "Results files (WEEK.zip) are read from the current directory, and weekpage.txt\n"
-    "is written there. Where the window would prompt, the prompt goes to standard\n"
-    "error and the answer is read as a line from standard input; end of input is\n"
-    "Cancel. Messages go to standard error as TITLE: TEXT.\n"
+    "is written there. Pages of weeks that loaded are kept in HOOFMARK_CACHE_DIR\n"
+    "(default ~/.cache/hoofmark; off: none) and not fetched again.\n"
+    "\n"
+    "Where the window would prompt, the prompt goes to standard error and the answer\n"
+    "is read as a line from standard input; end of input is Cancel. Messages go to\n"
+    "standard error as TITLE: TEXT.\n"
     "\n"
     "Exit status: 0 done, 1 input refused or a prompt cancelled, 2 a week could not\n"
     "be loaded (the rows found before it are printed), 64 usage error, 74 the rows\n"
@@ -79,6 +85,7 @@ struct Arguments {
     std::string server;
     GridTextFormat format = GridTextFormat::Csv;
     int readAhead = kDefaultReadAhead;
+    bool fetchAgain = false;
     SearchFn search = nullptr;
     std::string first, last, term;
 };
@@ -174,6 +181,10 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
             options = false;
             continue;
         }
+        if (arg == "--no-cache") {
+            parsed.fetchAgain = true;
+            continue;
+        }
         // --name VALUE or --name=VALUE
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
@@ -217,7 +228,9 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
 
 int run(const Arguments& arguments) {
     StreamScreen screen(arguments, ::isatty(STDERR_FILENO) == 1);
-    PageClient pages(PageClientSettings{kPageTimeout, kMaxPageBytes, arguments.readAhead, {}});
+    PageClient client(PageClientSettings{kPageTimeout, kMaxPageBytes, arguments.readAhead, {}});
+    CachedPages pages(client, cacheDirSetting());
+    pages.setFetchAgain(arguments.fetchAgain);
     WeekLoader loader(
         pages, arguments.server, {},
         [&screen](const std::string& caption) { screen.setProgressCaption(caption); },

@@ -22,6 +22,9 @@ class PageSource {
     // The addresses that will be asked for next, in order, the next one first: a
     // source may start fetching them. An empty list gives up what was started.
     virtual void expect(const std::vector<std::string>& addresses) { (void)addresses; }
+    // The page of `address` made a week that loaded without error (its results
+    // file is out, so the page is final).
+    virtual void loaded(const std::string& address) { (void)address; }
 };
 
 // The address as a message may show it: without a user name or password.

@@ -388,6 +388,7 @@ void WeekLoader::Main(WeekTables& t) {
             : sideFailure;
     if (failure.error) std::rethrow_exception(failure.error);
     join(t, w, shape.records);
+    pages_.loaded(weekAddress(w));
 }
 
 void WeekLoader::fetchAndSavePage(Number w) {

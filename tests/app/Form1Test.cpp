@@ -143,6 +143,7 @@ TEST(Form1Test, MenusCarryAccessKeysAndExportIsGreyed) {
         {"mnuSearchName", "Search By Race &Name", true},
         {"mnuSearchHorse", "Search by &Horse", true},
         {"mnuSearchTrack", "Search By &Track", true},
+        {"mnuSearchFetchAgain", "Fetch Pages &Again", false},  // until a search has run
         {"mnuHelpAction", "&Help", true},
         {"mnuHelpAbout", "&About", true},
     };

@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -124,6 +125,10 @@ class SearchWindowTest : public ::testing::Test {
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    std::size_t wasAskedCount() {
+        std::lock_guard lock(mutex);
+        return asked.size();
     }
     bool wasAsked(const std::string& week) {
         std::lock_guard lock(mutex);
@@ -435,6 +440,48 @@ TEST_F(SearchWindowTest, ViewHorseOpensTheWinnersPageOfTheRowWhereTheSelectionEn
     ASSERT_EQ(modals.seen().size(), 1u);
     EXPECT_EQ(modals.seen()[0].title, "Hoofmark");
     EXPECT_TRUE(modals.seen()[0].text.contains(page + "4711"));
+}
+
+TEST_F(SearchWindowTest, FetchPagesAgainRunsTheLastSearchWithPagesFromTheServer) {
+    testing::TempDir cache;
+    window.reset();
+    window = std::make_unique<Form1>(Form1Settings{QString::fromStdString(server.address()),
+                                                   dir.path(), 5000ms, 1, cache.path()});
+    window->show();
+    auto* fetchAgain = window->findChild<QAction*>("mnuSearchFetchAgain");
+    ASSERT_NE(fetchAgain, nullptr);
+    // The last entry of the Search menu.
+    EXPECT_EQ(window->findChild<QMenu*>("mnuSearch")->actions().last(), fetchAgain);
+
+    // The texts of the rows that hold any.
+    auto rows = [&] {
+        std::vector<std::vector<std::string>> texts;
+        for (int row = 1; row < window->grid().Rows(); ++row) {
+            std::vector<std::string> cells;
+            for (int col = 0; col < window->grid().Cols(); ++col) {
+                cells.push_back(window->grid().cell(row, col).text);
+            }
+            if (!cells[0].empty()) texts.push_back(cells);
+        }
+        return texts;
+    };
+    type("601", "615", "Rachel");
+    click("Command6");
+    const auto found = rows();
+    ASSERT_FALSE(found.empty());
+    const std::size_t asked = wasAskedCount();
+    EXPECT_EQ(asked, 3u);
+    EXPECT_TRUE(fetchAgain->isEnabled());
+    // Searched again: from the cache.
+    click("Command6");
+    EXPECT_EQ(wasAskedCount(), asked);
+    EXPECT_EQ(rows(), found);
+    // The horse search again, its pages from the server, the same rows.
+    modals.clear();
+    fetchAgain->trigger();
+    EXPECT_EQ(wasAskedCount(), asked + 3);
+    EXPECT_EQ(rows(), found);
+    EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"});
 }
 
 TEST_F(SearchWindowTest, ViewHorseOpensAWinnersPageOnlyForAnIdOfPlainDigits) {

@@ -99,7 +99,8 @@ class CliTest : public ::testing::Test {
     testing::Finished cli(std::vector<std::string> args, const std::string& input = "") {
         args.insert(args.begin(), {"--server", "http://127.0.0.1:" + std::to_string(port)});
         return testing::runProgram(HOOFMARK_CLI, args, dir.path(), input,
-                                   {{"LC_ALL", "C"}, {"HOOFMARK_SERVER", ""}});
+                                   {{"LC_ALL", "C"}, {"HOOFMARK_SERVER", ""},
+                                    {"HOOFMARK_CACHE_DIR", "off"}});
     }
 
     // The rows the game's graded races of the weeks give, where keep says so.
@@ -300,7 +301,9 @@ TEST_F(CliTest, RowsThatCannotBeWrittenEndTheRunWith74AndNeverDone) {
     const std::string server = "http://127.0.0.1:" + std::to_string(port);
     auto shell = [&](const std::string& script) {
         return testing::runProgram("/bin/bash", {"-c", script, HOOFMARK_CLI, server}, dir.path(),
-                                   "", {{"LC_ALL", "C"}, {"HOOFMARK_SERVER", ""}});
+                                   "",
+                                   {{"LC_ALL", "C"}, {"HOOFMARK_SERVER", ""},
+                                    {"HOOFMARK_CACHE_DIR", "off"}});
     };
     // A full disk.
     const testing::Finished full = shell("\"$0\" --server \"$1\" week 601 650 > /dev/full");
@@ -341,6 +344,39 @@ TEST_F(CliTest, ControlCharactersInNamesNeverReachTheTerminal) {
             EXPECT_EQ(text.find('\x07'), std::string::npos) << format;
         }
     }
+}
+
+TEST_F(CliTest, WeeksThatLoadedAreSearchedAgainFromThePageCache) {
+    testing::TempDir cache;
+    auto cached = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--server", "http://127.0.0.1:" + std::to_string(port)});
+        return testing::runProgram(HOOFMARK_CLI, args, dir.path(), "",
+                                   {{"LC_ALL", "C"},
+                                    {"HOOFMARK_SERVER", ""},
+                                    {"HOOFMARK_CACHE_DIR", cache.path().string()}});
+    };
+    const testing::Finished first = cached({"week", "601", "650"});
+    ASSERT_EQ(first.exitStatus, 0) << first.err;
+    // One page a week that loaded.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache.path()), {}), 8);
+
+    // With the server gone, the same search still lists the same rows, and
+    // weekpage.txt still holds each week's page.
+    server.stop();
+    listening.join();
+    std::filesystem::remove(dir.path() / "weekpage.txt");
+    const testing::Finished second = cached({"week", "601", "650"});
+    EXPECT_EQ(second.exitStatus, 0) << second.err;
+    EXPECT_EQ(second.out, first.out);
+    EXPECT_EQ(dir.read("weekpage.txt"), data.weekPage(650) + "\r\n");
+
+    // --no-cache asks the server, which is gone; a week not kept is asked too.
+    const testing::Finished fetched = cached({"--no-cache", "week", "601", "601"});
+    EXPECT_EQ(fetched.exitStatus, 2);
+    EXPECT_NE(fetched.err.find("refused the connection"), std::string::npos) << fetched.err;
+    const testing::Finished notKept = cached({"week", "993", "993"});
+    EXPECT_EQ(notKept.exitStatus, 2);
+    listening = std::thread([] {});  // for the fixture's end
 }
 
 TEST_F(CliTest, NegativeWeeksEndInAFailedLoadAndBlanksAroundWeeksAreAllowed) {
@@ -436,6 +472,9 @@ TEST_F(CliTest, SearchesChangeNoFileOutsideTheWorkingDirectory) {
         {"XDG_STATE_HOME", ""},
         {"LC_ALL", "C"},
         {"HOOFMARK_SERVER", ""},
+        // The page cache, the one folder outside that a search writes, is tested
+        // on its own.
+        {"HOOFMARK_CACHE_DIR", "off"},
     };
     const std::string server = "http://127.0.0.1:" + std::to_string(port);
     const std::string race = placedRace().name;

@@ -101,12 +101,18 @@ TempDir::~TempDir() {
 }
 
 void TempDir::write(const std::string& name, const std::string& content) const {
-    std::ofstream out(path_ / name, std::ios::binary);
+    writeFile(path_ / name, content);
+}
+
+std::string TempDir::read(const std::string& name) const { return readFile(path_ / name); }
+
+void TempDir::writeFile(const std::filesystem::path& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary);
     out << content;
 }
 
-std::string TempDir::read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
+std::string TempDir::readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

@@ -88,6 +88,9 @@ class TempDir final {
     const std::filesystem::path& path() const { return path_; }
     void write(const std::string& name, const std::string& content) const;
     std::string read(const std::string& name) const;
+    // Any file, inside the folder or not.
+    static void writeFile(const std::filesystem::path& path, const std::string& content);
+    static std::string readFile(const std::filesystem::path& path);
 
   private:
     std::filesystem::path path_;

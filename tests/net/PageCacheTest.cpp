@@ -1,0 +1,241 @@
+// The page cache under Main against a real server on 127.0.0.1: weeks that loaded
+// are not fetched again, anything else is; damaged entries are fetched again, and
+// a reader never sees half of a page being written.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "LocalServer.h"
+#include "PageCache.h"
+#include "PageClient.h"
+#include "WeekFixtures.h"
+#include "WeekLoader.h"
+
+namespace hoofmark {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LocalServer;
+using testing::makeResultsFile;
+using testing::makeWeekPage;
+using testing::podium;
+
+class PageCacheTest : public ::testing::Test {
+  protected:
+    PageCacheTest() {
+        server.http().Get("/hr/runtime/week.asp", [this](const httplib::Request& request,
+                                                         httplib::Response& response) {
+            std::lock_guard lock(mutex);
+            const std::string week = request.get_param_value("week");
+            ++asked[week];
+            auto found = pages.find(week);
+            if (found == pages.end()) {
+                response.status = 404;
+            } else {
+                response.set_content(found->second, "text/plain");
+            }
+        });
+        for (const char* week : {"601", "608", "615"}) {
+            pages[week] = makeWeekPage(840, {{2, {}}});
+            dir.write(std::string(week) + ".zip",
+                      makeResultsFile(840, {{std::string(week) + ".0102", podium("A", "B", "C")}}));
+        }
+    }
+
+    // Loads the weeks one after the other with a new loader, as a search does;
+    // returns the weeks that failed.
+    std::vector<std::string> search(std::initializer_list<Number> weeks, bool fetchAgain = false,
+                                    const std::string& address = {}) {
+        CachedPages cached(client, cacheDir);
+        cached.setFetchAgain(fetchAgain);
+        WeekLoader loader(cached, address.empty() ? server.address() : address, dir.path(), {});
+        std::vector<std::string> failed;
+        for (Number week : weeks) {
+            t->week(1) = week;
+            try {
+                loader.Main(*t);
+            } catch (const LoadError&) {
+                failed.push_back(numberText(week));
+            }
+        }
+        return failed;
+    }
+    std::map<std::string, int> askedSoFar() {
+        std::lock_guard lock(mutex);
+        return asked;
+    }
+    std::filesystem::path entryOf(Number week) const {
+        return PageCache(cacheDir).pathOf(server.address() + kWeekPagePath + numberText(week));
+    }
+
+    // First, so that it stops after the client has closed its connections.
+    LocalServer server;
+    std::mutex mutex;
+    std::map<std::string, std::string> pages;
+    std::map<std::string, int> asked;
+    testing::TempDir dir;
+    testing::TempDir cacheRoot;
+    std::filesystem::path cacheDir = cacheRoot.path() / "pages";
+    PageClient client{PageClientSettings{5s, kMaxPageBytes, 4, {}}};
+    std::unique_ptr<WeekTables> t = std::make_unique<WeekTables>();
+};
+
+TEST_F(PageCacheTest, ASecondSearchAsksTheServerForNothingAndStillSavesEachPage) {
+    EXPECT_TRUE(search({601, 608}).empty());
+    EXPECT_EQ(askedSoFar(), (std::map<std::string, int>{{"601", 1}, {"608", 1}}));
+    // One file a week, in a folder made for them.
+    EXPECT_TRUE(std::filesystem::is_regular_file(entryOf(601)));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cacheDir), {}), 2);
+
+    std::filesystem::remove(dir.path() / kScratchFileName);
+    EXPECT_TRUE(search({601, 608}).empty());
+    EXPECT_EQ(askedSoFar(), (std::map<std::string, int>{{"601", 1}, {"608", 1}}));
+    EXPECT_EQ(t->winhorse(1), "A");
+    EXPECT_EQ(dir.read(kScratchFileName), pages["608"] + "\r\n");
+
+    // The same server named with a user name and password: the same pages, kept
+    // without them.
+    const std::string withCredentials = "http://player:secret@" + server.address().substr(7);
+    EXPECT_TRUE(search({601}, false, withCredentials).empty());
+    EXPECT_EQ(askedSoFar()["601"], 1);
+    for (const auto& entry : std::filesystem::directory_iterator(cacheDir)) {
+        EXPECT_EQ(testing::TempDir::readFile(entry.path()).find("secret"), std::string::npos);
+    }
+}
+
+TEST_F(PageCacheTest, AWeekThatDidNotLoadIsFetchedEveryTime) {
+    std::filesystem::remove(dir.path() / "615.zip");  // not run yet
+    pages["622"] = pages["601"];  // its results file is fine, the page is short
+    pages["622"].resize(pages["622"].size() / 2);
+    dir.write("622.zip", makeResultsFile(840, {}));
+    for (int round = 1; round <= 2; ++round) {
+        EXPECT_EQ(search({615, 622}), (std::vector<std::string>{"615", "622"}));
+        EXPECT_EQ(askedSoFar()["615"], round);
+        EXPECT_EQ(askedSoFar()["622"], round);
+    }
+    EXPECT_FALSE(std::filesystem::exists(entryOf(615)));
+}
+
+TEST_F(PageCacheTest, DamagedTruncatedOrForeignEntriesAreFetchedAgainNeverAnError) {
+    ASSERT_TRUE(search({601, 608}).empty());
+    const std::filesystem::path entry = entryOf(601);
+    const std::string whole = testing::TempDir::readFile(entry);
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    } cases[] = {
+        {"byte_flipped",
+         [&] {
+             std::string bytes = whole;
+             bytes[bytes.size() - 100] ^= 1;
+             testing::TempDir::writeFile(entry, bytes);
+         }},
+        {"truncated", [&] { testing::TempDir::writeFile(entry, whole.substr(0, whole.size() / 2)); }},
+        {"empty", [&] { testing::TempDir::writeFile(entry, ""); }},
+        {"another_weeks_entry",
+         [&] { testing::TempDir::writeFile(entry, testing::TempDir::readFile(entryOf(608))); }},
+        {"foreign_file", [&] { testing::TempDir::writeFile(entry, "not a page at all\n"); }},
+        {"folder", [&] { std::filesystem::create_directory(entry); }},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0); }},
+    };
+    int fetches = askedSoFar()["601"];
+    for (const Case& c : cases) {
+        std::filesystem::remove(entry);
+        c.damage();
+        EXPECT_TRUE(search({601}).empty()) << c.name;
+        EXPECT_EQ(askedSoFar()["601"], ++fetches) << c.name;
+        EXPECT_EQ(dir.read(kScratchFileName), pages["601"] + "\r\n") << c.name;
+        // Kept whole again.
+        EXPECT_EQ(testing::TempDir::readFile(entry), whole) << c.name;
+    }
+}
+
+TEST_F(PageCacheTest, FetchingAgainAsksForEveryPageAndKeepsWhatArrives) {
+    ASSERT_TRUE(search({601, 608}).empty());
+    pages["601"] = makeWeekPage(840, {{3, {}}});  // the server's page changed
+    EXPECT_TRUE(search({601, 608}, true).empty());
+    EXPECT_EQ(askedSoFar(), (std::map<std::string, int>{{"601", 2}, {"608", 2}}));
+    EXPECT_TRUE(search({601}).empty());
+    EXPECT_EQ(askedSoFar()["601"], 2);
+    EXPECT_EQ(dir.read(kScratchFileName), pages["601"] + "\r\n");
+}
+
+TEST_F(PageCacheTest, AFolderThatCannotBeMadeLeavesSearchesWorkingUncached) {
+    cacheRoot.write("file", "in the way");
+    cacheDir = cacheRoot.path() / "file" / "pages";
+    for (int round = 1; round <= 2; ++round) {
+        EXPECT_TRUE(search({601}).empty());
+        EXPECT_EQ(askedSoFar()["601"], round);
+    }
+}
+
+TEST(PageCacheWriteTest, AReaderSeesAWholePageOrNoneWhileAnotherWritesIt) {
+    testing::TempDir root;
+    const PageCache cache(root.path() / "pages");
+    const std::string address = "http://game.test/hr/runtime/week.asp?week=601";
+    const std::string small(100'000, 'a');
+    const std::string large(400'000, 'b');
+    ASSERT_TRUE(cache.write(address, small));
+    std::atomic<bool> writing{true};
+    std::thread writer([&] {
+        for (int i = 0; i < 300; ++i) cache.write(address, i % 2 ? small : large);
+        writing = false;
+    });
+    int reads = 0;
+    while (writing || reads < 100) {
+        const std::optional<std::string> page = cache.read(address);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(*page == small || *page == large) << page->size();
+        ++reads;
+    }
+    writer.join();
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.path() / "pages"), {}), 1);
+}
+
+TEST(PageCacheSettingTest, ComesFromTheEnvironmentElseTheUsersCacheFolder) {
+    struct Case {
+        const char* cacheDir;
+        const char* xdg;
+        const char* home;
+        std::optional<std::filesystem::path> expected;
+    } cases[] = {
+        {"/srv/pages", "/x", "/home/p", "/srv/pages"},
+        {"off", "/x", "/home/p", std::nullopt},
+        {nullptr, "/x", "/home/p", "/x/hoofmark"},
+        {nullptr, nullptr, "/home/p", "/home/p/.cache/hoofmark"},
+        {nullptr, "relative", "/home/p", "/home/p/.cache/hoofmark"},
+        {nullptr, nullptr, nullptr, std::nullopt},
+    };
+    // The test's own HOME and XDG_CACHE_HOME come back at the end.
+    std::map<std::string, std::optional<std::string>> saved;
+    for (const char* name : {"HOOFMARK_CACHE_DIR", "XDG_CACHE_HOME", "HOME"}) {
+        const char* value = std::getenv(name);
+        saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    auto set = [](const char* name, const char* value) {
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    };
+    for (const Case& c : cases) {
+        set("HOOFMARK_CACHE_DIR", c.cacheDir);
+        set("XDG_CACHE_HOME", c.xdg);
+        set("HOME", c.home);
+        EXPECT_EQ(cacheDirSetting(), c.expected) << (c.cacheDir ? c.cacheDir : "-");
+    }
+    for (const auto& [name, value] : saved) set(name.c_str(), value ? value->c_str() : nullptr);
+}
+
+}  // namespace
+}  // namespace hoofmark
