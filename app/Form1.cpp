@@ -4,16 +4,20 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
 #include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QSettings>
 #include <QShortcut>
 #include <QUrl>
 #include <exception>
@@ -35,6 +39,9 @@ QRect twips(int left, int top, int width, int height) {
     return QRect(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
                  height / kTwipsPerPixel);
 }
+
+// Where the window's place and size are kept between runs.
+QSettings windowSettings() { return QSettings(QStringLiteral("Hoofmark"), QStringLiteral("Hoofmark")); }
 
 // The program's icon (a horseshoe on turf), drawn at each size the desktop uses.
 QIcon programIcon() {
@@ -65,12 +72,38 @@ Widget* place(Widget* widget, const char* name, const QRect& geometry) {
     return widget;
 }
 
+// Narrows a font, if need be, until `caption` wrapped at its blanks fits `room`
+// as the original draws it: the fonts that stand in for the original's are wider.
+// A last line may lose the bottom of its descenders, as the original's did.
+QFont fittedFont(QFont font, const QString& caption, const QSize& room) {
+    for (int stretch = 100; stretch >= 70; stretch -= 2) {
+        font.setStretch(stretch);
+        const QFontMetrics metrics(font);
+        const QRect needed =
+            metrics.boundingRect(QRect(QPoint(0, 0), room), Qt::TextWordWrap, caption);
+        // The first line's height and each further line's, as wrapped text is laid out.
+        const QRect big(0, 0, 10000, 10000);
+        const int first = metrics.boundingRect(big, Qt::TextWordWrap, QStringLiteral("X")).height();
+        const int next =
+            metrics.boundingRect(big, Qt::TextWordWrap, QStringLiteral("X\nX")).height() - first;
+        const int lines = 1 + std::max(0, room.height() + metrics.descent() - first) / next;
+        if (needed.width() <= room.width() && needed.height() <= first + (lines - 1) * next) {
+            return font;
+        }
+    }
+    font.setStretch(100);  // nothing fits: the font as it is
+    return font;
+}
+
 QLabel* label(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
     auto* result = place(new QLabel(caption, parent), name, geometry);
     // Never read as markup: Label7 shows weeks, and nothing here is rich text.
     result->setTextFormat(Qt::PlainText);
     result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     result->setWordWrap(true);
+    if (!caption.isEmpty()) {
+        result->setFont(fittedFont(parent->font(), caption, result->contentsRect().size()));
+    }
     return result;
 }
 
@@ -95,15 +128,28 @@ Form1::Form1(Form1Settings settings, QWidget* parent)
     setWindowIcon(programIcon());
     // The window's font, which every control but Label7 keeps.
     setFont(sansSerif(8.25, false));
-    auto* client = new QWidget(this);
-    client->setObjectName("Form1Client");
-    client->setFixedSize(kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
-    setCentralWidget(client);
-    buildControls(client);
+    client_ = new QWidget(this);
+    client_->setObjectName("Form1Client");
+    // The window opens at its original size, the least it takes; the grid takes
+    // the room of a larger one, and the other controls keep their places.
+    client_->setMinimumSize(kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
+    setCentralWidget(client_);
+    buildControls(client_);
     buildMenus();
-    // Controls keep their places: the window keeps the size of its client area.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    buildGridCommands();
+    client_->installEventFilter(this);
+    resize(sizeHint());
+    restoreGeometry(windowSettings().value(QStringLiteral("window/geometry")).toByteArray());
     Form_Load();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_ && event->type() == QEvent::Resize) {
+        const QRect grid = twips(0, 1800, 10935, 6255);
+        Grd1->setGeometry(0, grid.top(), std::max(grid.width(), client_->width()),
+                          std::max(grid.height(), client_->height() - grid.top()));
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // The model watches the grid store, a member that goes before the window's child
@@ -134,7 +180,9 @@ void Form1::buildControls(QWidget* client) {
     connect(model_, &GridModel::cursorMoved, this, &Form1::showStoreCursor);
     connect(Grd1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (!showingCursor_ && current.isValid()) store_.setRowSel(current.row() + 1);
+                if (!showingCursor_ && current.isValid()) {
+                    store_.setRowSel(model_->storeRow(current.row()));
+                }
             });
 
     Text1 = place(new QLineEdit(client), "Text1", twips(1080, 120, 615, 375));
@@ -156,9 +204,17 @@ void Form1::buildControls(QWidget* client) {
     Label6 = label(client, "Label6", "Race Name/ Track ID", twips(2640, 240, 1095, 375));
     Label7 = label(client, "Label7", QString(), twips(8880, 360, 1455, 615));
     Label7->setFont(sansSerif(13.5, true));
+    // Weeks loaded of the weeks to load, a thin bar under Label7 while searching.
+    progress_ = place(new QProgressBar(client), "Progress", QRect(Label7->x(), Label7->geometry().bottom() + 2, Label7->width(), 6));
+    progress_->setTextVisible(false);
+    progress_->hide();
     Command6 =
         place(new WrapButton("Search By Horse", client), "Command6", twips(3360, 840, 855, 735));
     Label3 = label(client, "Label3", "Week Currently Being Searched:", twips(7560, 360, 1215, 495));
+
+    for (WrapButton* button : client->findChildren<WrapButton*>()) {
+        button->setFont(fittedFont(button->font(), button->text(), button->captionRoom()));
+    }
 
     // Focus order; labels hold a place in it but never take the focus.
     QWidget* order[] = {Grd1,     Text1, Text2,    Command1, Command2,
@@ -192,7 +248,8 @@ void Form1::buildMenus() {
     };
 
     QMenu* mnuFile = addMenu("mnuFile", "&File");
-    addEntry(mnuFile, "mnuFileWrite", "&Export Data")->setEnabled(false);
+    mnuFileWrite_ = addEntry(mnuFile, "mnuFileWrite", "&Export Data");
+    connect(mnuFileWrite_, &QAction::triggered, this, &Form1::exportData);
     connect(addEntry(mnuFile, "mnuFileClose", "&Close"), &QAction::triggered, this,
             &QWidget::close);
 
@@ -240,6 +297,15 @@ void Form1::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
     stopRequested_ = false;
     lastSearch_ = search;
     pages_.setFetchAgain(fetchAgain);
+    setWindowTitle(QStringLiteral("Hoofmark"));
+    // A new search lists in search order from the top-left of the grid.
+    sortByColumn(-1);
+    Grd1->scrollToTop();
+    Grd1->horizontalScrollBar()->setValue(0);
+    // The focus waits on the grid while the commands are off, rather than jumping
+    // into a text box, and goes back to the command that started the search.
+    QPointer<QWidget> starter = focusWidget();
+    Grd1->setFocus(Qt::OtherFocusReason);
     setCommandsEnabled(false);
     SearchScope scope{*this,
                       *tables_,
@@ -248,15 +314,20 @@ void Form1::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
                       [this] { return stopRequested_; },
                       [this] { return closeRequested_; }};
     try {
-        search(scope);
+        // A stop by Esc is told in the title, without a box to close.
+        if (search(scope) == SearchEnd::Stopped && !closeRequested_) {
+            setWindowTitle(QStringLiteral("Hoofmark - stopped after week ") + lastCaption_);
+        }
     } catch (const std::exception& error) {
         // Nothing a search meets should end the program; the window stays usable.
         setProgressVisible(false);
         showMessage(std::string("The search stopped: ") + error.what(), kErrorTitle);
     }
     pages_.setFetchAgain(false);
+    model_->flushUpdate();
     setCommandsEnabled(true);
     searching_ = false;
+    if (starter && starter->isEnabled() && !closeRequested_) starter->setFocus(Qt::OtherFocusReason);
     if (closeRequested_) close();
 }
 
@@ -266,6 +337,8 @@ void Form1::setCommandsEnabled(bool enabled) {
     }
     for (QAction* entry : std::as_const(searchEntries_)) entry->setEnabled(enabled);
     mnuSearchFetchAgain_->setEnabled(enabled && lastSearch_);
+    mnuFileWrite_->setEnabled(enabled);
+    Grd1->setHeadersClickable(enabled);
     // About would hold the search while it is open.
     mnuHelpAbout_->setEnabled(enabled);
     escape_->setEnabled(!enabled);
@@ -281,6 +354,7 @@ void Form1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    windowSettings().setValue(QStringLiteral("window/geometry"), saveGeometry());
     QMainWindow::closeEvent(event);
 }
 
@@ -320,7 +394,7 @@ void Form1::showStoreCursor() {
     // row does not.
     const bool autoScroll = Grd1->hasAutoScroll();
     Grd1->setAutoScroll(false);
-    selection->setCurrentIndex(model_->index(row - 1, store_.Col()),
+    selection->setCurrentIndex(model_->index(model_->modelRow(row), store_.Col()),
                                QItemSelectionModel::ClearAndSelect);
     Grd1->setAutoScroll(autoScroll);
 }
@@ -330,10 +404,26 @@ std::string Form1::text2() const { return Text2->text().toStdString(); }
 std::string Form1::text3() const { return Text3->text().toStdString(); }
 
 void Form1::setProgressCaption(const std::string& caption) {
-    Label7->setText(QString::fromStdString(caption));
+    lastCaption_ = QString::fromStdString(caption);
+    Label7->setText(lastCaption_);
+    // Pages from the cache or fetched ahead come without a wait: the window still
+    // paints and hears Esc between weeks, a few times a second.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - lastEvents_ >= 50) {
+        lastEvents_ = now;
+        QCoreApplication::processEvents();
+    }
 }
 
-void Form1::setProgressVisible(bool visible) { Label7->setVisible(visible); }
+void Form1::setProgressVisible(bool visible) {
+    Label7->setVisible(visible);
+    progress_->setVisible(visible && searching_);
+}
+
+void Form1::setProgressSteps(int done, int total) {
+    progress_->setMaximum(std::max(total, 1));
+    progress_->setValue(std::min(done, std::max(total, 1)));
+}
 
 void Form1::showMessage(const std::string& text, const std::string& title) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "GridStore.h"
 #include "NetSettings.h"
@@ -22,7 +23,9 @@
 class QAction;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
+class QTableView;
 class QShortcut;
 
 namespace hoofmark {
@@ -59,6 +62,7 @@ class Form1 final : public QMainWindow, public Screen {
     std::string text3() const override;
     void setProgressCaption(const std::string& caption) override;
     void setProgressVisible(bool visible) override;
+    void setProgressSteps(int done, int total) override;
     void showMessage(const std::string& text, const std::string& title) override;
     std::optional<std::string> askText(const std::string& message,
                                        const std::string& title) override;
@@ -69,11 +73,25 @@ class Form1 final : public QMainWindow, public Screen {
     static QString aboutTitle();
     bool searching() const { return searching_; }
 
+    // The grid's selected cells as tab-separated lines, as Copy puts them on the
+    // clipboard: with the header row when asked, or when whole rows are selected.
+    QString selectedCellsText(bool withHeaders) const;
+    // The listed rows as CSV, in the order shown, as Export Data writes them.
+    std::string exportText() const;
+
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildControls(QWidget* client);
+    void buildGridCommands();
+    void copySelection(bool withHeaders);
+    void exportData();
+    void showGridMenu(QTableView* view, const QPoint& at);
+    void sortByColumn(int column);
+    // Store rows of the rows shown, in the order shown.
+    std::vector<int> rowsAsShown() const;
     void buildMenus();
     void Form_Load();
     void mnuHelpAbout_Click();
@@ -101,6 +119,13 @@ class Form1 final : public QMainWindow, public Screen {
     QList<QAction*> searchEntries_;
     QAction* mnuHelpAbout_ = nullptr;
     QAction* mnuSearchFetchAgain_ = nullptr;
+    QAction* mnuFileWrite_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QWidget* client_ = nullptr;
+    QString lastCaption_;  // the week shown in Label7 last
+    qint64 lastEvents_ = 0;  // when the window last handled its events in a search
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 
     FrozenTableView* Grd1 = nullptr;
     QLineEdit* Text1 = nullptr;

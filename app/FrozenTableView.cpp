@@ -2,9 +2,43 @@
 #include "FrozenTableView.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 
 namespace hoofmark {
+
+namespace {
+
+// Shows a cell's whole text in a tooltip when the cell is too narrow for it.
+class WholeTextTips final : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip) {
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        }
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        // The room the style leaves for the text, less its margins.
+        const QRect room =
+            view->style()->subElementRect(QStyle::SE_ItemViewItemText, &item, view->viewport());
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &item, view) + 1;
+        if (!text.isEmpty() && item.fontMetrics.horizontalAdvance(text) > room.width() - 2 * margin) {
+            QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+};
+
+}  // namespace
 
 FrozenTableView::FrozenTableView(QWidget* parent)
     : QTableView(parent), frozen_(new QTableView(this)) {
@@ -17,6 +51,13 @@ FrozenTableView::FrozenTableView(QWidget* parent)
     frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     frozen_->setStyleSheet("QTableView { border: none; }");
     viewport()->stackUnder(frozen_);
+    for (QTableView* view : {static_cast<QTableView*>(this), frozen_}) {
+        view->setItemDelegate(new WholeTextTips(view));
+        // The header of the current column keeps its font.
+        view->horizontalHeader()->setHighlightSections(false);
+        connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                &FrozenTableView::headerClicked);
+    }
 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);  // Tab moves on to the next control
@@ -68,6 +109,28 @@ void FrozenTableView::setFixedRowHeight(int pixels) {
         header->setDefaultSectionSize(pixels);
         header->setSectionResizeMode(QHeaderView::Fixed);
     }
+}
+
+void FrozenTableView::showSortIndicator(int column, Qt::SortOrder order) {
+    for (QHeaderView* header : {horizontalHeader(), frozen_->horizontalHeader()}) {
+        header->setSortIndicatorShown(column >= 0);
+        header->setSortIndicator(column, order);
+    }
+}
+
+void FrozenTableView::setHeadersClickable(bool clickable) {
+    horizontalHeader()->setSectionsClickable(clickable);
+    frozen_->horizontalHeader()->setSectionsClickable(clickable);
+}
+
+void FrozenTableView::keyPressEvent(QKeyEvent* event) {
+    // The whole selection is copied, not the current cell alone as a table view would.
+    if (event == QKeySequence::Copy) {
+        emit copyRequested();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void FrozenTableView::resizeEvent(QResizeEvent* event) {

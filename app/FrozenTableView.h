@@ -16,8 +16,18 @@ class FrozenTableView final : public QTableView {
     QTableView* frozenColumnView() const { return frozen_; }
     // Every row of both views gets this height, so that their rows stay level.
     void setFixedRowHeight(int pixels);
+    // Shows the sort arrow on `column` in both views' headers; -1 for none.
+    void showSortIndicator(int column, Qt::SortOrder order);
+    void setHeadersClickable(bool clickable);
+
+  signals:
+    // A column header was clicked, in either view.
+    void headerClicked(int column);
+    // Ctrl+C (the platform's copy keys) was pressed on the grid.
+    void copyRequested();
 
   protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void updateGeometries() override;

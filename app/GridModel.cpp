@@ -6,12 +6,52 @@
 #include <QColor>
 #include <QLocale>
 #include <QPalette>
+#include <algorithm>
+#include <numeric>
+#include <optional>
 
 namespace hoofmark {
+
+namespace {
+
+// A cell's text as a number, in the user's format or the files' own.
+std::optional<double> numberIn(const QString& text) {
+    bool number = false;
+    double value = QLocale::system().toDouble(text, &number);
+    if (!number) value = text.toDouble(&number);
+    return number ? std::optional<double>(value) : std::nullopt;
+}
+
+// What a column sorts by: empty cells last, then numbers by value before text,
+// text without regard to case.
+struct SortKey {
+    bool empty = true;
+    std::optional<double> number;
+    QString text;
+};
+
+bool sortsBefore(const SortKey& a, const SortKey& b) {
+    if (a.empty != b.empty) return b.empty;
+    if (a.number.has_value() != b.number.has_value()) return a.number.has_value();
+    if (a.number) return *a.number < *b.number;
+    return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
+}
+
+bool holdsText(const GridStore& store, int row) {
+    for (int col = 0; col < store.Cols(); ++col) {
+        if (!store.cell(row, col).text.empty()) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 GridModel::GridModel(GridStore& store, const QFont& font, QObject* parent)
     : QAbstractTableModel(parent), store_(store), font_(font), boldFont_(font) {
     boldFont_.setBold(true);
+    updateTimer_.setSingleShot(true);
+    connect(&updateTimer_, &QTimer::timeout, this, &GridModel::flushUpdate);
+    sinceUpdate_.start();
     store_.setObserver(this);
 }
 
@@ -25,12 +65,23 @@ int GridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : store_.Cols();
 }
 
+int GridModel::storeRow(int modelRow) const {
+    if (order_.empty() || modelRow < 0 || modelRow >= static_cast<int>(order_.size())) {
+        return modelRow + 1;
+    }
+    return order_[static_cast<std::size_t>(modelRow)];
+}
+
+int GridModel::modelRow(int storeRow) const {
+    if (shownAt_.empty() || storeRow < 1 || storeRow >= static_cast<int>(shownAt_.size())) {
+        return storeRow - 1;
+    }
+    return shownAt_[static_cast<std::size_t>(storeRow)];
+}
+
 Qt::Alignment GridModel::alignmentFor(int code, const QString& text) {
     if (code < kAlignLeftTop || code >= kAlignGeneral) {
-        bool number = false;
-        QLocale::system().toDouble(text, &number);
-        if (!number) text.toDouble(&number);
-        return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        return (numberIn(text) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     }
     static constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
     static constexpr Qt::Alignment vertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
@@ -39,7 +90,7 @@ Qt::Alignment GridModel::alignmentFor(int code, const QString& text) {
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    const GridStore::Cell& cell = store_.cell(index.row() + 1, index.column());
+    const GridStore::Cell& cell = store_.cell(storeRow(index.row()), index.column());
     switch (role) {
         case Qt::DisplayRole:
             return QString::fromStdString(cell.text);
@@ -84,9 +135,56 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;  // read-only
 }
 
+void GridModel::sort(int column, Qt::SortOrder order) {
+    flushUpdate();
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList kept = persistentIndexList();
+    std::vector<int> oldStoreRows;
+    for (const QModelIndex& index : kept) oldStoreRows.push_back(storeRow(index.row()));
+
+    order_.clear();
+    shownAt_.clear();
+    if (column >= 0 && column < store_.Cols()) {
+        const int rows = store_.Rows();
+        std::vector<int> filled;
+        std::vector<int> empty;
+        for (int row = 1; row < rows; ++row) (holdsText(store_, row) ? filled : empty).push_back(row);
+        std::vector<SortKey> keys(static_cast<std::size_t>(rows));
+        for (int row : filled) {
+            const QString text = QString::fromStdString(store_.cell(row, column).text);
+            SortKey& key = keys[static_cast<std::size_t>(row)];
+            key.empty = text.isEmpty();
+            key.number = numberIn(text);
+            key.text = text;
+        }
+        std::stable_sort(filled.begin(), filled.end(), [&](int a, int b) {
+            const SortKey& ka = keys[static_cast<std::size_t>(a)];
+            const SortKey& kb = keys[static_cast<std::size_t>(b)];
+            // Empty cells stay last whichever way the column is sorted.
+            if (ka.empty != kb.empty) return kb.empty;
+            return order == Qt::AscendingOrder ? sortsBefore(ka, kb) : sortsBefore(kb, ka);
+        });
+        order_ = std::move(filled);
+        order_.insert(order_.end(), empty.begin(), empty.end());
+        shownAt_.assign(static_cast<std::size_t>(rows), 0);
+        for (std::size_t i = 0; i < order_.size(); ++i) {
+            shownAt_[static_cast<std::size_t>(order_[i])] = static_cast<int>(i);
+        }
+    }
+    // Selections and the current cell follow their rows.
+    QModelIndexList after;
+    for (std::size_t i = 0; i < oldStoreRows.size(); ++i) {
+        after << index(modelRow(oldStoreRows[i]), kept[static_cast<int>(i)].column());
+    }
+    changePersistentIndexList(kept, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 // Rows come and go at the end, so that the view keeps its place and selection.
-// The store's row 0 is the header: store row r is model row r - 1.
+// The store's row 0 is the header: store row r is model row r - 1. Rows that
+// come or go put the rows back in the store's order first.
 void GridModel::rowsAboutToChange(int oldRows, int newRows) {
+    if (sorted()) sort(-1);
     if (newRows > oldRows) {
         beginInsertRows(QModelIndex(), oldRows - 1, newRows - 2);
     } else {
@@ -102,10 +200,15 @@ void GridModel::rowsChanged(int oldRows, int newRows) {
     }
 }
 
-void GridModel::cellsChanged() {
-    if (updatePending_) return;
-    updatePending_ = true;
-    QMetaObject::invokeMethod(this, &GridModel::flushUpdate, Qt::QueuedConnection);
+void GridModel::cellsChanged(int firstRow, int lastRow) {
+    if (firstRow == 0) headerDirty_ = true;
+    firstDirty_ = std::min(firstDirty_, std::max(firstRow, 1));
+    lastDirty_ = std::max(lastDirty_, lastRow);
+    if (updateTimer_.isActive()) return;
+    // At once when the view was last brought up to date long enough ago, else
+    // when that time is up: a search writing rows is shown ten times a second.
+    const qint64 since = sinceUpdate_.elapsed();
+    updateTimer_.start(since >= kUpdateEveryMs ? 0 : static_cast<int>(kUpdateEveryMs - since));
 }
 
 void GridModel::columnWidthChanged(int col) { emit columnWidthSet(col, store_.ColWidth(col)); }
@@ -123,9 +226,21 @@ void GridModel::cursorChanged() {
 }
 
 void GridModel::flushUpdate() {
-    updatePending_ = false;
-    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    updateTimer_.stop();
+    sinceUpdate_.restart();
+    const int last = std::min(lastDirty_, store_.Rows() - 1);
+    if (firstDirty_ <= last) {
+        if (sorted()) {
+            // Sorted rows are spread over the view.
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        } else {
+            emit dataChanged(index(firstDirty_ - 1, 0), index(last - 1, columnCount() - 1));
+        }
+    }
+    if (headerDirty_) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    firstDirty_ = 1;
+    lastDirty_ = 0;
+    headerDirty_ = false;
 }
 
 }  // namespace hoofmark

@@ -11,6 +11,9 @@ class WrapButton final : public QPushButton {
   public:
     WrapButton(const QString& text, QWidget* parent);
 
+    // The room the caption is drawn in.
+    QSize captionRoom() const;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
 };

@@ -88,34 +88,46 @@ std::optional<GridTextFormat> gridTextFormatNamed(std::string_view name) {
     return std::nullopt;
 }
 
-void writeGridText(const GridStore& grid, GridTextFormat format, std::ostream& out) {
+void writeGridText(const GridStore& grid, GridTextFormat format, std::ostream& out,
+                   const std::vector<int>* order) {
     std::vector<int> rows{0};
-    for (int row = 1; row < grid.Rows(); ++row) {
-        if (holdsText(grid, row)) rows.push_back(row);
+    if (order) {
+        for (int row : *order) {
+            if (row > 0 && row < grid.Rows() && holdsText(grid, row)) rows.push_back(row);
+        }
+    } else {
+        for (int row = 1; row < grid.Rows(); ++row) {
+            if (holdsText(grid, row)) rows.push_back(row);
+        }
     }
+    writeGridCells(grid, rows, 0, grid.Cols() - 1, format, out);
+}
+
+void writeGridCells(const GridStore& grid, const std::vector<int>& rows, int firstCol, int lastCol,
+                    GridTextFormat format, std::ostream& out) {
     std::vector<std::size_t> widths(grid.Cols(), 0);
     if (format == GridTextFormat::Table) {
         for (int row : rows) {
-            for (int col = 0; col < grid.Cols(); ++col) {
+            for (int col = firstCol; col <= lastCol; ++col) {
                 widths[col] = std::max(widths[col], shownWidth(blanked(grid.cell(row, col).text)));
             }
         }
     }
     for (int row : rows) {
         std::string line;
-        for (int col = 0; col < grid.Cols(); ++col) {
+        for (int col = firstCol; col <= lastCol; ++col) {
             const std::string& text = grid.cell(row, col).text;
             switch (format) {
                 case GridTextFormat::Csv:
-                    if (col > 0) line += ',';
+                    if (col > firstCol) line += ',';
                     line += csvField(text);
                     break;
                 case GridTextFormat::Tsv:
-                    if (col > 0) line += '\t';
+                    if (col > firstCol) line += '\t';
                     line += tsvField(text);
                     break;
                 case GridTextFormat::Table: {
-                    if (col > 0) line += "  ";
+                    if (col > firstCol) line += "  ";
                     const std::string field = blanked(text);
                     line += field;
                     line.append(widths[col] - shownWidth(field), ' ');

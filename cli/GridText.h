@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
 #include "GridStore.h"
 
@@ -22,6 +23,13 @@ enum class GridTextFormat {
 
 std::optional<GridTextFormat> gridTextFormatNamed(std::string_view name);
 
-void writeGridText(const GridStore& grid, GridTextFormat format, std::ostream& out);
+// The header row, then every row that holds text, in grid order or in `order` (the
+// grid rows in the order shown) when one is given.
+void writeGridText(const GridStore& grid, GridTextFormat format, std::ostream& out,
+                   const std::vector<int>* order = nullptr);
+
+// The cells of `rows` (grid rows, in the order given), columns firstCol to lastCol.
+void writeGridCells(const GridStore& grid, const std::vector<int>& rows, int firstCol, int lastCol,
+                    GridTextFormat format, std::ostream& out);
 
 }  // namespace hoofmark

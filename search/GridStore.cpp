@@ -31,7 +31,7 @@ GridStore::GridStore(int rows, int cols)
 
 void GridStore::Clear() {
     for (Cell& cell : cells_) cell = Cell{};
-    if (observer_) observer_->cellsChanged();
+    if (observer_) observer_->cellsChanged(0, rows_ - 1);
 }
 
 void GridStore::setRows(int rows) {
@@ -82,7 +82,7 @@ const GridStore::Cell& GridStore::cell(int row, int col) const {
 }
 
 void GridStore::cellChanged() {
-    if (observer_) observer_->cellsChanged();
+    if (observer_) observer_->cellsChanged(row_, row_);
 }
 
 const std::string& GridStore::Text() const { return current().text; }

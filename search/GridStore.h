@@ -30,14 +30,14 @@ inline constexpr std::int32_t kDefaultColor = -1;  // the grid's own text colour
 inline constexpr int kDefaultColWidth = 960;       // twips, for a column never set
 
 // Told about changes, so that a view can follow. Row-count changes come as a
-// pair around the change; cell changes as one call per cell, for the observer to
-// gather up.
+// pair around the change; cell changes as one call per cell (or one for a Clear),
+// naming the rows changed, for the observer to gather up.
 class GridObserver {
   public:
     virtual ~GridObserver() = default;
     virtual void rowsAboutToChange(int oldRows, int newRows) = 0;
     virtual void rowsChanged(int oldRows, int newRows) = 0;
-    virtual void cellsChanged() = 0;
+    virtual void cellsChanged(int firstRow, int lastRow) = 0;
     virtual void columnWidthChanged(int col) = 0;
     // The current row or column was set (not told for RowSel, which the view sets).
     virtual void cursorChanged() {}

@@ -21,6 +21,11 @@ class Screen {
     // Label7: the week being loaded.
     virtual void setProgressCaption(const std::string& caption) = 0;
     virtual void setProgressVisible(bool visible) = 0;
+    // Weeks loaded so far of the weeks the search walks; shown where a screen can.
+    virtual void setProgressSteps(int done, int total) {
+        (void)done;
+        (void)total;
+    }
 
     // A modal message with one OK button.
     virtual void showMessage(const std::string& text, const std::string& title) = 0;

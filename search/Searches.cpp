@@ -115,6 +115,15 @@ std::vector<Number> nextWeeks(Number week, Number lastweek) {
     return weeks;
 }
 
+// How many weeks the walk from first to last loads.
+int weeksInWalk(Number first, Number last) {
+    int weeks = 0;
+    for (Number week = first; week <= last && weeks < std::numeric_limits<int>::max(); ++weeks) {
+        stepWeek(week);
+    }
+    return weeks;
+}
+
 template <class AfterLoad>
 SearchEnd walkWeeks(SearchScope& s, std::string& failure, AfterLoad&& afterLoad) {
     WeekTables& t = s.tables;
@@ -123,6 +132,9 @@ SearchEnd walkWeeks(SearchScope& s, std::string& failure, AfterLoad&& afterLoad)
         WeekLoader& loader;
         ~GiveUpAhead() { loader.expectWeeks({}); }
     } giveUpAhead{s.loader};
+    const int total = weeksInWalk(t.week(1), t.lastweek);
+    int done = 0;
+    s.screen.setProgressSteps(done, total);
     while (t.week(1) <= t.lastweek) {
         const Number loaded = t.week(1);
         s.loader.expectWeeks(nextWeeks(loaded, t.lastweek));
@@ -138,6 +150,7 @@ SearchEnd walkWeeks(SearchScope& s, std::string& failure, AfterLoad&& afterLoad)
             failure = error.what();
             return SearchEnd::Failed;
         }
+        s.screen.setProgressSteps(++done, total);
         stepWeek(t.week(1));
         if (stopRequested(s)) return SearchEnd::Stopped;
     }

@@ -127,7 +127,7 @@ TEST(Form1Test, FocusStartsOnTheGridAndTabFollowsTheWindowOrder) {
     }
 }
 
-TEST(Form1Test, MenusCarryAccessKeysAndExportIsGreyed) {
+TEST(Form1Test, MenusCarryAccessKeys) {
     Form1 window;
     struct Entry {
         const char* name;
@@ -135,7 +135,7 @@ TEST(Form1Test, MenusCarryAccessKeysAndExportIsGreyed) {
         bool enabled;
     } entries[] = {
         {"mnuFileAction", "&File", true},
-        {"mnuFileWrite", "&Export Data", false},
+        {"mnuFileWrite", "&Export Data", true},
         {"mnuFileClose", "&Close", true},
         {"mnuSearchAction", "&Search", true},
         {"mnuSearchWeek", "Search By &Week", true},

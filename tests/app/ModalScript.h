@@ -1,9 +1,12 @@
 // Answers the window's modal boxes and prompts from inside their event loops, and
 // records each one: message boxes are closed with their first button, prompts get
-// the next scripted answer (none left, or an empty optional, cancels).
+// the next scripted answer (none left, or an empty optional, cancels), file dialogs
+// the next scripted file name, and pop-up menus the next scripted entry.
 #pragma once
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -40,9 +43,30 @@ class ModalScript final {
     void clear() { seen_.clear(); }
 
     std::deque<std::optional<QString>> answers;
+    std::deque<QString> fileNames;   // none left: the dialog is cancelled
+    std::deque<QString> menuChoices;  // an entry's text without "&"; none left: closed
+    QStringList menuSeen;             // the entries of the last menu, without "&"
 
   private:
     void answer() {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            if (menu->property("answered").toBool()) return;
+            menu->setProperty("answered", true);
+            menuSeen.clear();
+            QAction* chosen = nullptr;
+            const QString choice = menuChoices.empty() ? QString() : menuChoices.front();
+            if (!menuChoices.empty()) menuChoices.pop_front();
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator()) continue;
+                const QString text = action->text().remove('&');
+                menuSeen << text + (action->isEnabled() ? "" : " (off)");
+                if (text == choice && action->isEnabled()) chosen = action;
+            }
+            // Chosen while the menu is open, as a click would.
+            if (chosen) chosen->trigger();
+            menu->close();
+            return;
+        }
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal->property("answered").toBool()) return;
         modal->setProperty("answered", true);
@@ -54,6 +78,16 @@ class ModalScript final {
             for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
             seen_.push_back(seen);
             box->buttons().first()->click();
+        } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            seen.prompt = true;
+            seen_.push_back(seen);
+            if (fileNames.empty()) {
+                files->reject();
+            } else {
+                files->selectFile(fileNames.front());
+                fileNames.pop_front();
+                static_cast<QDialog*>(files)->accept();  // QFileDialog's own, as OK does
+            }
         } else if (auto* prompt = qobject_cast<QInputDialog*>(modal)) {
             seen.text = prompt->labelText();
             seen.prompt = true;

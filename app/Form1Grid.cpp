@@ -1,0 +1,128 @@
+// What the window does with its rows: copy, export, sort, and the grid's menu.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "Form1.h"
+#include "FrozenTableView.h"
+#include "GridModel.h"
+#include "GridText.h"
+
+namespace hoofmark {
+
+void Form1::buildGridCommands() {
+    connect(Grd1, &FrozenTableView::copyRequested, this, [this] { copySelection(false); });
+
+    for (QTableView* view : {static_cast<QTableView*>(Grd1), Grd1->frozenColumnView()}) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this,
+                [this, view](const QPoint& at) { showGridMenu(view, at); });
+    }
+    connect(Grd1, &FrozenTableView::headerClicked, this, [this](int column) {
+        // A second click on the same column turns its order round.
+        sortOrder_ = column == sortColumn_ && sortOrder_ == Qt::AscendingOrder
+                         ? Qt::DescendingOrder
+                         : Qt::AscendingOrder;
+        sortByColumn(column);
+    });
+    Grd1->setHeadersClickable(true);
+}
+
+void Form1::sortByColumn(int column) {
+    if (column < 0) sortOrder_ = Qt::AscendingOrder;
+    sortColumn_ = column;
+    model_->sort(column, sortOrder_);
+    Grd1->showSortIndicator(column, sortOrder_);
+}
+
+std::vector<int> Form1::rowsAsShown() const {
+    std::vector<int> rows;
+    for (int row = 0; row < model_->rowCount(); ++row) rows.push_back(model_->storeRow(row));
+    return rows;
+}
+
+QString Form1::selectedCellsText(bool withHeaders) const {
+    const QModelIndexList selected = Grd1->selectionModel()->selectedIndexes();
+    if (selected.isEmpty()) return {};
+    int top = selected.first().row();
+    int bottom = top;
+    int left = selected.first().column();
+    int right = left;
+    for (const QModelIndex& index : selected) {
+        top = std::min(top, index.row());
+        bottom = std::max(bottom, index.row());
+        left = std::min(left, index.column());
+        right = std::max(right, index.column());
+    }
+    std::vector<int> rows;
+    if (withHeaders || (left == 0 && right == store_.Cols() - 1)) rows.push_back(0);
+    for (int row = top; row <= bottom; ++row) rows.push_back(model_->storeRow(row));
+    std::ostringstream text;
+    writeGridCells(store_, rows, left, right, GridTextFormat::Tsv, text);
+    return QString::fromStdString(text.str());
+}
+
+void Form1::copySelection(bool withHeaders) {
+    const QString text = selectedCellsText(withHeaders);
+    if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+std::string Form1::exportText() const {
+    const std::vector<int> order = rowsAsShown();
+    std::ostringstream text;
+    writeGridText(store_, GridTextFormat::Csv, text, &order);
+    return text.str();
+}
+
+void Form1::exportData() {
+    if (searching_) return;
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Export Data"), QStringLiteral("hoofmark.csv"),
+        QStringLiteral("CSV files (*.csv);;All files (*)"));
+    if (path.isEmpty()) return;
+    const std::string text = exportText();
+    errno = 0;
+    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        const int error = errno;
+        showMessage("The rows could not be written to " + path.toStdString() + " (" +
+                        (error ? std::strerror(error) : "write error") + ").",
+                    kErrorTitle);
+    }
+}
+
+void Form1::showGridMenu(QTableView* view, const QPoint& at) {
+    // A right click outside the selection selects the cell under it first.
+    const QModelIndex under = view->indexAt(at);
+    if (under.isValid() && !Grd1->selectionModel()->isSelected(under)) {
+        Grd1->selectionModel()->setCurrentIndex(under, QItemSelectionModel::ClearAndSelect);
+    }
+    QMenu menu(this);
+    menu.setObjectName("Grd1Menu");
+    const bool anySelected = Grd1->selectionModel()->hasSelection();
+    QAction* copy = menu.addAction(QStringLiteral("&Copy"), this, [this] { copySelection(false); });
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(anySelected);
+    menu.addAction(QStringLiteral("Copy with &Headers"), this, [this] { copySelection(true); })
+        ->setEnabled(anySelected);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("&View Horse"), this, &Form1::Command2_Click)
+        ->setEnabled(Command2->isEnabled());
+    menu.addAction(QStringLiteral("&Export Data..."), this, &Form1::exportData)
+        ->setEnabled(mnuFileWrite_->isEnabled());
+    menu.exec(view->viewport()->mapToGlobal(at));
+}
+
+}  // namespace hoofmark
