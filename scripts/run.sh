@@ -9,12 +9,16 @@ scripts/setup.sh
 root=$(pwd)
 demo="$root/build/demo"
 
-# Weeks below, at and above week 1000.
+# Weeks below, at and above week 1000, and those a search from 601 steps to on
+# its way to 1000.
+walk=$(seq -s, 657 7 986)
 "$root/build/tools/gameserver/hoofmark-gameserver" --write-results "$demo" \
-  --weeks 596-650,993-1010,1601-1630 >/dev/null
+  --weeks "596-650,$walk,993-1010,1601-1630" >/dev/null
 
+# A delay a request, as a server far away would answer: long searches take long
+# enough to watch their progress and stop them with Esc.
 log=$(mktemp)
-"$root/build/tools/gameserver/hoofmark-gameserver" --port 0 >"$log" 2>&1 &
+"$root/build/tools/gameserver/hoofmark-gameserver" --port 0 --delay 100 >"$log" 2>&1 &
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; rm -f "$log"' EXIT
 server=""

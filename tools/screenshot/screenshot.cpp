@@ -1,7 +1,16 @@
-// Saves a picture of the window as it opens, for checking the layout by eye:
+// Saves a picture of the window, for checking the layout by eye:
+//
 //   QT_QPA_PLATFORM=offscreen hoofmark-screenshot window.png
+//   QT_QPA_PLATFORM=offscreen hoofmark-screenshot window.png 601 615
+//
+// With two weeks, the picture is taken after a week search of them, against
+// HOOFMARK_SERVER with the results files of the current directory.
 #include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
 #include <cstdio>
 
 #include "Form1.h"
@@ -12,6 +21,20 @@ int main(int argc, char* argv[]) {
     hoofmark::Form1 window;
     window.show();
     QApplication::processEvents();
+    if (argc > 3) {
+        window.findChild<QLineEdit*>("Text1")->setText(QString::fromLocal8Bit(argv[2]));
+        window.findChild<QLineEdit*>("Text2")->setText(QString::fromLocal8Bit(argv[3]));
+        // The box at the end of the search is closed.
+        QTimer closeBox;
+        QObject::connect(&closeBox, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                box->buttons().first()->click();
+            }
+        });
+        closeBox.start(10);
+        window.findChild<QPushButton*>("Command1")->click();
+        QApplication::processEvents();
+    }
     if (!window.grab().save(path)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
         return 1;
