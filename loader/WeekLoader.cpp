@@ -279,16 +279,18 @@ std::string FileBuffer::readFile(const std::filesystem::path& path, std::size_t 
     struct stat status {};
     if (::fstat(file.fd, &status) != 0) return "it could not be read (" + describeErrno(errno) + ")";
     if (!S_ISREG(status.st_mode)) return "it is not a regular file (a folder, FIFO, device or socket)";
-    const std::string tooLarge = "it holds more than " + std::to_string(maxBytes / (1024 * 1024)) +
-                                 " MB, far more than a week's file";
-    if (static_cast<std::uintmax_t>(status.st_size) > maxBytes) return tooLarge;
+    auto tooLarge = [maxBytes] {
+        return "it holds more than " + std::to_string(maxBytes / (1024 * 1024)) +
+               " MB, far more than a week's file";
+    };
+    if (static_cast<std::uintmax_t>(status.st_size) > maxBytes) return tooLarge();
     size_ = 0;
     try {
         // The file's size as it stands, and one byte more to see its end at once;
         // a file that grows meanwhile is read to its end all the same, up to the limit.
         reserve(static_cast<std::size_t>(status.st_size) + 1);
         for (;;) {
-            if (size_ > maxBytes) return tooLarge;
+            if (size_ > maxBytes) return tooLarge();
             if (size_ == capacity_) reserve(std::min(capacity_ * 2, maxBytes + 1));
             const ssize_t got = ::read(file.fd, data_.get() + size_, capacity_ - size_);
             if (got < 0 && errno == EINTR) continue;
@@ -345,6 +347,7 @@ std::filesystem::path WeekLoader::resultsPath(Number week) const {
 
 void WeekLoader::Main(WeekTables& t) {
     const Number w = t.week(1);
+    const std::string address = weekAddress(w);
     if (caption_) caption_(numberText(w));
     const WeekShape shape = racesPerWeek(w);
     ResultsFailure sideFailure;
@@ -369,11 +372,13 @@ void WeekLoader::Main(WeekTables& t) {
                 if (side) side->wait();
             }
         } waitAtEnd{&side_};
+        // No table grows while both threads write into it.
+        t.prepareResults(static_cast<std::size_t>(shape.records));
         if (!side_.start(readResultsHere)) {
             waitAtEnd.side = nullptr;
             readResultsHere();  // no thread to be had: read it here first
         }
-        fetchAndSavePage(w);
+        fetchAndSavePage(w, address);
         readRaceList(t, w, shape);
         cleanNames(t);
         // Then this thread takes its share of the races not read yet: each race
@@ -388,11 +393,10 @@ void WeekLoader::Main(WeekTables& t) {
             : sideFailure;
     if (failure.error) std::rethrow_exception(failure.error);
     join(t, w, shape.records);
-    pages_.loaded(weekAddress(w));
+    pages_.loaded(address);
 }
 
-void WeekLoader::fetchAndSavePage(Number w) {
-    const std::string address = weekAddress(w);
+void WeekLoader::fetchAndSavePage(Number w, const std::string& address) {
     FetchResult fetched = pages_.fetch(address);
     if (!fetched.ok()) {
         throw LoadError(w, "the week page " + withoutCredentials(address), "", fetched.error);

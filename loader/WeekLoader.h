@@ -78,7 +78,7 @@ class WeekLoader final {
     std::filesystem::path resultsPath(Number week) const;
 
   private:
-    void fetchAndSavePage(Number w);
+    void fetchAndSavePage(Number w, const std::string& address);
     void readRaceList(WeekTables& t, Number w, const WeekShape& shape);
     void cleanNames(WeekTables& t);
     // A thread's failure while reading the results file and the race it came in (0

@@ -85,4 +85,14 @@ WeekTables::WeekTables()
 #undef HM_TABLE
 #undef HM_TABLE2
 
+void WeekTables::prepareResults(std::size_t races) {
+    resultrid.prepare(races);
+    finishers.prepare(races);
+    finhorse.prepare(races);
+    finown.prepare(races);
+    finid.prepare(races);
+    finfigure.prepare(races);
+    finspeed.prepare(races);
+}
+
 }  // namespace hoofmark

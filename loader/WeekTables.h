@@ -1,7 +1,8 @@
 // All state of the week loader: the week, the per-week race tables, the week-page
 // and results tables, the match tables, the race-name store, counters, flags and
-// search terms. Created zeroed with the window and never cleared: each week
-// overwrites the entries it writes and every reader bounds itself by a counter.
+// search terms. They read as zeroed from the start, take memory only as they are
+// used, and are never cleared: each week overwrites the entries it writes and
+// every reader bounds itself by a counter.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,10 @@ using TextTable = Table<Text>;
 
 struct WeekTables final {
     WeekTables();
+
+    // The results tables of races 1 to races, made ready before two threads read
+    // a week's results file into them at once.
+    void prepareResults(std::size_t races);
 
     // The week: only week(1) is used.
     NumberTable week;
