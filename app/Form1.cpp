@@ -124,7 +124,7 @@ Form1::Form1(Form1Settings settings, QWidget* parent)
           [this](const std::string& caption) { setProgressCaption(caption); },
           systemDecimalPoint()) {
     setObjectName("Form1");
-    setWindowTitle("Hoofmark");
+    setWindowTitle(QStringLiteral("Hoofmark"));
     setWindowIcon(programIcon());
     // The window's font, which every control but Label7 keeps.
     setFont(sansSerif(8.25, false));
@@ -187,21 +187,21 @@ void Form1::buildControls(QWidget* client) {
 
     Text1 = place(new QLineEdit(client), "Text1", twips(1080, 120, 615, 375));
     Text2 = place(new QLineEdit(client), "Text2", twips(1080, 720, 615, 375));
-    Label1 = label(client, "Label1", "First Week", twips(120, 240, 855, 255));
-    Label2 = label(client, "Label2", "Last Week", twips(120, 840, 855, 255));
+    Label1 = label(client, "Label1", QStringLiteral("First Week"), twips(120, 240, 855, 255));
+    Label2 = label(client, "Label2", QStringLiteral("Last Week"), twips(120, 840, 855, 255));
     Command1 =
-        place(new WrapButton("Search By Week(s)", client), "Command1", twips(1200, 1200, 975, 495));
+        place(new WrapButton(QStringLiteral("Search By Week(s)"), client), "Command1", twips(1200, 1200, 975, 495));
     Command2 =
-        place(new WrapButton("View Horse", client), "Command2", twips(8880, 1200, 1335, 495));
-    Label5 = label(client, "Label5", "Opens SimSports page for winning horse                ---->",
+        place(new WrapButton(QStringLiteral("View Horse"), client), "Command2", twips(8880, 1200, 1335, 495));
+    Label5 = label(client, "Label5", QStringLiteral("Opens SimSports page for winning horse                ---->"),
                    twips(7200, 1080, 1455, 615));
-    Command3 = place(new WrapButton("G1 Only", client), "Command3", twips(240, 1200, 735, 495));
+    Command3 = place(new WrapButton(QStringLiteral("G1 Only"), client), "Command3", twips(240, 1200, 735, 495));
     Text3 = place(new QLineEdit(client), "Text3", twips(3960, 240, 2295, 375));
     Command4 =
-        place(new WrapButton("Search By Race", client), "Command4", twips(4560, 840, 855, 735));
+        place(new WrapButton(QStringLiteral("Search By Race"), client), "Command4", twips(4560, 840, 855, 735));
     Command5 =
-        place(new WrapButton("Search By Track", client), "Command5", twips(5760, 840, 855, 735));
-    Label6 = label(client, "Label6", "Race Name/ Track ID", twips(2640, 240, 1095, 375));
+        place(new WrapButton(QStringLiteral("Search By Track"), client), "Command5", twips(5760, 840, 855, 735));
+    Label6 = label(client, "Label6", QStringLiteral("Race Name/ Track ID"), twips(2640, 240, 1095, 375));
     Label7 = label(client, "Label7", QString(), twips(8880, 360, 1455, 615));
     Label7->setFont(sansSerif(13.5, true));
     // Weeks loaded of the weeks to load, a thin bar under Label7 while searching.
@@ -209,8 +209,8 @@ void Form1::buildControls(QWidget* client) {
     progress_->setTextVisible(false);
     progress_->hide();
     Command6 =
-        place(new WrapButton("Search By Horse", client), "Command6", twips(3360, 840, 855, 735));
-    Label3 = label(client, "Label3", "Week Currently Being Searched:", twips(7560, 360, 1215, 495));
+        place(new WrapButton(QStringLiteral("Search By Horse"), client), "Command6", twips(3360, 840, 855, 735));
+    Label3 = label(client, "Label3", QStringLiteral("Week Currently Being Searched:"), twips(7560, 360, 1215, 495));
 
     for (WrapButton* button : client->findChildren<WrapButton*>()) {
         button->setFont(fittedFont(button->font(), button->text(), button->captionRoom()));
@@ -243,39 +243,39 @@ void Form1::buildMenus() {
     auto addMenu = [this](const char* name, const QString& caption) {
         QMenu* menu = menuBar()->addMenu(caption);
         menu->setObjectName(QString::fromLatin1(name));
-        menu->menuAction()->setObjectName(QString::fromLatin1(name) + "Action");
+        menu->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Action"));
         return menu;
     };
 
-    QMenu* mnuFile = addMenu("mnuFile", "&File");
-    mnuFileWrite_ = addEntry(mnuFile, "mnuFileWrite", "&Export Data");
+    QMenu* mnuFile = addMenu("mnuFile", QStringLiteral("&File"));
+    mnuFileWrite_ = addEntry(mnuFile, "mnuFileWrite", QStringLiteral("&Export Data"));
     connect(mnuFileWrite_, &QAction::triggered, this, &Form1::exportData);
-    connect(addEntry(mnuFile, "mnuFileClose", "&Close"), &QAction::triggered, this,
+    connect(addEntry(mnuFile, "mnuFileClose", QStringLiteral("&Close")), &QAction::triggered, this,
             &QWidget::close);
 
-    QMenu* mnuSearch = addMenu("mnuSearch", "&Search");
+    QMenu* mnuSearch = addMenu("mnuSearch", QStringLiteral("&Search"));
     auto addSearch = [&](const char* name, const QString& caption,
                          SearchEnd (*search)(SearchScope&)) {
         QAction* entry = addEntry(mnuSearch, name, caption);
         connect(entry, &QAction::triggered, this, [this, search] { runSearch(search); });
         searchEntries_ << entry;
     };
-    addSearch("mnuSearchWeek", "Search By &Week", searchByWeek);
-    addSearch("mnuSearchG1", "Search For &G1s Only", searchG1Only);
-    addSearch("mnuSearchName", "Search By Race &Name", searchByRaceName);
-    addSearch("mnuSearchHorse", "Search by &Horse", searchByHorse);
-    addSearch("mnuSearchTrack", "Search By &Track", searchByTrack);
+    addSearch("mnuSearchWeek", QStringLiteral("Search By &Week"), searchByWeek);
+    addSearch("mnuSearchG1", QStringLiteral("Search For &G1s Only"), searchG1Only);
+    addSearch("mnuSearchName", QStringLiteral("Search By Race &Name"), searchByRaceName);
+    addSearch("mnuSearchHorse", QStringLiteral("Search by &Horse"), searchByHorse);
+    addSearch("mnuSearchTrack", QStringLiteral("Search By &Track"), searchByTrack);
     // The last search again, with every page fetched from the server rather than
     // the page cache.
     mnuSearch->addSeparator();
-    mnuSearchFetchAgain_ = addEntry(mnuSearch, "mnuSearchFetchAgain", "Fetch Pages &Again");
+    mnuSearchFetchAgain_ = addEntry(mnuSearch, "mnuSearchFetchAgain", QStringLiteral("Fetch Pages &Again"));
     mnuSearchFetchAgain_->setEnabled(false);
     connect(mnuSearchFetchAgain_, &QAction::triggered, this, [this] {
         if (lastSearch_) runSearch(lastSearch_, true);
     });
 
-    QMenu* mnuHelp = addMenu("mnuHelp", "&Help");
-    mnuHelpAbout_ = addEntry(mnuHelp, "mnuHelpAbout", "&About");
+    QMenu* mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));
+    mnuHelpAbout_ = addEntry(mnuHelp, "mnuHelpAbout", QStringLiteral("&About"));
     connect(mnuHelpAbout_, &QAction::triggered, this, &Form1::mnuHelpAbout_Click);
 }
 
@@ -369,12 +369,13 @@ void Form1::Command2_Click() {
         showMessage("Invalid Selection.  Try again", kProgramTitle);
         return;
     }
-    const QString address = settings_.server + kHorsePagePath + QString::fromStdString(id);
+    const QString address = settings_.server + QString::fromLatin1(kHorsePagePath) + QString::fromStdString(id);
     if (!QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode))) {
         const QString shown = QString::fromStdString(withoutCredentials(address.toStdString()));
         QMessageBox box(
-            QMessageBox::NoIcon, kProgramTitle,
-            "No web browser could be opened for the horse's page. Its address is:\n\n" + shown,
+            QMessageBox::NoIcon, QString::fromLatin1(kProgramTitle),
+            QStringLiteral("No web browser could be opened for the horse's page. Its address is:\n\n") +
+                shown,
             QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
         box.setTextInteractionFlags(Qt::TextSelectableByMouse);

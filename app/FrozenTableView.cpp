@@ -49,7 +49,7 @@ FrozenTableView::FrozenTableView(QWidget* parent)
     frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    frozen_->setStyleSheet("QTableView { border: none; }");
+    frozen_->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
     viewport()->stackUnder(frozen_);
     for (QTableView* view : {static_cast<QTableView*>(this), frozen_}) {
         view->setItemDelegate(new WholeTextTips(view));

@@ -1,7 +1,17 @@
 # Language standard and warnings shared by every target of the project.
 add_library(hoofmark_common INTERFACE)
 target_compile_features(hoofmark_common INTERFACE cxx_std_20)
-target_compile_options(hoofmark_common INTERFACE -Wall -Wextra)
+target_compile_options(hoofmark_common INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
+  -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough -Wmisleading-indentation)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(hoofmark_common INTERFACE -Wduplicated-cond)
+endif()
+# The test command builds with warnings as errors, so that none comes in unseen.
+option(HOOFMARK_WERROR "Treat warnings as errors" OFF)
+if(HOOFMARK_WERROR)
+  target_compile_options(hoofmark_common INTERFACE -Werror)
+endif()
 set(CMAKE_CXX_EXTENSIONS OFF)
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)

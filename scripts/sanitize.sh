@@ -4,7 +4,7 @@
 # write outside memory, a leak, or undefined behaviour fails the test it happens in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh build-asan -DHOOFMARK_BUILD_BENCH=OFF \
+scripts/setup.sh build-asan -DHOOFMARK_BUILD_BENCH=OFF -DHOOFMARK_WERROR=ON \
   -DCMAKE_CXX_FLAGS="-O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 export QT_QPA_PLATFORM=offscreen

@@ -8,7 +8,7 @@
 #   scripts/test.sh --quick   # the tests of the normal build only
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh build -DHOOFMARK_WERROR=ON
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j2
 if [ "${1:-}" != "--quick" ]; then
   scripts/sanitize.sh

@@ -469,17 +469,17 @@ TEST_F(SearchWindowTest, FetchPagesAgainRunsTheLastSearchWithPagesFromTheServer)
     click("Command6");
     const auto found = rows();
     ASSERT_FALSE(found.empty());
-    const std::size_t asked = wasAskedCount();
-    EXPECT_EQ(asked, 3u);
+    const std::size_t fetched = wasAskedCount();
+    EXPECT_EQ(fetched, 3u);
     EXPECT_TRUE(fetchAgain->isEnabled());
     // Searched again: from the cache.
     click("Command6");
-    EXPECT_EQ(wasAskedCount(), asked);
+    EXPECT_EQ(wasAskedCount(), fetched);
     EXPECT_EQ(rows(), found);
     // The horse search again, its pages from the server, the same rows.
     modals.clear();
     fetchAgain->trigger();
-    EXPECT_EQ(wasAskedCount(), asked + 3);
+    EXPECT_EQ(wasAskedCount(), fetched + 3);
     EXPECT_EQ(rows(), found);
     EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"});
 }

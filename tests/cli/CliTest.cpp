@@ -298,9 +298,9 @@ TEST_F(CliTest, PagesFetchedAheadChangeNothingOfWhatASearchPrintsOrSaves) {
 }
 
 TEST_F(CliTest, RowsThatCannotBeWrittenEndTheRunWith74AndNeverDone) {
-    const std::string server = "http://127.0.0.1:" + std::to_string(port);
+    const std::string address = "http://127.0.0.1:" + std::to_string(port);
     auto shell = [&](const std::string& script) {
-        return testing::runProgram("/bin/bash", {"-c", script, HOOFMARK_CLI, server}, dir.path(),
+        return testing::runProgram("/bin/bash", {"-c", script, HOOFMARK_CLI, address}, dir.path(),
                                    "",
                                    {{"LC_ALL", "C"}, {"HOOFMARK_SERVER", ""},
                                     {"HOOFMARK_CACHE_DIR", "off"}});
@@ -476,7 +476,7 @@ TEST_F(CliTest, SearchesChangeNoFileOutsideTheWorkingDirectory) {
         // on its own.
         {"HOOFMARK_CACHE_DIR", "off"},
     };
-    const std::string server = "http://127.0.0.1:" + std::to_string(port);
+    const std::string address = "http://127.0.0.1:" + std::to_string(port);
     const std::string race = placedRace().name;
     // The working directory itself changes: the week page is written into it.
     auto outside = [&] {
@@ -501,7 +501,7 @@ TEST_F(CliTest, SearchesChangeNoFileOutsideTheWorkingDirectory) {
     };
     for (const auto& r : runs) {
         std::vector<std::string> args = r.args;
-        args.insert(args.begin(), {"--server", server});
+        args.insert(args.begin(), {"--server", address});
         const testing::Finished finished =
             testing::runProgram(HOOFMARK_CLI, args, work, r.input, env);
         EXPECT_EQ(finished.exitStatus, r.exitStatus)

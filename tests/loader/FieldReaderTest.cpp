@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"unclosed_quote_runs_to_end", "\"abc", {"abc"}},
         ReaderCase{"trailing_line_ends_are_no_field", "a\r\n\r\n  \r\n", {"a"}},
         ReaderCase{"empty_file", "", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Files of random fields built from the characters that matter (commas, line ends,
 // quotes, blanks), read with random skips by the cursor and field by field by the

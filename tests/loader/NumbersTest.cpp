@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RaceIdCase{"week999_lastRace", 999, 72, 15, 999.7215, "999.7215"},
                       RaceIdCase{"week2023_lastExact", 2023, 86, 15, 2023.8615, "1023.8615"},
                       RaceIdCase{"week102_track2", 102, 2, 1, 102.0201, "102.0201"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RaceIdTest, IdsThatPrintAlikeAreEqual) {
     // Same race reached by the page numbering and by a results-file ID.

@@ -85,9 +85,9 @@ class PageClientTest : public ::testing::Test {
         dir.write("700.zip", makeResultsFile(900, {}));
     }
 
-    std::unique_ptr<WeekLoader> loaderFor(const std::string& server) {
+    std::unique_ptr<WeekLoader> loaderFor(const std::string& address) {
         return std::make_unique<WeekLoader>(
-            client, server, dir.path(), [this](const std::string& c) { captions.push_back(c); });
+            client, address, dir.path(), [this](const std::string& c) { captions.push_back(c); });
     }
 
     const std::string page = makeWeekPage(840, {{2, {}}});
