@@ -8,6 +8,7 @@
 // standard error as "TITLE: TEXT", and prompts are answered from standard input.
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
@@ -152,10 +153,12 @@ int usageError(const std::string& problem) {
 }
 
 // Reads the arguments; no value when the program should end with `exitStatus`.
+// CLI11 reads the words, as hoofmark-gameserver's are read; their values are
+// checked here, in our own words. A single dash begins a negative week, not an
+// option.
 std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitStatus) {
     Arguments parsed;
     parsed.server = gameServerAddress();
-    std::vector<std::string> positional;
     auto fail = [&](const std::string& problem) {
         exitStatus = usageError(problem);
         return std::nullopt;
@@ -163,54 +166,44 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
     const std::optional<int> readAhead = readAheadSetting();
     if (!readAhead) return fail("HOOFMARK_READ_AHEAD must be a number from 1 to 8");
     parsed.readAhead = *readAhead;
-    const std::vector<std::string> withValues{"--server", "--format", "--read-ahead"};
-    bool options = true;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        // A single dash begins a negative week, not an option.
-        if (!options || (!arg.starts_with("--") && arg != "-h")) {
-            positional.push_back(arg);
-            continue;
-        }
-        if (arg == "-h" || arg == "--help" || arg == "--version") {
-            std::cout << (arg == "--version" ? kVersionText : kUsage);
-            exitStatus = kExitDone;
-            return std::nullopt;
-        }
-        if (arg == "--") {
-            options = false;
-            continue;
-        }
-        if (arg == "--no-cache") {
-            parsed.fetchAgain = true;
-            continue;
-        }
-        // --name VALUE or --name=VALUE
-        const std::size_t equals = arg.find('=');
-        const std::string name = arg.substr(0, equals);
-        if (std::find(withValues.begin(), withValues.end(), name) == withValues.end()) {
-            return fail("unknown option " + arg);
-        }
-        std::string value;
-        if (equals != std::string::npos) {
-            value = arg.substr(equals + 1);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            return fail(name + " needs a value");
-        }
-        if (name == "--server") {
-            parsed.server = trimmedAddress(value);
-            if (parsed.server.empty()) return fail("--server needs an address");
-        } else if (name == "--format") {
-            const std::optional<GridTextFormat> format = gridTextFormatNamed(value);
-            if (!format) return fail("unknown format " + value + " (csv, tsv or table)");
-            parsed.format = *format;
-        } else {
-            const std::optional<int> pages = parseReadAhead(value);
-            if (!pages) return fail("--read-ahead must be a number from 1 to 8");
-            parsed.readAhead = *pages;
-        }
+
+    CLI::App app("hoofmark-cli");
+    app.set_help_flag();
+    bool help = false;
+    bool version = false;
+    std::optional<std::string> server, format, pages;
+    std::vector<std::string> positional;
+    app.add_flag("-h,--help", help)->disable_flag_override();
+    app.add_flag("--version", version)->disable_flag_override();
+    app.add_flag("--no-cache", parsed.fetchAgain)->disable_flag_override();
+    app.add_option("--server", server);
+    app.add_option("--format", format);
+    app.add_option("--read-ahead", pages);
+    app.add_option("words", positional);
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        app.parse(reversed);
+    } catch (const CLI::ParseError& error) {
+        return fail(error.what());
+    }
+    if (help || version) {
+        std::cout << (version ? kVersionText : kUsage);
+        exitStatus = kExitDone;
+        return std::nullopt;
+    }
+    if (server) {
+        parsed.server = trimmedAddress(*server);
+        if (parsed.server.empty()) return fail("--server needs an address");
+    }
+    if (format) {
+        const std::optional<GridTextFormat> named = gridTextFormatNamed(*format);
+        if (!named) return fail("unknown format " + *format + " (csv, tsv or table)");
+        parsed.format = *named;
+    }
+    if (pages) {
+        const std::optional<int> number = parseReadAhead(*pages);
+        if (!number) return fail("--read-ahead must be a number from 1 to 8");
+        parsed.readAhead = *number;
     }
     if (positional.size() < 3 || positional.size() > 4) {
         return fail("SEARCH, FIRST and LAST are needed, and TERM for a track, horse or race");

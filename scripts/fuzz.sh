@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 
 scripts/install-packages.sh clang libclang-rt-14-dev cmake make pkg-config libcpp-httplib-dev \
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libcli11-dev
 
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DHOOFMARK_BUILD_APP=OFF -DHOOFMARK_BUILD_TESTS=OFF -DHOOFMARK_BUILD_BENCH=OFF \

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh g++ cmake make pkg-config libgtest-dev libcpp-httplib-dev \
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libcli11-dev
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOFMARK_BUILD_APP=OFF \
   -DHOOFMARK_BUILD_BENCH=OFF -DHOOFMARK_WERROR=ON \
   -DCMAKE_CXX_FLAGS="-O1 -fno-omit-frame-pointer -fsanitize=thread" \

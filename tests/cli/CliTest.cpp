@@ -242,6 +242,10 @@ TEST_F(CliTest, RefusedEntriesFailedWeeksAndUsageErrorsHaveTheirExitStatus) {
         {"--read-ahead", "0", "week", "601", "615"},
         {"--read-ahead=9", "week", "601", "615"},
     };
+    const testing::Finished version = cli({"--version"});
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.out, "hoofmark-cli 3.2.525\n");
+
     for (const auto& args : usageErrors) {
         const testing::Finished usage = cli(args);
         EXPECT_EQ(usage.exitStatus, 64) << ::testing::PrintToString(args);

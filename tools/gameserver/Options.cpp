@@ -1,6 +1,7 @@
 // The command line of hoofmark-gameserver.
 #include "Options.h"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <string_view>
 
@@ -51,60 +52,59 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         parsed.error = std::move(message);
         return parsed;
     };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> value;
-        if (const std::size_t equals = name.find('=');
-            name.starts_with("--") && equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name.erase(equals);
-        }
-        const bool takesValue = name == "--host" || name == "--port" || name == "--seed" ||
-                                name == "--write-results" || name == "--weeks" ||
-                                name == "--delay";
-        if (takesValue && !value) {
-            if (i + 1 >= args.size()) return fail(name + " needs a value");
-            value = args[++i];
-        }
-        if (!takesValue && value) return fail(name + " takes no value");
-
-        if (name == "--help" || name == "-h") {
-            options.help = true;
-        } else if (name == "--serve") {
-            options.serveAfterWriting = true;
-        } else if (name == "--gzip") {
-            options.serve.gzip = true;
-        } else if (name == "--delay") {
-            const std::optional<int> delay = parseWhole<int>(*value);
-            if (!delay || *delay > 60000) return fail("--delay takes milliseconds from 0 to 60000");
-            options.serve.delay = std::chrono::milliseconds(*delay);
-        } else if (name == "--host") {
-            if (value->empty()) return fail("--host needs an address");
-            options.host = *value;
-        } else if (name == "--port") {
-            const std::optional<int> port = parseWhole<int>(*value);
-            if (!port || *port > 65535) return fail("--port takes a port from 0 to 65535");
-            options.port = *port;
-        } else if (name == "--seed") {
-            const std::optional<std::uint64_t> seed = parseWhole<std::uint64_t>(*value);
-            if (!seed) return fail("--seed takes a whole number");
-            options.seed = *seed;
-        } else if (name == "--write-results") {
-            if (value->empty()) return fail("--write-results needs a folder");
-            options.resultsDir = *value;
-        } else if (name == "--weeks") {
-            std::optional<std::vector<WeekRange>> weeks = parseWeekList(*value);
-            if (!weeks) {
-                return fail("--weeks takes weeks from " + std::to_string(kFirstWeek) + " to " +
-                            std::to_string(kLastWeek) +
-                            " as ranges or single weeks, separated by commas (590-640,1590-1640)");
-            }
-            options.weeks.insert(options.weeks.end(), weeks->begin(), weeks->end());
-        } else {
-            return fail("unknown option " + args[i]);
-        }
+    // CLI11 reads the words; their values are checked here, in our own words.
+    CLI::App app("hoofmark-gameserver");
+    app.set_help_flag();
+    std::optional<std::string> host, port, seed, resultsDir, weeks, delay;
+    app.add_flag("-h,--help", options.help)->disable_flag_override();
+    app.add_flag("--version", options.version)->disable_flag_override();
+    app.add_flag("--serve", options.serveAfterWriting)->disable_flag_override();
+    app.add_flag("--gzip", options.serve.gzip)->disable_flag_override();
+    app.add_option("--host", host);
+    app.add_option("--port", port);
+    app.add_option("--seed", seed);
+    app.add_option("--write-results", resultsDir);
+    app.add_option("--weeks", weeks);
+    app.add_option("--delay", delay);
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        app.parse(reversed);
+    } catch (const CLI::ParseError& error) {
+        return fail(error.what());
     }
-    if (options.help) return parsed;
+    if (options.help || options.version) return parsed;
+    if (host) {
+        if (host->empty()) return fail("--host needs an address");
+        options.host = *host;
+    }
+    if (port) {
+        const std::optional<int> number = parseWhole<int>(*port);
+        if (!number || *number > 65535) return fail("--port takes a port from 0 to 65535");
+        options.port = *number;
+    }
+    if (seed) {
+        const std::optional<std::uint64_t> number = parseWhole<std::uint64_t>(*seed);
+        if (!number) return fail("--seed takes a whole number");
+        options.seed = *number;
+    }
+    if (resultsDir) {
+        if (resultsDir->empty()) return fail("--write-results needs a folder");
+        options.resultsDir = *resultsDir;
+    }
+    if (weeks) {
+        std::optional<std::vector<WeekRange>> list = parseWeekList(*weeks);
+        if (!list) {
+            return fail("--weeks takes weeks from " + std::to_string(kFirstWeek) + " to " +
+                        std::to_string(kLastWeek) +
+                        " as ranges or single weeks, separated by commas (590-640,1590-1640)");
+        }
+        options.weeks = std::move(*list);
+    }
+    if (delay) {
+        const std::optional<int> number = parseWhole<int>(*delay);
+        if (!number || *number > 60000) return fail("--delay takes milliseconds from 0 to 60000");
+        options.serve.delay = std::chrono::milliseconds(*number);
+    }
     if (options.resultsDir && options.weeks.empty()) return fail("--write-results needs --weeks");
     if (!options.resultsDir && !options.weeks.empty()) {
         return fail("--weeks goes with --write-results");
@@ -134,6 +134,7 @@ std::string usage() {
            "  --gzip               send week pages compressed to a client that accepts gzip\n"
            "  --delay MS           wait MS milliseconds before each answer, as a far server\n"
            "                       would (default 0)\n"
+           "  --version            show the version and exit\n"
            "  --help               show this help and exit\n"
            "\n"
            "Addresses:\n"

@@ -26,6 +26,7 @@ struct Options final {
     bool serveAfterWriting = false;
     ServeOptions serve;
     bool help = false;
+    bool version = false;
 
     // Serving is what the program does unless it is told to write results files only.
     bool serves() const { return !resultsDir || serveAfterWriting; }

@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
         std::cout << usage();
         return 0;
     }
+    if (options.version) {
+        std::cout << "hoofmark-gameserver " HOOFMARK_VERSION "\n";
+        return 0;
+    }
 
     try {
         const GameData data(options.seed);
