@@ -1,63 +1,29 @@
-// The side thread: a job handed over through one atomic state, waited for by
-// spinning a little and then sleeping. The state is read and written in one total
-// order, so that a sleeper is always woken by the change it waits for.
+// The side thread: a job handed over through a state under a mutex, waited for on
+// a condition variable.
 #include "SideThread.h"
 
-#include <chrono>
+#include <atomic>
 #include <system_error>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 namespace hoofmark {
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// How long a waiting thread stays awake for the other: a week's handover comes
-// within a fraction of a millisecond, and waking a sleeping thread can take as
-// long on a virtual machine.
-constexpr auto kSpinForJob = std::chrono::milliseconds(1);
-constexpr auto kSpinForEnd = std::chrono::milliseconds(2);
-
-void relax() {
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#endif
-}
-
-// Waits while `state` holds one of the values `waitWhile` accepts and returns the
-// value that ended the wait: awake for `spin`, then asleep.
-template <class WaitWhile>
-int awaitState(const std::atomic<int>& state, WaitWhile waitWhile, Clock::duration spin) {
-    const Clock::time_point awakeUntil = Clock::now() + spin;
-    for (unsigned turn = 1;; ++turn) {
-        const int now = state.load();
-        if (!waitWhile(now)) return now;
-        if (turn % 64 == 0 && Clock::now() >= awakeUntil) break;
-        relax();
+void SharedState::set(int value) {
+    {
+        const std::lock_guard lock(mutex_);
+        value_ = value;
     }
-    for (;;) {
-        const int now = state.load();
-        if (!waitWhile(now)) return now;
-        state.wait(now);
-    }
+    changed_.notify_all();
 }
 
-}  // namespace
-
-int waitWhile(const std::atomic<int>& state, int value, Clock::duration awake) {
-    return awaitState(
-        state, [value](int s) { return s == value; }, awake);
+int SharedState::get() const {
+    const std::lock_guard lock(mutex_);
+    return value_;
 }
 
-SideThread::~SideThread() {
-    if (!thread_.joinable()) return;
-    wait();  // a job still running ends first
-    state_.store(kStopping);
-    state_.notify_one();
+int SharedState::waitWhile(int value) const {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return value_ != value; });
+    return value_;
 }
 
 namespace {
@@ -65,6 +31,12 @@ std::atomic<bool> threadsRefused{false};
 }  // namespace
 
 void SideThread::refuseNewThreads(bool refuse) { threadsRefused.store(refuse); }
+
+SideThread::~SideThread() {
+    if (!thread_.joinable()) return;
+    wait();  // a job still running ends first
+    state_.set(kStopping);
+}
 
 bool SideThread::start(std::function<void()> job) {
     job_ = std::move(job);
@@ -76,21 +48,20 @@ bool SideThread::start(std::function<void()> job) {
             return false;
         }
     }
-    state_.store(kWorking);
-    state_.notify_one();
+    state_.set(kWorking);
     return true;
 }
 
-void SideThread::wait() { waitWhile(state_, kWorking, kSpinForEnd); }
+void SideThread::wait() { state_.waitWhile(kWorking); }
 
 void SideThread::run() {
     for (;;) {
-        const int state = awaitState(
-            state_, [](int s) { return s == kIdle || s == kDone; }, kSpinForJob);
+        // Asleep until a job or the end comes.
+        int state = state_.get();
+        while (state == kIdle || state == kDone) state = state_.waitWhile(state);
         if (state == kStopping) return;
         job_();
-        state_.store(kDone);
-        state_.notify_one();
+        state_.set(kDone);
     }
 }
 

@@ -1,20 +1,31 @@
 // A thread kept for side work, one job at a time: the week loader reads each week's
 // results file on it while the page is fetched. Starting a thread each week and
 // waiting for it to end cost about 0.7 ms a week on a two-core machine; handing a
-// job to a thread that is kept, and is usually still awake, costs next to nothing.
+// job to a thread that is kept costs far less.
 #pragma once
 
-#include <atomic>
-#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace hoofmark {
 
-// Waits while `state` holds `value` and returns the value that ended the wait:
-// awake for `awake` first, since the other thread usually answers that soon and
-// waking a sleeping thread can take as long, then asleep until notified.
-int waitWhile(const std::atomic<int>& state, int value, std::chrono::steady_clock::duration awake);
+// A state that one thread sets and others wait on, under a mutex.
+class SharedState final {
+  public:
+    explicit SharedState(int value = 0) : value_(value) {}
+
+    void set(int value);
+    int get() const;
+    // Waits while the state holds `value`; returns the state that ended the wait.
+    int waitWhile(int value) const;
+
+  private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    int value_;
+};
 
 class SideThread final {
   public:
@@ -39,9 +50,9 @@ class SideThread final {
     enum State : int { kIdle, kWorking, kDone, kStopping };
     void run();
 
-    std::atomic<int> state_{kIdle};
-    std::function<void()> job_;
-    std::jthread thread_;  // last: it ends before the rest goes
+    SharedState state_{kIdle};
+    std::function<void()> job_;  // set before the state says kWorking
+    std::jthread thread_;        // last: it ends before the rest goes
 };
 
 }  // namespace hoofmark

@@ -352,7 +352,7 @@ void WeekLoader::Main(WeekTables& t) {
     const WeekShape shape = racesPerWeek(w);
     ResultsFailure sideFailure;
     ResultsFailure ownFailure;
-    racesPhase_.store(kRacesReading);
+    racesPhase_.set(kRacesReading);
     {
         // The results file is read into the results tables on the side thread while
         // the page is fetched and read into the page tables: the two share no table
@@ -383,7 +383,7 @@ void WeekLoader::Main(WeekTables& t) {
         cleanNames(t);
         // Then this thread takes its share of the races not read yet: each race
         // goes to one thread and writes only its own column of the results tables.
-        if (waitWhile(racesPhase_, kRacesReading, std::chrono::milliseconds(2)) == kRacesReady) {
+        if (racesPhase_.waitWhile(kRacesReading) == kRacesReady) {
             readRaceChunks(t, w, shape.records, ownFailure);
         }
     }
@@ -485,11 +485,8 @@ void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape,
                              ResultsFailure& failure) {
     // However it ends, Main's thread no longer waits for races to read.
     struct EndOfRaces {
-        std::atomic<int>& phase;
-        ~EndOfRaces() {
-            phase.store(kRacesEnded);
-            phase.notify_all();
-        }
+        SharedState& phase;
+        ~EndOfRaces() { phase.set(kRacesEnded); }
     } endOfRaces{racesPhase_};
 
     const std::filesystem::path path = resultsPath(w);
@@ -502,8 +499,7 @@ void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape,
     std::size_t restStart = 0;
     walked_ = walkRaces(shape.records, restStart);
     nextChunk_.store(0, std::memory_order_relaxed);
-    racesPhase_.store(kRacesReady);
-    racesPhase_.notify_all();
+    racesPhase_.set(kRacesReady);
     readRaceChunks(t, w, shape.records, failure);
     if (failure.error || walked_ == shape.records) return;
 

@@ -120,7 +120,7 @@ class WeekLoader final {
     std::vector<std::size_t> raceStart_;
     int walked_ = 0;
     std::atomic<int> nextChunk_{0};
-    std::atomic<int> racesPhase_{kRacesReading};
+    SharedState racesPhase_{kRacesReading};
     // Reads the results file beside the page; last, so that it stops first.
     SideThread side_;
 };
