@@ -81,23 +81,11 @@ ResultRow weekRow(const WeekTables& t, Number i) {
                      t.winid(i), t.winown(i), t.rapurse(i),  t.winspeed(i)};
 }
 
-ResultRow horseMatchRow(const WeekTables& t, Number k) {
-    return ResultRow{t.hname(k), t.hoid(k),  t.hsex(k),    t.hage(k),    t.hdist(k),
-                     t.hsurf(k), t.htype(k), t.hwhorse(k), t.hphorse(k), t.hshorse(k),
-                     t.hwid(k),  t.hwown(k), t.hpurse(k),  t.hspeed(k)};
-}
-
-ResultRow trackMatchRow(const WeekTables& t, Number k) {
-    return ResultRow{t.trackname(k),  t.trackrid(k),  t.tracksex(k),  t.trackage(k),
-                     t.trackdist(k),  t.tracksurf(k), t.tracktype(k), t.trackwin(k),
-                     t.trackplace(k), t.trackshow(k), t.trackid(k),   t.trackown(k),
-                     t.trackpurse(k), t.trackspeed(k)};
-}
-
-ResultRow raceNameRow(const WeekTables& t, Number k) {
-    return ResultRow{t.sname(k), t.sid(k),   t.ssex(k),    t.sage(k),    t.sdist(k),
-                     t.ssurf(k), t.stype(k), t.swhorse(k), t.sphorse(k), t.sshorse(k),
-                     t.swid(k),  t.swown(k), t.spurse(k),  t.sspeed(k)};
+ResultRow matchRow(const WeekTables& t, MatchKind kind, Number k) {
+    const MatchTables<const WeekTables> m = matchTables(t, kind);
+    return ResultRow{m.name(k),   m.raceId(k), m.sex(k),      m.age(k),   m.dist(k),
+                     m.surf(k),   m.type(k),   m.win(k),      m.place(k), m.show(k),
+                     m.winnerId(k), m.owner(k), m.purse(k), m.speed(k)};
 }
 
 }  // namespace hoofmark

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "GridStore.h"
+#include "Matches.h"
 #include "NumberFormat.h"
 #include "WeekTables.h"
 
@@ -47,11 +48,9 @@ void sizeGridForBatch(GridStore& grid, Number base, Number n);
 void writeResultRow(GridStore& grid, int r, const ResultRow& row, Number week,
                     const NumberFormat& format, const std::string* marked = nullptr);
 
-// The rows of the week tables, the horse-match and track-match tables and the
-// race-name store.
+// The rows of the week tables, and of a kind's match tables (the horse-match and
+// track-match tables and the race-name store).
 ResultRow weekRow(const WeekTables& t, Number i);
-ResultRow horseMatchRow(const WeekTables& t, Number k);
-ResultRow trackMatchRow(const WeekTables& t, Number k);
-ResultRow raceNameRow(const WeekTables& t, Number k);
+ResultRow matchRow(const WeekTables& t, MatchKind kind, Number k);
 
 }  // namespace hoofmark

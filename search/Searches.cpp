@@ -5,9 +5,11 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Columns.h"
+#include "Matches.h"
 #include "Numbers.h"
 #include "ResultRow.h"
 #include "WeekStep.h"
@@ -188,14 +190,13 @@ SearchEnd weekSearch(SearchScope& s, bool g1Only) {
     return finish(s, end);
 }
 
-// Writes entries 1 to n of a match table from grid row 1 on, in one batch.
-template <class RowOf, class WeekOf>
-void writeMatches(SearchScope& s, Number n, RowOf rowOf, WeekOf weekOf,
-                  const std::string* marked = nullptr) {
+// Writes entries 1 to n of a kind's match tables from grid row 1 on, in one batch.
+void writeMatches(SearchScope& s, Number n, MatchKind kind, const std::string* marked = nullptr) {
     GridStore& grid = s.screen.grid();
     sizeGridForBatch(grid, 0, n);
     for (Number k = 1; k <= n; ++k) {
-        writeResultRow(grid, static_cast<int>(k), rowOf(s.tables, k), weekOf(k), s.numbers, marked);
+        writeResultRow(grid, static_cast<int>(k), matchRow(s.tables, kind, k),
+                       matchTables(std::as_const(s.tables), kind).week(k), s.numbers, marked);
     }
 }
 
@@ -244,7 +245,7 @@ SearchEnd searchByTrack(SearchScope& s) {
     std::string failure;
     const SearchEnd end = walkWeeks(s, failure, [](Number) {});
     return finishMatches(s, end, failure, nullptr, t.aqua > 0, [&] {
-        writeMatches(s, t.aqua, trackMatchRow, [&t](Number k) { return t.trackweek(k); });
+        writeMatches(s, t.aqua, MatchKind::Track);
     });
 }
 
@@ -260,8 +261,7 @@ SearchEnd searchByHorse(SearchScope& s) {
     std::string failure;
     const SearchEnd end = walkWeeks(s, failure, [](Number) {});
     return finishMatches(s, end, failure, kHorseNotFoundMessage, t.em > 1, [&] {
-        writeMatches(
-            s, t.em - 1, horseMatchRow, [&t](Number k) { return t.hweek(k); }, &t.searchhname);
+        writeMatches(s, t.em - 1, MatchKind::Horse, &t.searchhname);
     });
 }
 
@@ -277,37 +277,10 @@ SearchEnd searchByRaceName(SearchScope& s) {
     std::string failure;
     const SearchEnd end = walkWeeks(s, failure, [&t](Number loaded) { racesearcher(t, loaded); });
     return finishMatches(s, end, failure, kRaceNotFoundMessage, t.namecount > 1, [&] {
-        writeMatches(s, t.namecount - 1, raceNameRow, [&t](Number k) { return t.sweek(k); });
+        writeMatches(s, t.namecount - 1, MatchKind::RaceName);
     });
 }
 
-void racesearcher(WeekTables& t, Number loadedWeek) {
-    for (Number i = 1; i <= t.m - 1; ++i) {
-        if (t.rname(i) != t.searchname) continue;
-        if (t.namecount > static_cast<Number>(kTableSize)) {
-            throw LimitError("More than " + std::to_string(kTableSize) +
-                             " races were found for the race name by week " +
-                             numberText(loadedWeek) + "; the first " + std::to_string(kTableSize) +
-                             " are listed. Search fewer weeks.");
-        }
-        const Number k = t.namecount;
-        t.sname(k) = t.rname(i);
-        t.sid(k) = t.RID(i);
-        t.ssex(k) = t.rsex(i);
-        t.sage(k) = t.raage(i);
-        t.sdist(k) = t.rdist(i);
-        t.ssurf(k) = t.rsurf(i);
-        t.stype(k) = t.ratype(i);
-        t.swhorse(k) = t.winhorse(i);
-        t.sphorse(k) = t.placehorse(i);
-        t.sshorse(k) = t.showhorse(i);
-        t.swid(k) = t.winid(i);
-        t.swown(k) = t.winown(i);
-        t.spurse(k) = t.rapurse(i);
-        t.sspeed(k) = t.winspeed(i);
-        t.sweek(k) = loadedWeek;
-        t.namecount = k + 1;
-    }
-}
+void racesearcher(WeekTables& t, Number loadedWeek) { collectRaceNameMatches(t, loadedWeek); }
 
 }  // namespace hoofmark

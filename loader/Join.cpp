@@ -1,0 +1,100 @@
+// The join, results races matched to the kept races strictly in page order, and
+// every kind of match collected from the joined races.
+#include <string>
+#include <string_view>
+
+#include "Matches.h"
+#include "Numbers.h"
+#include "WeekLoader.h"
+
+namespace hoofmark {
+
+namespace {
+
+// The match tables hold kTableSize entries; a search that finds more stops here.
+[[noreturn]] void throwTooManyMatches(Number w, const char* searched) {
+    throw LimitError("More than " + std::to_string(kTableSize) + " races were found for the " +
+                     searched + " by week " + numberText(w) + "; the first " +
+                     std::to_string(kTableSize) + " are listed. Search fewer weeks.");
+}
+
+}  // namespace
+
+void WeekLoader::join(WeekTables& t, Number w, int races) {
+    const Number kept = t.q - 1;
+    t.q = 1;
+    t.m = 1;
+    for (int k = 1; k <= races; ++k) {
+        if (!(t.q <= kept && t.RID(t.q) == t.resultrid(k))) continue;
+        const Number m = t.m;
+        const Number q = t.q;
+        // Places the race did not fill stay empty.
+        const int finishers = static_cast<int>(t.finishers(k));
+        const std::string_view empty;
+        t.winhorse(m) = finishers >= 1 ? t.finhorse(1, k) : empty;
+        t.placehorse(m) = finishers >= 2 ? t.finhorse(2, k) : empty;
+        t.showhorse(m) = finishers >= 3 ? t.finhorse(3, k) : empty;
+        t.winid(m) = finishers >= 1 ? t.finid(1, k) : 0;
+        t.winown(m) = finishers >= 1 ? t.finown(1, k) : empty;
+        t.winspeed(m) = finishers >= 1 ? t.finspeed(1, k) : 0;
+
+        collectJoinedMatches(t, w, m, finishers);
+        t.m = m + 1;
+        t.q = q + 1;
+    }
+}
+
+void keepMatch(WeekTables& t, MatchKind kind, Number entry, Number race, Number week) {
+    const MatchTables<WeekTables> to = matchTables(t, kind);
+    to.name(entry) = t.rname(race);
+    to.raceId(entry) = t.RID(race);
+    to.sex(entry) = t.rsex(race);
+    to.age(entry) = t.raage(race);
+    to.dist(entry) = t.rdist(race);
+    to.surf(entry) = t.rsurf(race);
+    to.type(entry) = t.ratype(race);
+    to.win(entry) = t.winhorse(race);
+    to.place(entry) = t.placehorse(race);
+    to.show(entry) = t.showhorse(race);
+    to.winnerId(entry) = t.winid(race);
+    to.owner(entry) = t.winown(race);
+    to.purse(entry) = t.rapurse(race);
+    to.speed(entry) = kind == MatchKind::Track ? roundToNumber(t.winspeed(race), 1) : t.winspeed(race);
+    to.week(entry) = week;
+}
+
+void collectJoinedMatches(WeekTables& t, Number w, Number m, int finishers) {
+    if (isSet(t.horsesearching)) {
+        // Only places the race filled can match, so an empty name never matches
+        // the empty places of a race with fewer than three finishers.
+        const std::string& horse = t.searchhname;
+        const bool placed = (finishers >= 1 && horse == t.winhorse(m)) ||
+                            (finishers >= 2 && horse == t.placehorse(m)) ||
+                            (finishers >= 3 && horse == t.showhorse(m));
+        if (placed) {
+            if (t.em > static_cast<Number>(kTableSize)) throwTooManyMatches(w, "horse");
+            keepMatch(t, MatchKind::Horse, t.em, m, w);
+            t.em += 1;
+        }
+    }
+    if (isSet(t.tracksearching)) {
+        t.trackfraction = trackPart(t.RID(m), w);
+        if (t.trackfraction == t.tracktarget) {
+            if (t.vvv >= static_cast<Number>(kTableSize)) throwTooManyMatches(w, "track");
+            t.vvv += 1;
+            keepMatch(t, MatchKind::Track, t.vvv, m, w);
+            t.aqua += 1;
+        }
+    }
+}
+
+void collectRaceNameMatches(WeekTables& t, Number loadedWeek) {
+    for (Number i = 1; i <= t.m - 1; ++i) {
+        if (t.rname(i) != t.searchname) continue;
+        if (t.namecount > static_cast<Number>(kTableSize)) throwTooManyMatches(loadedWeek, "race name");
+        keepMatch(t, MatchKind::RaceName, t.namecount, i, loadedWeek);
+        t.namecount += 1;
+    }
+}
+
+}  // namespace hoofmark
