@@ -122,7 +122,7 @@ class Form1 final : public QMainWindow, public Screen {
     QAction* mnuFileWrite_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QWidget* client_ = nullptr;
-    QString lastCaption_;  // the week shown in Label7 last
+    QString lastCaption_;    // the week shown in Label7 last
     qint64 lastEvents_ = 0;  // when the window last handled its events in a search
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

@@ -30,9 +30,8 @@ void Form1::buildGridCommands() {
     }
     connect(Grd1, &FrozenTableView::headerClicked, this, [this](int column) {
         // A second click on the same column turns its order round.
-        sortOrder_ = column == sortColumn_ && sortOrder_ == Qt::AscendingOrder
-                         ? Qt::DescendingOrder
-                         : Qt::AscendingOrder;
+        sortOrder_ = column == sortColumn_ && sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                               : Qt::AscendingOrder;
         sortByColumn(column);
     });
     Grd1->setHeadersClickable(true);

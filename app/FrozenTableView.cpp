@@ -28,8 +28,10 @@ class WholeTextTips final : public QStyledItemDelegate {
         // The room the style leaves for the text, less its margins.
         const QRect room =
             view->style()->subElementRect(QStyle::SE_ItemViewItemText, &item, view->viewport());
-        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &item, view) + 1;
-        if (!text.isEmpty() && item.fontMetrics.horizontalAdvance(text) > room.width() - 2 * margin) {
+        const int margin =
+            view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &item, view) + 1;
+        if (!text.isEmpty() &&
+            item.fontMetrics.horizontalAdvance(text) > room.width() - 2 * margin) {
             QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
         } else {
             QToolTip::hideText();

@@ -148,7 +148,8 @@ void GridModel::sort(int column, Qt::SortOrder order) {
         const int rows = store_.Rows();
         std::vector<int> filled;
         std::vector<int> empty;
-        for (int row = 1; row < rows; ++row) (holdsText(store_, row) ? filled : empty).push_back(row);
+        for (int row = 1; row < rows; ++row)
+            (holdsText(store_, row) ? filled : empty).push_back(row);
         std::vector<SortKey> keys(static_cast<std::size_t>(rows));
         for (int row : filled) {
             const QString text = QString::fromStdString(store_.cell(row, column).text);

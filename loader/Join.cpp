@@ -59,7 +59,8 @@ void keepMatch(WeekTables& t, MatchKind kind, Number entry, Number race, Number 
     to.winnerId(entry) = t.winid(race);
     to.owner(entry) = t.winown(race);
     to.purse(entry) = t.rapurse(race);
-    to.speed(entry) = kind == MatchKind::Track ? roundToNumber(t.winspeed(race), 1) : t.winspeed(race);
+    to.speed(entry) =
+        kind == MatchKind::Track ? roundToNumber(t.winspeed(race), 1) : t.winspeed(race);
     to.week(entry) = week;
 }
 
@@ -91,7 +92,8 @@ void collectJoinedMatches(WeekTables& t, Number w, Number m, int finishers) {
 void collectRaceNameMatches(WeekTables& t, Number loadedWeek) {
     for (Number i = 1; i <= t.m - 1; ++i) {
         if (t.rname(i) != t.searchname) continue;
-        if (t.namecount > static_cast<Number>(kTableSize)) throwTooManyMatches(loadedWeek, "race name");
+        if (t.namecount > static_cast<Number>(kTableSize))
+            throwTooManyMatches(loadedWeek, "race name");
         keepMatch(t, MatchKind::RaceName, t.namecount, i, loadedWeek);
         t.namecount += 1;
     }

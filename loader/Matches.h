@@ -24,18 +24,17 @@ template <class Tables>
 MatchTables<Tables> matchTables(Tables& t, MatchKind kind) {
     switch (kind) {
         case MatchKind::Horse:
-            return {t.hname,  t.hsex,    t.hage,    t.hdist,  t.hsurf,  t.htype,
-                    t.hwhorse, t.hphorse, t.hshorse, t.hwown, t.hpurse, t.hoid,
-                    t.hwid,   t.hspeed,  t.hweek};
+            return {t.hname,   t.hsex,  t.hage,   t.hdist, t.hsurf, t.htype,  t.hwhorse, t.hphorse,
+                    t.hshorse, t.hwown, t.hpurse, t.hoid,  t.hwid,  t.hspeed, t.hweek};
         case MatchKind::Track:
-            return {t.trackname, t.tracksex,  t.trackage,  t.trackdist,  t.tracksurf,
-                    t.tracktype, t.trackwin,  t.trackplace, t.trackshow, t.trackown,
-                    t.trackpurse, t.trackrid, t.trackid,   t.trackspeed, t.trackweek};
+            return {t.trackname,  t.tracksex, t.trackage,   t.trackdist,  t.tracksurf,
+                    t.tracktype,  t.trackwin, t.trackplace, t.trackshow,  t.trackown,
+                    t.trackpurse, t.trackrid, t.trackid,    t.trackspeed, t.trackweek};
         case MatchKind::RaceName:
             break;
     }
-    return {t.sname,   t.ssex,    t.sage,    t.sdist, t.ssurf, t.stype, t.swhorse, t.sphorse,
-            t.sshorse, t.swown,   t.spurse,  t.sid,   t.swid,  t.sspeed, t.sweek};
+    return {t.sname,   t.ssex,  t.sage,   t.sdist, t.ssurf, t.stype,  t.swhorse, t.sphorse,
+            t.sshorse, t.swown, t.spurse, t.sid,   t.swid,  t.sspeed, t.sweek};
 }
 
 // Copies joined race `race` of the week tables, run in `week`, into entry `entry`

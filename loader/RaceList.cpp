@@ -95,13 +95,13 @@ void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape) {
             }
         }
     } catch (const FieldError& error) {
-        throw LoadError(
-            w,
-            "the week page " + withoutCredentials(weekAddress(w)) + " (saved as " +
-                scratchPath().string() + ")",
-            record.where(),
-            std::string(error.what()) + "; the page should hold " + std::to_string(shape.records) +
-                " race records of " + std::to_string(kPageRecordFields) + " fields");
+        throw LoadError(w,
+                        "the week page " + withoutCredentials(weekAddress(w)) + " (saved as " +
+                            scratchPath().string() + ")",
+                        record.where(),
+                        std::string(error.what()) + "; the page should hold " +
+                            std::to_string(shape.records) + " race records of " +
+                            std::to_string(kPageRecordFields) + " fields");
     }
     t.shownraces += t.q - 1;
 }

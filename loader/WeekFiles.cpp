@@ -26,7 +26,9 @@ struct Descriptor {
     }
 };
 
-std::string couldNotWrite(int error) { return "it could not be written (" + describeErrno(error) + ")"; }
+std::string couldNotWrite(int error) {
+    return "it could not be written (" + describeErrno(error) + ")";
+}
 
 }  // namespace
 
@@ -37,7 +39,8 @@ std::string writeWholeFile(const std::filesystem::path& path, const std::string&
     // An existing file is written over and then cut to the new length rather than
     // emptied first: a file system that sees a file emptied and written again
     // (ext4) sends it to the disk on closing, which cost about a millisecond a week.
-    Descriptor file{::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    Descriptor file{
+        ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
     off_t before = 0;  // the old length
     bool replace = false;
     if (file.fd >= 0) {
@@ -92,8 +95,10 @@ std::string FileBuffer::readFile(const std::filesystem::path& path, std::size_t 
     Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
     if (file.fd < 0) return "it could not be opened (" + describeErrno(errno) + ")";
     struct stat status {};
-    if (::fstat(file.fd, &status) != 0) return "it could not be read (" + describeErrno(errno) + ")";
-    if (!S_ISREG(status.st_mode)) return "it is not a regular file (a folder, FIFO, device or socket)";
+    if (::fstat(file.fd, &status) != 0)
+        return "it could not be read (" + describeErrno(errno) + ")";
+    if (!S_ISREG(status.st_mode))
+        return "it is not a regular file (a folder, FIFO, device or socket)";
     auto tooLarge = [maxBytes] {
         return "it holds more than " + std::to_string(maxBytes / (1024 * 1024)) +
                " MB, far more than a week's file";

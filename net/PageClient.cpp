@@ -236,7 +236,8 @@ struct PageClient::Impl {
             curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
             if (location && *location) {
                 const std::string next = location;
-                if (!isWebScheme(schemeOf(next))) return finish(t, fetchfailure::schemeRefused(next));
+                if (!isWebScheme(schemeOf(next)))
+                    return finish(t, fetchfailure::schemeRefused(next));
                 if (t.redirects == kMaxRedirects) {
                     return finish(t, fetchfailure::tooManyRedirects(kMaxRedirects));
                 }

@@ -83,9 +83,9 @@ ResultRow weekRow(const WeekTables& t, Number i) {
 
 ResultRow matchRow(const WeekTables& t, MatchKind kind, Number k) {
     const MatchTables<const WeekTables> m = matchTables(t, kind);
-    return ResultRow{m.name(k),   m.raceId(k), m.sex(k),      m.age(k),   m.dist(k),
-                     m.surf(k),   m.type(k),   m.win(k),      m.place(k), m.show(k),
-                     m.winnerId(k), m.owner(k), m.purse(k), m.speed(k)};
+    return ResultRow{m.name(k),     m.raceId(k), m.sex(k),   m.age(k),   m.dist(k),
+                     m.surf(k),     m.type(k),   m.win(k),   m.place(k), m.show(k),
+                     m.winnerId(k), m.owner(k),  m.purse(k), m.speed(k)};
 }
 
 }  // namespace hoofmark

@@ -244,9 +244,8 @@ SearchEnd searchByTrack(SearchScope& s) {
 
     std::string failure;
     const SearchEnd end = walkWeeks(s, failure, [](Number) {});
-    return finishMatches(s, end, failure, nullptr, t.aqua > 0, [&] {
-        writeMatches(s, t.aqua, MatchKind::Track);
-    });
+    return finishMatches(s, end, failure, nullptr, t.aqua > 0,
+                         [&] { writeMatches(s, t.aqua, MatchKind::Track); });
 }
 
 SearchEnd searchByHorse(SearchScope& s) {
@@ -260,9 +259,8 @@ SearchEnd searchByHorse(SearchScope& s) {
 
     std::string failure;
     const SearchEnd end = walkWeeks(s, failure, [](Number) {});
-    return finishMatches(s, end, failure, kHorseNotFoundMessage, t.em > 1, [&] {
-        writeMatches(s, t.em - 1, MatchKind::Horse, &t.searchhname);
-    });
+    return finishMatches(s, end, failure, kHorseNotFoundMessage, t.em > 1,
+                         [&] { writeMatches(s, t.em - 1, MatchKind::Horse, &t.searchhname); });
 }
 
 SearchEnd searchByRaceName(SearchScope& s) {
@@ -276,9 +274,8 @@ SearchEnd searchByRaceName(SearchScope& s) {
 
     std::string failure;
     const SearchEnd end = walkWeeks(s, failure, [&t](Number loaded) { racesearcher(t, loaded); });
-    return finishMatches(s, end, failure, kRaceNotFoundMessage, t.namecount > 1, [&] {
-        writeMatches(s, t.namecount - 1, MatchKind::RaceName);
-    });
+    return finishMatches(s, end, failure, kRaceNotFoundMessage, t.namecount > 1,
+                         [&] { writeMatches(s, t.namecount - 1, MatchKind::RaceName); });
 }
 
 void racesearcher(WeekTables& t, Number loadedWeek) { collectRaceNameMatches(t, loadedWeek); }

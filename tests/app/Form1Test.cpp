@@ -3,10 +3,10 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
-#include <QIcon>
-#include <QImage>
 #include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -6,9 +6,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QMenu>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -43,7 +43,7 @@ class ModalScript final {
     void clear() { seen_.clear(); }
 
     std::deque<std::optional<QString>> answers;
-    std::deque<QString> fileNames;   // none left: the dialog is cancelled
+    std::deque<QString> fileNames;    // none left: the dialog is cancelled
     std::deque<QString> menuChoices;  // an entry's text without "&"; none left: closed
     QStringList menuSeen;             // the entries of the last menu, without "&"
 

@@ -147,7 +147,6 @@ TEST_F(WorkplaceTest, ExportDataWritesTheCommandLinesCsvByteForByteInTheOrderSho
     EXPECT_NE(text.substr(secondLine, text.find('\n', secondLine) - secondLine).find(firstWinner),
               std::string::npos);
     EXPECT_EQ(text.size(), testing::TempDir::readFile(file).size());
-
 }
 
 TEST_F(WorkplaceTest, CopyPutsTheSelectedCellsOnTheClipboardAsTabSeparatedLines) {
@@ -332,8 +331,8 @@ TEST_F(WorkplaceTest, CaptionsFitTheirBoxesAndHeadersStayPlain) {
     for (QWidget* widget : captioned) {
         auto* label = qobject_cast<QLabel*>(widget);
         const QString text = label ? label->text() : static_cast<WrapButton*>(widget)->text();
-        const QSize room = label ? label->contentsRect().size()
-                                 : static_cast<WrapButton*>(widget)->captionRoom();
+        const QSize room =
+            label ? label->contentsRect().size() : static_cast<WrapButton*>(widget)->captionRoom();
         const QFontMetrics metrics(widget->font());
         const QRect needed =
             metrics.boundingRect(QRect(QPoint(0, 0), room), Qt::TextWordWrap, text);

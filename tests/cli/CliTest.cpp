@@ -98,9 +98,9 @@ class CliTest : public ::testing::Test {
 
     testing::Finished cli(std::vector<std::string> args, const std::string& input = "") {
         args.insert(args.begin(), {"--server", "http://127.0.0.1:" + std::to_string(port)});
-        return testing::runProgram(HOOFMARK_CLI, args, dir.path(), input,
-                                   {{"LC_ALL", "C"}, {"HOOFMARK_SERVER", ""},
-                                    {"HOOFMARK_CACHE_DIR", "off"}});
+        return testing::runProgram(
+            HOOFMARK_CLI, args, dir.path(), input,
+            {{"LC_ALL", "C"}, {"HOOFMARK_SERVER", ""}, {"HOOFMARK_CACHE_DIR", "off"}});
     }
 
     // The rows the game's graded races of the weeks give, where keep says so.
@@ -271,7 +271,10 @@ TEST_F(CliTest, PagesFetchedAheadChangeNothingOfWhatASearchPrintsOrSaves) {
         // The walk stops at a week whose results file is missing, while a later
         // page, fetched ahead, failed too: only the week reached is reported.
         {"failure_ahead_never_reached", {"g1", "2009", "2030"}, {"2016.zip"}, 2, "2016"},
-        {"horse_search_fails_in_the_middle", {"horse", "2009", "2037", placedRace().win}, {}, 2,
+        {"horse_search_fails_in_the_middle",
+         {"horse", "2009", "2037", placedRace().win},
+         {},
+         2,
          "2030"},
     };
     for (const Case& c : cases) {
@@ -285,7 +288,8 @@ TEST_F(CliTest, PagesFetchedAheadChangeNothingOfWhatASearchPrintsOrSaves) {
             const std::string saved = dir.read("weekpage.txt");
             EXPECT_EQ(run.exitStatus, c.exitStatus) << c.name << " " << readAhead << run.err;
             if (*c.failedWeek) {
-                EXPECT_NE(run.err.find(std::string("ERROR!!: Week ") + c.failedWeek), std::string::npos)
+                EXPECT_NE(run.err.find(std::string("ERROR!!: Week ") + c.failedWeek),
+                          std::string::npos)
                     << c.name << " " << readAhead << ": " << run.err;
             }
             if (!oneAtATime) {
@@ -304,10 +308,9 @@ TEST_F(CliTest, PagesFetchedAheadChangeNothingOfWhatASearchPrintsOrSaves) {
 TEST_F(CliTest, RowsThatCannotBeWrittenEndTheRunWith74AndNeverDone) {
     const std::string address = "http://127.0.0.1:" + std::to_string(port);
     auto shell = [&](const std::string& script) {
-        return testing::runProgram("/bin/bash", {"-c", script, HOOFMARK_CLI, address}, dir.path(),
-                                   "",
-                                   {{"LC_ALL", "C"}, {"HOOFMARK_SERVER", ""},
-                                    {"HOOFMARK_CACHE_DIR", "off"}});
+        return testing::runProgram(
+            "/bin/bash", {"-c", script, HOOFMARK_CLI, address}, dir.path(), "",
+            {{"LC_ALL", "C"}, {"HOOFMARK_SERVER", ""}, {"HOOFMARK_CACHE_DIR", "off"}});
     };
     // A full disk.
     const testing::Finished full = shell("\"$0\" --server \"$1\" week 601 650 > /dev/full");

@@ -1,6 +1,5 @@
 // The week loader Main over small pages and results files in a temporary folder.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <functional>
@@ -557,7 +556,8 @@ TEST_F(WeekLoaderTest, OnlyARegularResultsFileOfAtMost64MegabytesIsRead) {
             ADD_FAILURE() << c.name << ": no error";
         } catch (const LoadError& error) {
             EXPECT_EQ(error.place(), "the results file " + results.string()) << c.name;
-            EXPECT_NE(error.cause().find(c.cause), std::string::npos) << c.name << ": " << error.cause();
+            EXPECT_NE(error.cause().find(c.cause), std::string::npos)
+                << c.name << ": " << error.cause();
         }
     }
     // A file of exactly 64 MB is read: a valid week followed by blanks.
@@ -582,7 +582,8 @@ TEST_F(WeekLoaderTest, TheSavedPageNeverGoesThroughALinkOrIntoAnotherFile) {
     } cases[] = {
         {"symbolic_link", [&] { std::filesystem::create_symlink(mine, scratch); }},
         {"hard_link", [&] { std::filesystem::create_hard_link(mine, scratch); }},
-        {"dangling_link", [&] { std::filesystem::create_symlink(outside.path() / "new", scratch); }},
+        {"dangling_link",
+         [&] { std::filesystem::create_symlink(outside.path() / "new", scratch); }},
         {"fifo", [&] { ASSERT_EQ(::mkfifo(scratch.c_str(), 0600), 0); }},
         {"longer_file", [&] { dir.write(kScratchFileName, std::string(page.size() * 2, 'x')); }},
     };
@@ -603,7 +604,8 @@ TEST(WeekLoaderWithoutThreadsTest, LoadsAndFailsAsWithTheSideThread) {
     // found no thread to be had and read each results file itself.
     const std::string page = makeWeekPage(840, {{2, {}}, {40, {}}});
     const std::string good = makeResultsFile(
-        840, {{"601.0102", podium("Zenyatta", "Rachel", "Blame")}, {"601.0310", podium("A", "B", "C")}});
+        840,
+        {{"601.0102", podium("Zenyatta", "Rachel", "Blame")}, {"601.0310", podium("A", "B", "C")}});
     std::string bad = good;
     bad.replace(bad.find("Zenyatta\",") + 10, 1, "x");  // the winner's ID is no number
     struct Outcome {
@@ -629,7 +631,8 @@ TEST(WeekLoaderWithoutThreadsTest, LoadsAndFailsAsWithTheSideThread) {
             } catch (const LoadError& error) {
                 outcome.error = error.what();
                 const std::size_t dirAt = outcome.error.find(dir.path().string());
-                if (dirAt != std::string::npos) outcome.error.erase(dirAt, dir.path().string().size());
+                if (dirAt != std::string::npos)
+                    outcome.error.erase(dirAt, dir.path().string().size());
             }
             outcomes.push_back(outcome);
         }

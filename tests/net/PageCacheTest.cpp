@@ -2,7 +2,6 @@
 // are not fetched again, anything else is; damaged entries are fetched again, and
 // a reader never sees half of a page being written.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <atomic>
@@ -31,18 +30,18 @@ using testing::podium;
 class PageCacheTest : public ::testing::Test {
   protected:
     PageCacheTest() {
-        server.http().Get("/hr/runtime/week.asp", [this](const httplib::Request& request,
-                                                         httplib::Response& response) {
-            std::lock_guard lock(mutex);
-            const std::string week = request.get_param_value("week");
-            ++asked[week];
-            auto found = pages.find(week);
-            if (found == pages.end()) {
-                response.status = 404;
-            } else {
-                response.set_content(found->second, "text/plain");
-            }
-        });
+        server.http().Get("/hr/runtime/week.asp",
+                          [this](const httplib::Request& request, httplib::Response& response) {
+                              std::lock_guard lock(mutex);
+                              const std::string week = request.get_param_value("week");
+                              ++asked[week];
+                              auto found = pages.find(week);
+                              if (found == pages.end()) {
+                                  response.status = 404;
+                              } else {
+                                  response.set_content(found->second, "text/plain");
+                              }
+                          });
         for (const char* week : {"601", "608", "615"}) {
             pages[week] = makeWeekPage(840, {{2, {}}});
             dir.write(std::string(week) + ".zip",
@@ -113,7 +112,7 @@ TEST_F(PageCacheTest, ASecondSearchAsksTheServerForNothingAndStillSavesEachPage)
 
 TEST_F(PageCacheTest, AWeekThatDidNotLoadIsFetchedEveryTime) {
     std::filesystem::remove(dir.path() / "615.zip");  // not run yet
-    pages["622"] = pages["601"];  // its results file is fine, the page is short
+    pages["622"] = pages["601"];                      // its results file is fine, the page is short
     pages["622"].resize(pages["622"].size() / 2);
     dir.write("622.zip", makeResultsFile(840, {}));
     for (int round = 1; round <= 2; ++round) {
@@ -138,7 +137,8 @@ TEST_F(PageCacheTest, DamagedTruncatedOrForeignEntriesAreFetchedAgainNeverAnErro
              bytes[bytes.size() - 100] ^= 1;
              testing::TempDir::writeFile(entry, bytes);
          }},
-        {"truncated", [&] { testing::TempDir::writeFile(entry, whole.substr(0, whole.size() / 2)); }},
+        {"truncated",
+         [&] { testing::TempDir::writeFile(entry, whole.substr(0, whole.size() / 2)); }},
         {"empty", [&] { testing::TempDir::writeFile(entry, ""); }},
         {"another_weeks_entry",
          [&] { testing::TempDir::writeFile(entry, testing::TempDir::readFile(entryOf(608))); }},

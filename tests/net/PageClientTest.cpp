@@ -2,7 +2,6 @@
 // every way a fetch fails, answers as servers frame them, kept-alive connections,
 // and the addresses it refuses.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <algorithm>
@@ -100,7 +99,7 @@ class PageClientTest : public ::testing::Test {
 
 TEST_F(PageClientTest, MainLoadsAWeekOverHttpAndKeepsThePageOnDisk) {
     auto loader = loaderFor(server.address());
-    
+
     t->week(1) = 601;
     loader->Main(*t);
     EXPECT_EQ(captions, std::vector<std::string>{"601"});
@@ -109,18 +108,15 @@ TEST_F(PageClientTest, MainLoadsAWeekOverHttpAndKeepsThePageOnDisk) {
     EXPECT_EQ(fixedText(t->RID(1), 4), "601.0102");
     EXPECT_EQ(dir.read(kScratchFileName), page + "\r\n");
     // A redirect is followed.
-    EXPECT_EQ(client.fetch(server.address() + "/hr/runtime/week.asp?week=700").body,
-              page);
+    EXPECT_EQ(client.fetch(server.address() + "/hr/runtime/week.asp?week=700").body, page);
     // A page past the size limit is given up.
     PageClient small = clientOf(300ms, 1000);
-    const FetchResult tooLarge =
-        small.fetch(server.address() + "/hr/runtime/week.asp?week=601");
+    const FetchResult tooLarge = small.fetch(server.address() + "/hr/runtime/week.asp?week=601");
     EXPECT_EQ(tooLarge.body, "");
     EXPECT_NE(tooLarge.error.find("more than 1000 bytes"), std::string::npos) << tooLarge.error;
 }
 
 TEST_F(PageClientTest, FetchFailuresEndTheWeekWithTheirCause) {
-    
     // Transfers broken off after 400 of the page's 840 records, with and without
     // the page's length announced, by a reset or an orderly close.
     const std::string part = firstLines(page, 400);
@@ -337,8 +333,7 @@ TEST(PageClientAddressTest, NoMessageShowsAUserNameOrPassword) {
         ADD_FAILURE() << "no error";
     } catch (const LoadError& error) {
         EXPECT_EQ(std::string(error.what()).find("secret"), std::string::npos) << error.what();
-        EXPECT_NE(error.place().find(closed), std::string::npos)
-            << error.place();
+        EXPECT_NE(error.place().find(closed), std::string::npos) << error.place();
     }
 }
 

@@ -36,7 +36,8 @@ class CountingServer {
                 ports.insert(request.remote_port);
                 asked.push_back(name);
                 mostAtOnce = std::max(mostAtOnce, ++atOnce);
-                if (name.starts_with("held")) released.wait_for(lock, 10s, [this] { return !holding; });
+                if (name.starts_with("held"))
+                    released.wait_for(lock, 10s, [this] { return !holding; });
             }
             std::this_thread::sleep_for(delay);
             {

@@ -112,19 +112,19 @@ GameServer::GameServer(const GameData& data, ServeOptions options) : data_(data)
     http_.set_tcp_nodelay(true);
     http_.set_keep_alive_timeout(1);  // keeps a stop short while a client holds on
     if (options.delay.count() > 0) {
-        http_.set_pre_routing_handler([delay = options.delay](const httplib::Request&,
-                                                              httplib::Response&) {
-            std::this_thread::sleep_for(delay);
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
+        http_.set_pre_routing_handler(
+            [delay = options.delay](const httplib::Request&, httplib::Response&) {
+                std::this_thread::sleep_for(delay);
+                return httplib::Server::HandlerResponse::Unhandled;
+            });
     }
 
-    http_.Get(kWeekPath, [this, gzip = options.gzip](const httplib::Request& req,
-                                                     httplib::Response& res) {
-        const std::optional<int> week = weekOfQuery(req.get_param_value("week"));
-        if (!week) return notFound(res, "There is no such week in this game.");
-        sendPage(res, data_.weekPage(*week), gzip);
-    });
+    http_.Get(kWeekPath,
+              [this, gzip = options.gzip](const httplib::Request& req, httplib::Response& res) {
+                  const std::optional<int> week = weekOfQuery(req.get_param_value("week"));
+                  if (!week) return notFound(res, "There is no such week in this game.");
+                  sendPage(res, data_.weekPage(*week), gzip);
+              });
     http_.Get(kHorsePath, [this](const httplib::Request& req, httplib::Response& res) {
         std::optional<std::string> page = horsePage(data_, req.get_param_value("hossnum"));
         if (!page) return notFound(res, "There is no such horse.");

@@ -19,7 +19,7 @@ std::optional<std::string> horsePage(const GameData& data, const std::string& ho
 
 // How pages are served.
 struct ServeOptions final {
-    bool gzip = false;  // week pages compressed for a client that accepts gzip
+    bool gzip = false;                   // week pages compressed for a client that accepts gzip
     std::chrono::milliseconds delay{0};  // waited before each answer, as a far server would
 };
 

@@ -1,0 +1,18 @@
+// The window's measures and fonts, shared by its files.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+
+namespace hoofmark {
+
+inline constexpr int kClientWidthTwips = 10935;
+inline constexpr int kClientHeightTwips = 8055;
+
+// A place on the window given in twips, in pixels.
+QRect twips(int left, int top, int width, int height);
+
+// The window's sans-serif font, or the nearest in width where it is missing.
+QFont sansSerif(qreal points, bool bold);
+
+}  // namespace hoofmark
