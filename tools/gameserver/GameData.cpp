@@ -642,8 +642,38 @@ void GameData::writeRaceName(Writer& out, const RacePlan& plan, bool withMarkup)
     }
 }
 
-void GameData::writePageRecord(Writer& out, int track, int race, const RacePlan& plan,
-                               std::string_view weather) const {
+// A race of the week where the walk stands: its place, its plan and its track's day.
+struct GameData::RaceAt {
+    int record = 0;  // on the page and in the results file, from 1
+    int track = 0;
+    int race = 0;
+    RacePlan plan;
+    std::string_view weather;     // on the page
+    std::string_view dirt, turf;  // the going in the results file
+};
+
+template <class Visit>
+void GameData::forEachRace(int week, Visit&& visit) const {
+    const WeekShape shape = racesPerWeek(week);
+    RaceAt at;
+    for (at.track = 1; at.track <= shape.tracks; ++at.track) {
+        Random day(streamSeed(seed_, kTrackDayStream, week, at.track));
+        at.weather = day.pick(kWeather);
+        at.dirt = day.pick(kDirtConditions);
+        at.turf = day.pick(kTurfConditions);
+        for (at.race = 1; at.race <= shape.racesPerTrack; ++at.race) {
+            ++at.record;
+            at.plan = planRace(week, at.track, at.race, shape.racesPerTrack);
+            visit(static_cast<const RaceAt&>(at));
+        }
+    }
+}
+
+void GameData::writePageRecord(Writer& out, const RaceAt& at) const {
+    const int track = at.track;
+    const int race = at.race;
+    const RacePlan& plan = at.plan;
+    const std::string_view weather = at.weather;
     const bool graded = plan.stakes >= 0;
     out << tracks_[track - 1] << ','
         << (graded ? kGrades[stakes_[plan.stakes].grade] : kUngradedCodes[plan.kind]) << ',' << race
@@ -666,14 +696,7 @@ void GameData::appendWeekPage(int week, std::string& text) const {
     const WeekShape shape = racesPerWeek(week);
     text.reserve(text.size() + static_cast<std::size_t>(shape.records) * 140);
     Writer out(text);
-    for (int track = 1; track <= shape.tracks; ++track) {
-        Random day(streamSeed(seed_, kTrackDayStream, week, track));
-        const std::string_view weather = day.pick(kWeather);
-        for (int race = 1; race <= shape.racesPerTrack; ++race) {
-            writePageRecord(out, track, race, planRace(week, track, race, shape.racesPerTrack),
-                            weather);
-        }
-    }
+    forEachRace(week, [&](const RaceAt& at) { writePageRecord(out, at); });
 }
 
 std::string GameData::weekPage(int week) const {
@@ -682,8 +705,12 @@ std::string GameData::weekPage(int week) const {
     return page;
 }
 
-void GameData::writeRaceResults(Writer& out, int week, int record, int track, int race,
-                                const RacePlan& plan, std::string_view going) const {
+void GameData::writeRaceResults(Writer& out, int week, const RaceAt& at) const {
+    const int record = at.record;
+    const int track = at.track;
+    const int race = at.race;
+    const RacePlan& plan = at.plan;
+    const std::string_view going = plan.surface == kTurf ? at.turf : at.dirt;
     std::array<Runner, kMaxRunners> runners;
     const int count = runRace(week, record, plan, runners.data());
     Random detail(streamSeed(seed_, kDetailStream, week, record));
@@ -734,19 +761,7 @@ void GameData::appendResults(int week, std::string& text) const {
     text.reserve(text.size() + static_cast<std::size_t>(shape.records) * 1300);
     Writer out(text);
     out << "\"Results of week " << week << "\"\r\n";
-    int record = 0;
-    for (int track = 1; track <= shape.tracks; ++track) {
-        Random day(streamSeed(seed_, kTrackDayStream, week, track));
-        day.next();  // the weather on the page
-        const std::string_view dirt = day.pick(kDirtConditions);
-        const std::string_view turf = day.pick(kTurfConditions);
-        for (int race = 1; race <= shape.racesPerTrack; ++race) {
-            ++record;
-            const RacePlan plan = planRace(week, track, race, shape.racesPerTrack);
-            writeRaceResults(out, week, record, track, race, plan,
-                             plan.surface == kTurf ? turf : dirt);
-        }
-    }
+    forEachRace(week, [&](const RaceAt& at) { writeRaceResults(out, week, at); });
 }
 
 std::string GameData::results(int week) const {
@@ -756,44 +771,39 @@ std::string GameData::results(int week) const {
 }
 
 std::vector<GradedRace> GameData::gradedRaces(int week) const {
-    const WeekShape shape = racesPerWeek(week);
     std::vector<GradedRace> graded;
     std::array<Runner, kMaxRunners> runners;
-    int record = 0;
-    for (int track = 1; track <= shape.tracks; ++track) {
-        for (int race = 1; race <= shape.racesPerTrack; ++race) {
-            ++record;
-            const RacePlan plan = planRace(week, track, race, shape.racesPerTrack);
-            if (plan.stakes < 0) continue;
-            const Stakes& stakes = stakes_[plan.stakes];
-            GradedRace g;
-            g.record = record;
-            g.track = track;
-            g.race = race;
-            g.trackName = tracks_[track - 1];
-            g.grade = kGrades[stakes.grade];
-            g.name = stakes.name;
-            g.pageName = stakes.pageName;
-            g.age = kAges[plan.age];
-            g.sex = kSexes[plan.sex];
-            g.surface = kSurfaces[plan.surface];
-            g.distance = kDistances[plan.distance].text;
-            g.purse = std::to_string(plan.purse);
-            g.raceIdText = raceIdText(week, track, race);
-            g.finishers = runRace(week, record, plan, runners.data());
-            std::string* places[] = {&g.win, &g.place, &g.show};
-            for (int i = 0; i < 3 && i < g.finishers; ++i) {
-                *places[i] = horses_[runners[i].horse].name;
-            }
-            if (g.finishers > 0) {
-                const Horse& winner = horses_[runners[0].horse];
-                g.winnerId = winner.id;
-                g.winnerFigure = runners[0].figure;
-                g.winnerOwner = owners_[winner.owner];
-            }
-            graded.push_back(std::move(g));
+    forEachRace(week, [&](const RaceAt& at) {
+        const RacePlan& plan = at.plan;
+        if (plan.stakes < 0) return;
+        const Stakes& stakes = stakes_[plan.stakes];
+        GradedRace g;
+        g.record = at.record;
+        g.track = at.track;
+        g.race = at.race;
+        g.trackName = tracks_[at.track - 1];
+        g.grade = kGrades[stakes.grade];
+        g.name = stakes.name;
+        g.pageName = stakes.pageName;
+        g.age = kAges[plan.age];
+        g.sex = kSexes[plan.sex];
+        g.surface = kSurfaces[plan.surface];
+        g.distance = kDistances[plan.distance].text;
+        g.purse = std::to_string(plan.purse);
+        g.raceIdText = raceIdText(week, at.track, at.race);
+        g.finishers = runRace(week, at.record, plan, runners.data());
+        std::string* places[] = {&g.win, &g.place, &g.show};
+        for (int i = 0; i < 3 && i < g.finishers; ++i) {
+            *places[i] = horses_[runners[i].horse].name;
         }
-    }
+        if (g.finishers > 0) {
+            const Horse& winner = horses_[runners[0].horse];
+            g.winnerId = winner.id;
+            g.winnerFigure = runners[0].figure;
+            g.winnerOwner = owners_[winner.owner];
+        }
+        graded.push_back(std::move(g));
+    });
     return graded;
 }
 

@@ -90,6 +90,13 @@ class GameData final {
 
     struct RacePlan;
     struct Runner;
+    struct RaceAt;
+
+    // Visits every race of the week in page order with its plan and its track's
+    // day: the one walk that the week page, the results file and the graded races
+    // share, so that they cannot fall out of step.
+    template <class Visit>
+    void forEachRace(int week, Visit&& visit) const;
 
     void buildPeople(std::uint64_t seed);
     void buildHorses(std::uint64_t seed);
@@ -99,10 +106,8 @@ class GameData final {
     int runRace(int week, int record, const RacePlan& plan, Runner* runners) const;
     std::string raceIdText(int week, int track, int race) const;
     void writeRaceName(Writer& out, const RacePlan& plan, bool withMarkup) const;
-    void writePageRecord(Writer& out, int track, int race, const RacePlan& plan,
-                         std::string_view weather) const;
-    void writeRaceResults(Writer& out, int week, int record, int track, int race,
-                          const RacePlan& plan, std::string_view going) const;
+    void writePageRecord(Writer& out, const RaceAt& at) const;
+    void writeRaceResults(Writer& out, int week, const RaceAt& at) const;
 
     std::uint64_t seed_;
     std::vector<std::string> owners_, jockeys_, trainers_, tracks_;
