@@ -6,6 +6,7 @@
 // FIRST, LAST and TERM are the texts of the window's two week boxes and of its
 // race name, track or horse box. The rows go to standard output; messages go to
 // standard error as "TITLE: TEXT", and prompts are answered from standard input.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -269,6 +270,11 @@ int run(const Arguments& arguments) {
 }  // namespace hoofmark
 
 int main(int argc, char* argv[]) {
+    // Week pages and files of a few hundred kilobytes come and go every week: kept
+    // in the heap rather than given back to the system each time, they cost no
+    // page faults the next week.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
     // Output is checked write by write; a closed pipe is seen as EPIPE.
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
