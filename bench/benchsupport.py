@@ -8,6 +8,7 @@ import re
 import statistics
 import subprocess
 import sys
+import time
 import urllib.parse
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -165,3 +166,20 @@ def warm(paths):
 def fail_exit(error):
     print("%s: %s" % (os.path.basename(sys.argv[0]), error), file=sys.stderr)
     return 1
+
+
+def run_week_search(cli, url, data, first, last, options=(), cache="off"):
+    """Runs hoofmark-cli --format csv week FIRST LAST against url, in data, with
+    the page cache in `cache` ("off" for none); returns the wall time and the rows
+    printed. A run that does not end with "Done!" raises Failure."""
+    command = [cli, "--server", url, *options, "--format", "csv", "week", str(first), str(last)]
+    env = dict(os.environ, HOOFMARK_CACHE_DIR=cache)
+    start = time.perf_counter()
+    finished = subprocess.run(command, cwd=data, env=env, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE)
+    elapsed = time.perf_counter() - start
+    messages = finished.stderr.decode("utf-8", "replace").strip()
+    if finished.returncode != 0 or "Done: Done!" not in messages:
+        raise Failure("%s ended with status %d: %s"
+                      % (" ".join(command), finished.returncode, messages))
+    return elapsed, finished.stdout

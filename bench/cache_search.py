@@ -25,10 +25,8 @@ Run from the project root after scripts/setup.sh:
 import argparse
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -37,20 +35,6 @@ from compare_search import run_floor  # noqa: E402
 from read_ahead import DelayingProxy  # noqa: E402
 
 NAMES = ("floor", "cached", "nocache")
-
-
-def run_cli(cli, url, data, first, last, cache):
-    command = [cli, "--server", url, "--format", "csv", "week", str(first), str(last)]
-    env = dict(os.environ, HOOFMARK_CACHE_DIR=cache)
-    start = time.perf_counter()
-    finished = subprocess.run(command, cwd=data, env=env, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE)
-    elapsed = time.perf_counter() - start
-    messages = finished.stderr.decode("utf-8", "replace").strip()
-    if finished.returncode != 0 or "Done: Done!" not in messages:
-        raise bs.Failure("%s ended with status %d: %s"
-                         % (" ".join(command), finished.returncode, messages))
-    return elapsed, finished.stdout
 
 
 def main(argv=None):
@@ -84,7 +68,8 @@ def compare(args, data):
         proxy = DelayingProxy(server.host, server.port)
         proxy.delay = args.delay / 1000.0
         try:
-            first, rows = run_cli(cli, proxy.url, data, args.first, args.last, cache)
+            first, rows = bs.run_week_search(cli, proxy.url, data, args.first, args.last,
+                                             cache=cache)
             print("week search %d to %d: %d weeks; the first search through the proxy "
                   "(%d ms a request) took %.2f s and kept %d pages"
                   % (args.first, args.last, len(weeks), args.delay, first,
@@ -96,14 +81,14 @@ def compare(args, data):
                     if name == "floor":
                         elapsed, _ = run_floor(server, data, weeks)
                     elif name == "cached":
-                        elapsed, out = run_cli(cli, proxy.url, data, args.first, args.last,
-                                               cache)
+                        elapsed, out = bs.run_week_search(cli, proxy.url, data, args.first,
+                                                          args.last, cache=cache)
                         if out != rows:
                             raise bs.Failure("round %d: the cached search's rows differ"
                                              % number)
                     else:
-                        elapsed, _ = run_cli(cli, server.url, data, args.first, args.last,
-                                             "off")
+                        elapsed, _ = bs.run_week_search(cli, server.url, data, args.first,
+                                                        args.last)
                     seconds[name].append(elapsed)
                 print("round %d (%s): %s" % (number, ", ".join(order), "  ".join(
                     "%s %.3f s" % (name, seconds[name][-1]) for name in NAMES)))

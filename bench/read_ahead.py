@@ -25,11 +25,9 @@ import asyncio
 import os
 import shutil
 import socket
-import subprocess
 import sys
 import tempfile
 import threading
-import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -103,21 +101,6 @@ class DelayingProxy:
         self.thread.join(timeout=5)
 
 
-def run_cli(cli, url, data, first, last, read_ahead):
-    rows = os.path.join(data, "rows-%d.csv" % read_ahead)
-    command = [cli, "--server", url, "--read-ahead", str(read_ahead), "--format", "csv",
-               "week", str(first), str(last)]
-    start = time.perf_counter()
-    finished = subprocess.run(command, cwd=data, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE)
-    elapsed = time.perf_counter() - start
-    messages = finished.stderr.decode("utf-8", "replace").strip()
-    if finished.returncode != 0 or "Done: Done!" not in messages:
-        raise bs.Failure("%s ended with status %d: %s"
-                         % (" ".join(command), finished.returncode, messages))
-    return elapsed, finished.stdout
-
-
 def main(argv=None):
     parser = argparse.ArgumentParser(
         description=__doc__.split("\n\n")[0],
@@ -160,8 +143,9 @@ def compare(args, delays, data):
                 seconds = {name: [] for name in NAMES}
                 for number, order in enumerate(bs.round_orders(NAMES, args.rounds), start=1):
                     for name in order:
-                        elapsed, out = run_cli(cli, proxy.url, data, args.first, args.last,
-                                               READ_AHEAD[name])
+                        elapsed, out = bs.run_week_search(
+                            cli, proxy.url, data, args.first, args.last,
+                            ("--read-ahead", str(READ_AHEAD[name])))
                         if rows is None:
                             rows = out
                         elif out != rows:

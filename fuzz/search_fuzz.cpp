@@ -4,18 +4,16 @@
 // week, the search and the output format. A bad page or file must end in a
 // message, never in a crash, a read or write outside a table or the grid, or rows
 // that print control characters.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "Columns.h"
+#include "FuzzWeek.h"
 #include "GridText.h"
 #include "Numbers.h"
 #include "Searches.h"
@@ -24,12 +22,6 @@
 namespace {
 
 using namespace hoofmark;
-
-class OnePage final : public PageSource {
-  public:
-    FetchResult fetch(const std::string&) override { return {page, {}}; }
-    std::string page;
-};
 
 // The window's boxes set by the input; messages kept only as a count, prompts
 // answered with the week twice and then cancelled.
@@ -53,31 +45,12 @@ class FuzzScreen final : public Screen {
     std::unique_ptr<GridStore> store;
 };
 
-std::filesystem::path makeTempDir() {
-    char pattern[] = "/tmp/hoofmark-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern)) std::abort();
-    return pattern;
-}
-
-// The loader's folder is made before the loader, so that no file is written
-// anywhere else.
-struct Fixture {
-    ~Fixture() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-    std::filesystem::path dir = makeTempDir();
-    OnePage pages;
-    WeekLoader loader{pages, "http://fuzz", dir, nullptr};
-    std::unique_ptr<WeekTables> tables = std::make_unique<WeekTables>();
-};
-
 using SearchFn = SearchEnd (*)(SearchScope&);
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Fixture fixture;
+    static fuzzing::WeekFixture fixture;
     if (size < 1) return 0;
     // Small weeks of each row kind, week 1000 and a week over 1000.
     static constexpr float kWeeks[] = {1, 102, 1000, 1001, 1601, 335, 601, 26};

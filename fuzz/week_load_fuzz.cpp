@@ -3,49 +3,16 @@
 // matches. Every week loads into the same tables, as a search's weeks do. A bad
 // page or file must end in a LoadError or LimitError, never in a crash or a read
 // or write outside a table.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
+#include "FuzzWeek.h"
 #include "WeekLoader.h"
 
-namespace {
-
-class OnePage final : public hoofmark::PageSource {
-  public:
-    hoofmark::FetchResult fetch(const std::string&) override { return {page, {}}; }
-    std::string page;
-};
-
-std::filesystem::path makeTempDir() {
-    char pattern[] = "/tmp/hoofmark-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern)) std::abort();
-    return pattern;
-}
-
-// The loader's folder is made before the loader, so that no file is written
-// anywhere else.
-struct Fixture {
-    ~Fixture() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-    std::filesystem::path dir = makeTempDir();
-    OnePage pages;
-    hoofmark::WeekLoader loader{pages, "http://fuzz", dir, nullptr};
-    std::unique_ptr<hoofmark::WeekTables> tables = std::make_unique<hoofmark::WeekTables>();
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Fixture fixture;
+    static hoofmark::fuzzing::WeekFixture fixture;
     if (size < 1) return 0;
     // Small weeks of each row kind, week 1000 and a week over 1000.
     static constexpr float kWeeks[] = {1, 102, 1000, 1001, 1601, 335, 601, 26};
