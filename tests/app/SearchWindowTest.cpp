@@ -25,23 +25,16 @@
 #include "Numbers.h"
 #include "RawServer.h"
 #include "Subprocess.h"
+#include "UrlCatcher.h"
 #include "SystemLocale.h"
 #include "WeekFixtures.h"
 
 namespace hoofmark {
 
-// Takes the addresses the window asks the desktop to open.
-class UrlCatcher final : public QObject {
-    Q_OBJECT
-  public:
-    QList<QUrl> opened;
-  public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 namespace {
 
 using namespace std::chrono_literals;
+using testing::UrlCatcher;
 using testing::Finisher;
 using testing::GradedRace;
 using testing::PageRecord;
@@ -635,4 +628,3 @@ TEST_F(SearchWindowTest, ClosingTheWindowDuringASearchStopsItAndCloses) {
 }  // namespace
 }  // namespace hoofmark
 
-#include "SearchWindowTest.moc"

@@ -28,19 +28,11 @@
 #include "GridModel.h"
 #include "ModalScript.h"
 #include "Subprocess.h"
+#include "UrlCatcher.h"
 #include "WeekFixtures.h"
 #include "WrapButton.h"
 
 namespace hoofmark {
-
-// Takes the addresses the window asks the desktop to open.
-class OpenedUrls final : public QObject {
-    Q_OBJECT
-  public:
-    QList<QUrl> opened;
-  public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 namespace {
 
@@ -193,7 +185,7 @@ TEST_F(WorkplaceTest, CopyPutsTheSelectedCellsOnTheClipboardAsTabSeparatedLines)
 }
 
 TEST_F(WorkplaceTest, HeaderClicksSortByValueAndTextIgnoringCaseEmptyRowsBelow) {
-    OpenedUrls urls;
+    testing::UrlCatcher urls;
     QDesktopServices::setUrlHandler("http", &urls, "open");
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
     search("Command1", "601", "650");
@@ -386,4 +378,3 @@ TEST_F(WorkplaceTest, SearchUpdatesReachTheViewAFewTimesASecondForTheRowsWritten
 }  // namespace
 }  // namespace hoofmark
 
-#include "WorkplaceTest.moc"
