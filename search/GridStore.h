@@ -1,4 +1,4 @@
-// The results grid as a plain cell matrix with the operations of a flex grid:
+// The results grid as a plain cell matrix with the operations the searches use:
 // a current row and column, the end row of the selection, and per-cell text,
 // alignment, colour and bold font. The window shows it through a table model.
 #pragma once

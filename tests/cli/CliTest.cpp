@@ -2,6 +2,7 @@
 // of 127.0.0.1, its rows checked against the races the made-up game ran.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -384,6 +385,33 @@ TEST_F(CliTest, WeeksThatLoadedAreSearchedAgainFromThePageCache) {
     const testing::Finished notKept = cached({"week", "993", "993"});
     EXPECT_EQ(notKept.exitStatus, 2);
     listening = std::thread([] {});  // for the fixture's end
+}
+
+TEST_F(CliTest, TheUsersLocaleReadsTheWeeksAndWritesTheNumbers) {
+    auto run = [&](const char* locale, std::vector<std::string> args) {
+        args.insert(args.begin(), {"--server", "http://127.0.0.1:" + std::to_string(port)});
+        return testing::runProgram(HOOFMARK_CLI, args, dir.path(), "",
+                                   {{"LC_ALL", locale}, {"HOOFMARK_SERVER", ""},
+                                    {"HOOFMARK_CACHE_DIR", "off"}});
+    };
+    // German: a decimal comma in the week typed, and in every number shown.
+    const testing::Finished german =
+        run("de_DE.UTF-8", {"--format", "tsv", "week", "601,0", "601"});
+    ASSERT_EQ(german.exitStatus, 0) << german.err;
+    const Row first = parseTsv(german.out).at(1);
+    const gameserver::GradedRace race = data.gradedRaces(601).front();
+    auto withComma = [](std::string text) {
+        std::replace(text.begin(), text.end(), '.', ',');
+        return text;
+    };
+    EXPECT_EQ(first.at(0), race.name);
+    EXPECT_EQ(first.at(1), withComma(race.raceIdText));
+    EXPECT_EQ(first.at(4), withComma(race.distance) + "f");
+    EXPECT_NE(first.at(13).find(','), std::string::npos) << first.at(13);  // the speed figure
+    // The same week in the C locale's format is no number there.
+    const testing::Finished plain = run("C", {"week", "601,0", "601"});
+    EXPECT_EQ(plain.exitStatus, 1);
+    EXPECT_EQ(plain.err, "ERROR!!: Please enter the weeks of search!\n");
 }
 
 TEST_F(CliTest, NegativeWeeksEndInAFailedLoadAndBlanksAroundWeeksAreAllowed) {
