@@ -358,6 +358,35 @@ TEST_F(WorkplaceTest, TheWindowGrowsWithItsGridAndComesBackWhereItWas) {
     QSettings(QStringLiteral("Hoofmark"), QStringLiteral("Hoofmark")).remove("window/geometry");
 }
 
+// The model's own checks of what a view relies on, through searches that grow the
+// grid and shrink it again, and a sort between them.
+TEST_F(WorkplaceTest, TheModelKeepsItsPromisesToTheViewsWhileTheGridGrowsAndShrinks) {
+    static QStringList failures;
+    failures.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) {
+            if (message.contains(QStringLiteral("FAIL!"))) failures << message;
+        });
+    {
+        QAbstractItemModelTester tester(model,
+                                        QAbstractItemModelTester::FailureReportingMode::Warning);
+        search("Command1", "601", "650");
+        const int grown = model->rowCount();
+        clickHeader(13);
+        search("Command6", "601", "608", data.gradedRaces(601).front().win.c_str());
+        EXPECT_LT(model->rowCount(), grown);
+        EXPECT_GT(rowsWithText(), 0);
+        // What the view shows is the store's, role by role.
+        const QModelIndex cell = model->index(0, 7);
+        EXPECT_EQ(cell.data(Qt::DisplayRole).toString().toStdString(),
+                  window->grid().cell(1, 7).text);
+        EXPECT_TRUE(cell.data(Qt::TextAlignmentRole).isValid());
+        EXPECT_TRUE(cell.data(Qt::FontRole).isValid());
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+}
+
 TEST_F(WorkplaceTest, SearchUpdatesReachTheViewAFewTimesASecondForTheRowsWritten) {
     int updates = 0;
     int widest = 0;
