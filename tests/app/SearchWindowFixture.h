@@ -1,0 +1,214 @@
+// The searches driven through the window's real widgets on the offscreen platform,
+// against a real HTTP server on 127.0.0.1: the fixture of the window's search
+// tests, and the weeks it serves.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <sstream>
+
+#include "Form1.h"
+#include "FrozenTableView.h"
+#include "GridText.h"
+#include "LocalServer.h"
+#include "ModalScript.h"
+#include "Numbers.h"
+#include "RawServer.h"
+#include "Subprocess.h"
+#include "SystemLocale.h"
+#include "UrlCatcher.h"
+#include "WeekFixtures.h"
+
+namespace hoofmark::windowtest {
+
+using namespace std::chrono_literals;
+using testing::UrlCatcher;
+using testing::Finisher;
+using testing::GradedRace;
+using testing::PageRecord;
+
+inline std::vector<Finisher> placed(const std::string& win, const std::string& id,
+                             const std::string& place, const std::string& show) {
+    return {Finisher{win, id, "97", "Owner of " + win}, Finisher{place, "11", "90", "B"},
+            Finisher{show, "12", "85", "C"}};
+}
+
+inline GradedRace race(int record, const std::string& name, std::vector<Finisher> finishers,
+                const std::string& grade = "G1") {
+    PageRecord page;
+    page.name = name;
+    page.grade = grade;
+    return GradedRace{record, page, std::move(finishers)};
+}
+
+// Every cell's text and format, and the number of rows.
+struct GridPicture {
+    int rows = 0;
+    std::vector<std::tuple<std::string, int, std::int32_t, bool>> cells;
+    bool operator==(const GridPicture&) const = default;
+};
+
+class SearchWindowTest : public ::testing::Test {
+  protected:
+    SearchWindowTest() {
+        // Track 3 holds a race in each week; 601's third race had no finishers.
+        const std::map<Number, std::vector<GradedRace>> weeks{
+            {601,
+             {race(1, "Derby", placed("Zenyatta", "812", "Rachel", "Blame")),
+              race(32, "Oaks", placed("Rachel", "4711", "Zenyatta", "Blame"), "G2"),
+              race(33, "Empty Race", {})}},
+            {608, {race(35, "Derby", placed("Blame", "3", "Rachel", "Zenyatta"), "G3")}},
+            {615, {race(31, "Oaks", placed("Rachel", "4711", "Blame", "Goldikova"))}},
+        };
+        for (const auto& [week, races] : weeks) {
+            testing::WeekFiles files = testing::makeWeek(week, races);
+            pages[numberText(week)] = files.page;
+            dir.write(numberText(week) + ".zip", files.results);
+        }
+        server.http().Get("/hr/runtime/week.asp",
+                          [this](const httplib::Request& request, httplib::Response& response) {
+                              const std::string week = request.get_param_value("week");
+                              bool cut = false;
+                              {
+                                  std::unique_lock lock(mutex);
+                                  asked.push_back(week);
+                                  if (week == heldWeek) {
+                                      released.wait_for(lock, 10s, [this] { return !held; });
+                                  }
+                                  cut = week == cutWeek;
+                              }
+                              auto found = pages.find(week);
+                              if (found == pages.end()) {
+                                  response.status = 404;
+                              } else if (cut) {
+                                  // The whole page announced, half of it sent, then the
+                                  // connection closed.
+                                  const std::string page = found->second;
+                                  response.set_content_provider(
+                                      page.size(), "text/plain",
+                                      [page](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                          sink.write(page.data(), page.size() / 2);
+                                          return false;
+                                      });
+                              } else {
+                                  response.set_content(found->second, "text/plain");
+                              }
+                          });
+        openWindow(kDefaultReadAhead);
+    }
+    // A new window that fetches `readAhead` pages at once from `address` (the
+    // test's server when empty).
+    void openWindow(int readAhead, const std::string& address = {}) {
+        window.reset();
+        window = std::make_unique<Form1>(
+            Form1Settings{QString::fromStdString(address.empty() ? server.address() : address),
+                          dir.path(), 5000ms, readAhead});
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    std::size_t wasAskedCount() {
+        std::lock_guard lock(mutex);
+        return asked.size();
+    }
+    bool wasAsked(const std::string& week) {
+        std::lock_guard lock(mutex);
+        return std::find(asked.begin(), asked.end(), week) != asked.end();
+    }
+    ~SearchWindowTest() override {
+        release();
+        window.reset();
+    }
+
+    template <class T = QWidget>
+    T* child(const char* name) {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void type(const QString& first, const QString& last, const QString& term) {
+        child<QLineEdit>("Text1")->setText(first);
+        child<QLineEdit>("Text2")->setText(last);
+        child<QLineEdit>("Text3")->setText(term);
+    }
+    void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    GridPicture picture() {
+        GridPicture shot;
+        GridStore& grid = window->grid();
+        shot.rows = grid.Rows();
+        for (int row = 0; row < grid.Rows(); ++row) {
+            for (int col = 0; col < grid.Cols(); ++col) {
+                const GridStore::Cell& cell = grid.cell(row, col);
+                shot.cells.emplace_back(cell.text, cell.alignment, cell.foreColor, cell.bold);
+            }
+        }
+        return shot;
+    }
+    int rowsWithText() {
+        int count = 0;
+        for (int row = 1; row < window->grid().Rows(); ++row) {
+            if (!window->grid().cell(row, 0).text.empty()) ++count;
+        }
+        return count;
+    }
+    bool label7Visible() { return child<QLabel>("Label7")->isVisible(); }
+    void hold(const std::string& week) {
+        std::lock_guard lock(mutex);
+        heldWeek = week;
+        held = true;
+    }
+    void cutShort(const std::string& week) {
+        std::lock_guard lock(mutex);
+        cutWeek = week;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            held = false;
+        }
+        released.notify_all();
+    }
+    QList<QWidget*> commands() {
+        QList<QWidget*> all;
+        for (const char* name :
+             {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6"}) {
+            all << child(name);
+        }
+        return all;
+    }
+    QList<QAction*> searchEntries() {
+        QList<QAction*> all;
+        for (const char* name : {"mnuSearchWeek", "mnuSearchG1", "mnuSearchName", "mnuSearchHorse",
+                                 "mnuSearchTrack"}) {
+            all << window->findChild<QAction*>(name);
+        }
+        return all;
+    }
+
+    std::map<std::string, std::string> pages;
+    std::mutex mutex;
+    std::condition_variable released;
+    std::vector<std::string> asked;
+    std::string heldWeek;
+    bool held = false;
+    std::string cutWeek;  // its page is sent cut short
+    testing::TempDir dir;
+    testing::LocalServer server;
+    std::unique_ptr<Form1> window;
+    testing::ModalScript modals;
+};
+
+}  // namespace hoofmark::windowtest

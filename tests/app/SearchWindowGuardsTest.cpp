@@ -1,0 +1,201 @@
+// What guards a search in the window: pages fetched again, addresses only of plain
+// digits, outside text shown as text, commands off while a search runs, Esc, and
+// closing the window during a search.
+#include "SearchWindowFixture.h"
+
+namespace hoofmark::windowtest {
+namespace {
+
+TEST_F(SearchWindowTest, FetchPagesAgainRunsTheLastSearchWithPagesFromTheServer) {
+    testing::TempDir cache;
+    window.reset();
+    window = std::make_unique<Form1>(Form1Settings{QString::fromStdString(server.address()),
+                                                   dir.path(), 5000ms, 1, cache.path()});
+    window->show();
+    auto* fetchAgain = window->findChild<QAction*>("mnuSearchFetchAgain");
+    ASSERT_NE(fetchAgain, nullptr);
+    // The last entry of the Search menu.
+    EXPECT_EQ(window->findChild<QMenu*>("mnuSearch")->actions().last(), fetchAgain);
+
+    // The texts of the rows that hold any.
+    auto rows = [&] {
+        std::vector<std::vector<std::string>> texts;
+        for (int row = 1; row < window->grid().Rows(); ++row) {
+            std::vector<std::string> cells;
+            for (int col = 0; col < window->grid().Cols(); ++col) {
+                cells.push_back(window->grid().cell(row, col).text);
+            }
+            if (!cells[0].empty()) texts.push_back(cells);
+        }
+        return texts;
+    };
+    type("601", "615", "Rachel");
+    click("Command6");
+    const auto found = rows();
+    ASSERT_FALSE(found.empty());
+    const std::size_t fetched = wasAskedCount();
+    EXPECT_EQ(fetched, 3u);
+    EXPECT_TRUE(fetchAgain->isEnabled());
+    // Searched again: from the cache.
+    click("Command6");
+    EXPECT_EQ(wasAskedCount(), fetched);
+    EXPECT_EQ(rows(), found);
+    // The horse search again, its pages from the server, the same rows.
+    modals.clear();
+    fetchAgain->trigger();
+    EXPECT_EQ(wasAskedCount(), fetched + 3);
+    EXPECT_EQ(rows(), found);
+    EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"});
+}
+
+TEST_F(SearchWindowTest, ViewHorseOpensAWinnersPageOnlyForAnIdOfPlainDigits) {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    auto* grid = child<FrozenTableView>("Grd1");
+    // Winners' IDs as a results file may write them; only plain digits make an
+    // address.
+    const char* ids[] = {"-0", "5.5", "1e-5", "4711"};
+    std::vector<GradedRace> races;
+    for (int i = 0; i < 4; ++i) {
+        races.push_back(race(i + 1, "Race " + std::to_string(i), placed("W", ids[i], "P", "S")));
+    }
+    testing::WeekFiles files = testing::makeWeek(622, races);
+    pages["622"] = files.page;
+    dir.write("622.zip", files.results);
+    type("622", "622", "");
+    click("Command1");
+    ASSERT_EQ(rowsWithText(), 4);
+    for (int row = 1; row <= 4; ++row) {
+        modals.clear();
+        catcher.opened.clear();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row - 1, 3)).center());
+        click("Command2");
+        const std::string shown = window->grid().cell(row, 10).text;
+        if (row < 4) {
+            EXPECT_EQ(modals.shown(), QStringList{"Hoofmark: Invalid Selection.  Try again"})
+                << shown;
+            EXPECT_TRUE(catcher.opened.isEmpty()) << shown;
+        } else {
+            EXPECT_EQ(catcher.opened,
+                      QList<QUrl>{QUrl(QString::fromStdString(server.address()) +
+                                       "/hr/runtime/onehoss.asp?lg=00001&idno=8623&hossnum=4711")});
+        }
+    }
+}
+
+TEST_F(SearchWindowTest, OutsideTextInAMessageIsShownAsItIsNeverAsMarkup) {
+    // A number field of a results file, and a reason phrase, that Qt would read
+    // as an image of /dev/zero if it took them for rich text.
+    const std::string markup = "<img src=/dev/zero><a href=x>click</a>";
+    testing::WeekFiles files =
+        testing::makeWeek(629, {race(1, "Derby", placed("Zenyatta", "812", "Rachel", "Blame"))});
+    files.results.replace(files.results.find("812"), 3, markup);
+    pages["629"] = files.page;
+    dir.write("629.zip", files.results);
+    testing::RawServer oddReason("HTTP/1.1 404 " + markup + "\r\nContent-Length: 0\r\n\r\n",
+                                 testing::RawServer::End::Close);
+    for (const std::string& address : {server.address(), oddReason.address()}) {
+        openWindow(1, address);
+        modals.clear();
+        type("629", "629", "");
+        click("Command1");
+        ASSERT_EQ(modals.seen().size(), 1u) << address;
+        EXPECT_EQ(modals.seen()[0].title, "ERROR!!");
+        EXPECT_TRUE(modals.seen()[0].text.contains(QString::fromStdString(markup)))
+            << modals.seen()[0].text.toStdString();
+        EXPECT_TRUE(modals.seen()[0].plainText) << address;
+    }
+    // Prompts and the labels too.
+    modals.clear();
+    type("", "", "Rachel");
+    click("Command6");
+    ASSERT_FALSE(modals.seen().empty());
+    EXPECT_TRUE(modals.seen()[0].prompt);
+    EXPECT_TRUE(modals.seen()[0].plainText);
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    }
+}
+
+TEST_F(SearchWindowTest, CommandsAreOffWhileASearchRunsAndEscStopsItAfterTheWeek) {
+    // Pages fetched ahead change nothing of what a stopped search shows or saves.
+    std::optional<GridPicture> oneAtATime;
+    std::string savedOneAtATime;
+    for (int readAhead : {1, kDefaultReadAhead}) {
+        SCOPED_TRACE(readAhead);
+        openWindow(readAhead);
+        modals.clear();
+        {
+            std::lock_guard lock(mutex);
+            asked.clear();
+        }
+        hold("601");
+        type("601", "615", "");
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            // Inside the wait for week 601's page.
+            checked = true;
+            for (QWidget* command : commands()) EXPECT_FALSE(command->isEnabled());
+            for (QAction* entry : searchEntries()) EXPECT_FALSE(entry->isEnabled());
+            EXPECT_TRUE(label7Visible());
+            EXPECT_EQ(child<QLabel>("Label7")->text(), "601");
+            // A second search cannot start inside the first, not even from a click
+            // that slips past the disabled commands.
+            EXPECT_FALSE(child<QAction>("mnuHelpAbout")->isEnabled());
+            click("Command1");
+            searchEntries().first()->trigger();
+            emit child<QPushButton>("Command3")->clicked();
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+            release();
+        });
+        click("Command1");
+        EXPECT_TRUE(checked);
+        // One page at a time asks for week 601 alone; read-ahead asks for the weeks
+        // after it too, and the search still stops after week 601.
+        EXPECT_TRUE(wasAsked("601"));
+        EXPECT_EQ(wasAsked("608"), readAhead > 1);
+        EXPECT_EQ(rowsWithText(), 3);  // week 601's rows, and no "Done!"
+        EXPECT_TRUE(modals.shown().isEmpty());
+        EXPECT_FALSE(label7Visible());
+        for (QWidget* command : commands()) EXPECT_TRUE(command->isEnabled());
+        for (QAction* entry : searchEntries()) EXPECT_TRUE(entry->isEnabled());
+        const std::string saved = dir.read(kScratchFileName);
+        EXPECT_EQ(saved, pages["601"] + "\r\n");
+        if (!oneAtATime) {
+            oneAtATime = picture();
+            savedOneAtATime = saved;
+        } else {
+            EXPECT_TRUE(picture() == *oneAtATime);
+            EXPECT_EQ(saved, savedOneAtATime);
+        }
+
+        // The next search runs to its end.
+        click("Command1");
+        EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"});
+        EXPECT_EQ(rowsWithText(), 5);
+    }
+}
+
+TEST_F(SearchWindowTest, ClosingTheWindowDuringASearchStopsItAndCloses) {
+    hold("608");
+    type("601", "615", "Rachel");
+    // Closed while week 608's page is awaited.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (wasAsked("608")) {
+            poll.stop();
+            window->close();
+        }
+    });
+    poll.start(5);
+    click("Command6");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(wasAsked("601"));
+    EXPECT_TRUE(modals.shown().isEmpty());
+    EXPECT_FALSE(window->searching());
+}
+
+
+}  // namespace
+}  // namespace hoofmark::windowtest
