@@ -1,0 +1,124 @@
+// The window driven through its real widgets on the offscreen platform against
+// the stand-in game server on 127.0.0.1: the fixture of the workplace tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTest>
+#include <QToolTip>
+#include <QUrl>
+#include <thread>
+
+#include "Form1.h"
+#include "FrozenTableView.h"
+#include "GameData.h"
+#include "GameServer.h"
+#include "GridModel.h"
+#include "ModalScript.h"
+#include "Subprocess.h"
+#include "UrlCatcher.h"
+#include "WeekFixtures.h"
+#include "WrapButton.h"
+
+namespace hoofmark::workplacetest {
+
+using namespace std::chrono_literals;
+
+class WorkplaceTest : public ::testing::Test {
+  protected:
+    explicit WorkplaceTest(gameserver::ServeOptions serve = {}) : server(data, serve) {
+        port = server.bind("127.0.0.1", 0);
+        listening = std::thread([this] { server.listen(); });
+        for (int week : {601, 608, 615, 622, 629, 636, 643, 650}) {
+            gameserver::writeResultsFiles(data, dir.path(), week, week);
+        }
+        openWindow();
+    }
+    ~WorkplaceTest() override {
+        window.reset();
+        server.stop();
+        listening.join();
+    }
+    void openWindow() {
+        window.reset();
+        window = std::make_unique<Form1>(
+            Form1Settings{QString::fromStdString(address()), dir.path(), 5000ms, 4, std::nullopt});
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        grid = window->findChild<FrozenTableView*>("Grd1");
+        model = qobject_cast<GridModel*>(grid->model());
+    }
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(port); }
+    template <class T = QWidget>
+    T* child(const char* name) {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+    void search(const char* command, const char* first, const char* last, const char* term = "") {
+        child<QLineEdit>("Text1")->setText(first);
+        child<QLineEdit>("Text2")->setText(last);
+        child<QLineEdit>("Text3")->setText(term);
+        QTest::mouseClick(child<QPushButton>(command), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // What the view shows in a column, top to bottom.
+    QStringList column(int col) const {
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            texts << model->index(row, col).data().toString();
+        }
+        return texts;
+    }
+    // A click on a column's header, in whichever view shows it.
+    void clickHeader(int col) {
+        QHeaderView* header =
+            col == 0 ? grid->frozenColumnView()->horizontalHeader() : grid->horizontalHeader();
+        static_cast<QTableView*>(grid)->scrollTo(model->index(0, col));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(col) + 5, 5));
+    }
+    int rowsWithText() const {
+        int rows = 0;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (!model->index(row, 0).data().toString().isEmpty()) ++rows;
+        }
+        return rows;
+    }
+    std::string cli(const std::vector<std::string>& args) {
+        std::vector<std::string> all{"--server", address()};
+        all.insert(all.end(), args.begin(), args.end());
+        return testing::runProgram(HOOFMARK_CLI, all, dir.path(), "",
+                                   {{"HOOFMARK_SERVER", ""}, {"HOOFMARK_CACHE_DIR", "off"}})
+            .out;
+    }
+
+    gameserver::GameData data;
+    gameserver::GameServer server;
+    int port = 0;
+    std::thread listening;
+    testing::TempDir dir;
+    std::unique_ptr<Form1> window;
+    FrozenTableView* grid = nullptr;
+    GridModel* model = nullptr;
+    testing::ModalScript modals;
+};
+
+class SlowServerWorkplaceTest : public WorkplaceTest {
+  protected:
+    SlowServerWorkplaceTest() : WorkplaceTest(gameserver::ServeOptions{false, 60ms}) {}
+};
+
+
+}  // namespace hoofmark::workplacetest

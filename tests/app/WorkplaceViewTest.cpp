@@ -1,0 +1,131 @@
+// The window as a workplace, continued: progress and a stop told in the title,
+// whole captions, a window that can grow, a model that keeps its promises, and
+// updates that reach the view a few times a second.
+#include "WorkplaceFixture.h"
+
+namespace hoofmark::workplacetest {
+namespace {
+
+TEST_F(SlowServerWorkplaceTest, ProgressShowsWeeksDoneAndAStopIsToldInTheTitle) {
+    auto* progress = child<QProgressBar>("Progress");
+    EXPECT_FALSE(progress->isVisible());
+    QList<int> seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!progress->isVisible()) return;
+        EXPECT_EQ(progress->maximum(), 8);  // 601 to 650 by the week step
+        if (seen.isEmpty() || seen.last() != progress->value()) seen << progress->value();
+        // Esc once three weeks are in.
+        if (progress->value() >= 3) QTest::keyClick(window.get(), Qt::Key_Escape);
+    });
+    watch.start(5);
+    search("Command1", "601", "650");
+    watch.stop();
+    EXPECT_FALSE(progress->isVisible());
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    // Stopped after the week being loaded, without a box.
+    EXPECT_TRUE(modals.seen().empty());
+    const QString week = child<QLabel>("Label7")->text();
+    EXPECT_EQ(window->windowTitle(), "Hoofmark - stopped after week " + week);
+    EXPECT_GE(week.toInt(), 615);
+    // The next search puts the title back.
+    search("Command1", "601", "601");
+    EXPECT_EQ(window->windowTitle(), "Hoofmark");
+}
+
+TEST_F(WorkplaceTest, CaptionsFitTheirBoxesAndHeadersStayPlain) {
+    // Every caption whole in its box, wrapped at blanks, with the font in use.
+    QList<QWidget*> captioned;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->objectName() != "Label7" && !label->text().isEmpty()) captioned << label;
+    }
+    for (WrapButton* button : window->findChildren<WrapButton*>()) captioned << button;
+    ASSERT_EQ(captioned.size(), 5 + 6);
+    for (QWidget* widget : captioned) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        const QString text = label ? label->text() : static_cast<WrapButton*>(widget)->text();
+        const QSize room =
+            label ? label->contentsRect().size() : static_cast<WrapButton*>(widget)->captionRoom();
+        const QFontMetrics metrics(widget->font());
+        const QRect needed =
+            metrics.boundingRect(QRect(QPoint(0, 0), room), Qt::TextWordWrap, text);
+        EXPECT_LE(needed.width(), room.width()) << text.toStdString();
+        // The last line may lose the bottom of its descenders.
+        EXPECT_LE(needed.height(), room.height() + metrics.descent()) << text.toStdString();
+    }
+    // The header of the current column keeps its font.
+    search("Command1", "601", "601");
+    grid->setCurrentIndex(model->index(0, 3));
+    EXPECT_FALSE(grid->horizontalHeader()->highlightSections());
+    EXPECT_FALSE(grid->frozenColumnView()->horizontalHeader()->highlightSections());
+    // A picture of the window for the eye, next to the test's build.
+    window->grab().save(QStringLiteral("workplace-window.png"));
+}
+
+TEST_F(WorkplaceTest, TheWindowGrowsWithItsGridAndComesBackWhereItWas) {
+    const QSize original = window->size();
+    EXPECT_EQ(window->minimumSizeHint().expandedTo(window->minimumSize()), original);
+    window->resize(original + QSize(300, 200));
+    QApplication::processEvents();
+    EXPECT_EQ(grid->width(), child("Form1Client")->width());
+    EXPECT_EQ(grid->geometry().bottom(), child("Form1Client")->height() - 1);
+    EXPECT_EQ(child("Command2")->pos(), QPoint(592, 80));  // the rest keep their places
+    window->close();
+    openWindow();
+    EXPECT_EQ(window->size(), original + QSize(300, 200));
+    // A window smaller than the original is not to be had.
+    window->resize(200, 100);
+    EXPECT_EQ(window->size(), original);
+    QSettings(QStringLiteral("Hoofmark"), QStringLiteral("Hoofmark")).remove("window/geometry");
+}
+
+// The model's own checks of what a view relies on, through searches that grow the
+// grid and shrink it again, and a sort between them.
+TEST_F(WorkplaceTest, TheModelKeepsItsPromisesToTheViewsWhileTheGridGrowsAndShrinks) {
+    static QStringList failures;
+    failures.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) {
+            if (message.contains(QStringLiteral("FAIL!"))) failures << message;
+        });
+    {
+        QAbstractItemModelTester tester(model,
+                                        QAbstractItemModelTester::FailureReportingMode::Warning);
+        search("Command1", "601", "650");
+        const int grown = model->rowCount();
+        clickHeader(13);
+        search("Command6", "601", "608", data.gradedRaces(601).front().win.c_str());
+        EXPECT_LT(model->rowCount(), grown);
+        EXPECT_GT(rowsWithText(), 0);
+        // What the view shows is the store's, role by role.
+        const QModelIndex cell = model->index(0, 7);
+        EXPECT_EQ(cell.data(Qt::DisplayRole).toString().toStdString(),
+                  window->grid().cell(1, 7).text);
+        EXPECT_TRUE(cell.data(Qt::TextAlignmentRole).isValid());
+        EXPECT_TRUE(cell.data(Qt::FontRole).isValid());
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+}
+
+TEST_F(WorkplaceTest, SearchUpdatesReachTheViewAFewTimesASecondForTheRowsWritten) {
+    int updates = 0;
+    int widest = 0;
+    QObject::connect(model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& top, const QModelIndex& bottom) {
+                         ++updates;
+                         widest = std::max(widest, bottom.row() - top.row() + 1);
+                     });
+    QElapsedTimer clock;
+    clock.start();
+    search("Command1", "601", "650");
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_LE(updates, 2 + elapsed / GridModel::kUpdateEveryMs) << elapsed << " ms";
+    // No update reaches past the rows written.
+    EXPECT_LE(widest, rowsWithText() + 1);
+}
+
+
+}  // namespace
+}  // namespace hoofmark::workplacetest
