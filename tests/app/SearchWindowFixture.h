@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QBrush>
 #include <QDesktopServices>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,19 +37,19 @@
 namespace hoofmark::windowtest {
 
 using namespace std::chrono_literals;
-using testing::UrlCatcher;
 using testing::Finisher;
 using testing::GradedRace;
 using testing::PageRecord;
+using testing::UrlCatcher;
 
 inline std::vector<Finisher> placed(const std::string& win, const std::string& id,
-                             const std::string& place, const std::string& show) {
+                                    const std::string& place, const std::string& show) {
     return {Finisher{win, id, "97", "Owner of " + win}, Finisher{place, "11", "90", "B"},
             Finisher{show, "12", "85", "C"}};
 }
 
 inline GradedRace race(int record, const std::string& name, std::vector<Finisher> finishers,
-                const std::string& grade = "G1") {
+                       const std::string& grade = "G1") {
     PageRecord page;
     page.name = name;
     page.grade = grade;
@@ -145,22 +147,41 @@ class SearchWindowTest : public ::testing::Test {
         child<QLineEdit>("Text3")->setText(term);
     }
     void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    // What the grid's views are given to show, header row first: each cell's text,
+    // alignment, colour (-1 for the view's own) and weight, read through the model.
     GridPicture picture() {
         GridPicture shot;
-        GridStore& grid = window->grid();
-        shot.rows = grid.Rows();
-        for (int row = 0; row < grid.Rows(); ++row) {
-            for (int col = 0; col < grid.Cols(); ++col) {
-                const GridStore::Cell& cell = grid.cell(row, col);
-                shot.cells.emplace_back(cell.text, cell.alignment, cell.foreColor, cell.bold);
+        const QAbstractItemModel* model = child<FrozenTableView>("Grd1")->model();
+        shot.rows = model->rowCount() + 1;
+        auto add = [&shot](const QVariant& text, const QVariant& alignment, const QVariant& color,
+                           const QVariant& font) {
+            const std::int32_t rgb =
+                color.isValid()
+                    ? static_cast<std::int32_t>(color.value<QBrush>().color().rgb() & 0xFFFFFF)
+                    : kDefaultColor;
+            shot.cells.emplace_back(text.toString().toStdString(), alignment.toInt(), rgb,
+                                    font.value<QFont>().bold());
+        };
+        for (int col = 0; col < model->columnCount(); ++col) {
+            add(model->headerData(col, Qt::Horizontal, Qt::DisplayRole),
+                model->headerData(col, Qt::Horizontal, Qt::TextAlignmentRole), QVariant(),
+                model->headerData(col, Qt::Horizontal, Qt::FontRole));
+        }
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int col = 0; col < model->columnCount(); ++col) {
+                const QModelIndex cell = model->index(row, col);
+                add(cell.data(Qt::DisplayRole), cell.data(Qt::TextAlignmentRole),
+                    cell.data(Qt::ForegroundRole), cell.data(Qt::FontRole));
             }
         }
         return shot;
     }
+    // Rows the view shows a race name in.
     int rowsWithText() {
+        const QAbstractItemModel* model = child<FrozenTableView>("Grd1")->model();
         int count = 0;
-        for (int row = 1; row < window->grid().Rows(); ++row) {
-            if (!window->grid().cell(row, 0).text.empty()) ++count;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (!model->index(row, 0).data().toString().isEmpty()) ++count;
         }
         return count;
     }
