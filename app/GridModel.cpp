@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QPalette>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numeric>
 #include <optional>
 
@@ -19,7 +21,8 @@ std::optional<double> numberIn(const QString& text) {
     bool number = false;
     double value = QLocale::system().toDouble(text, &number);
     if (!number) value = text.toDouble(&number);
-    return number ? std::optional<double>(value) : std::nullopt;
+    // "nan" and "inf" are names, not numbers to sort by.
+    return number && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
 // What a column sorts by: empty cells last, then numbers by value before text,
@@ -239,7 +242,7 @@ void GridModel::flushUpdate() {
         }
     }
     if (headerDirty_) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-    firstDirty_ = 1;
+    firstDirty_ = std::numeric_limits<int>::max();
     lastDirty_ = 0;
     headerDirty_ = false;
 }

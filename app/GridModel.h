@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QTimer>
+#include <limits>
 #include <vector>
 
 #include "GridStore.h"
@@ -68,7 +69,7 @@ class GridModel final : public QAbstractTableModel, private GridObserver {
     std::vector<int> order_;
     std::vector<int> shownAt_;  // the inverse: model row of each store row
     // Store rows changed and not shown yet; firstDirty_ > lastDirty_ when none.
-    int firstDirty_ = 1;
+    int firstDirty_ = std::numeric_limits<int>::max();
     int lastDirty_ = 0;
     bool headerDirty_ = false;
     QTimer updateTimer_;

@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 #include <QCoreApplication>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -173,14 +174,19 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
     bool help = false;
     bool version = false;
     std::optional<std::string> server, format, pages;
-    std::vector<std::string> positional;
+    // One option a word, so that CLI11 takes each word as it is (a list option
+    // would split a word in brackets at its commas).
+    std::array<std::optional<std::string>, 4> words;
     app.add_flag("-h,--help", help)->disable_flag_override();
     app.add_flag("--version", version)->disable_flag_override();
     app.add_flag("--no-cache", parsed.fetchAgain)->disable_flag_override();
     app.add_option("--server", server);
     app.add_option("--format", format);
     app.add_option("--read-ahead", pages);
-    app.add_option("words", positional);
+    app.add_option("SEARCH", words[0]);
+    app.add_option("FIRST", words[1]);
+    app.add_option("LAST", words[2]);
+    app.add_option("TERM", words[3]);
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(reversed);
@@ -188,8 +194,8 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
         return fail(error.what());
     }
     if (help || version) {
-        std::cout << (version ? kVersionText : kUsage);
-        exitStatus = kExitDone;
+        std::cout << (version ? kVersionText : kUsage) << std::flush;
+        exitStatus = std::cout ? kExitDone : kExitOutputFailed;
         return std::nullopt;
     }
     if (server) {
@@ -206,7 +212,11 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
         if (!number) return fail("--read-ahead must be a number from 1 to 8");
         parsed.readAhead = *number;
     }
-    if (positional.size() < 3 || positional.size() > 4) {
+    std::vector<std::string> positional;
+    for (const std::optional<std::string>& word : words) {
+        if (word) positional.push_back(*word);
+    }
+    if (positional.size() < 3) {
         return fail("SEARCH, FIRST and LAST are needed, and TERM for a track, horse or race");
     }
     auto found = kSearches.find(positional[0]);

@@ -89,6 +89,14 @@ void FileBuffer::reserve(std::size_t bytes) {
     capacity_ = grown;
 }
 
+void FileBuffer::assign(std::string_view text, std::string_view ending) {
+    size_ = 0;
+    reserve(text.size() + ending.size());
+    if (!text.empty()) std::memcpy(data_.get(), text.data(), text.size());
+    if (!ending.empty()) std::memcpy(data_.get() + text.size(), ending.data(), ending.size());
+    size_ = text.size() + ending.size();
+}
+
 std::string FileBuffer::readFile(const std::filesystem::path& path, std::size_t maxBytes) {
     // Opened without waiting for a writer (a FIFO) and read only when it is a
     // regular file: a folder, FIFO, device or socket could block or never end.

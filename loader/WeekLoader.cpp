@@ -95,11 +95,9 @@ void WeekLoader::fetchAndSavePage(Number w, const std::string& address) {
     if (std::string cause = writeWholeFile(scratch, fetched.body, "\r\n"); !cause.empty()) {
         throw LoadError(w, place, "", cause);
     }
-    // The page as saved: its line end added.
-    if (std::string cause = page_.readFile(scratch, static_cast<std::size_t>(kMaxPageBytes) + 2);
-        !cause.empty()) {
-        throw LoadError(w, place, "", cause);
-    }
+    // The page as saved, its line end added, is read from what was written rather
+    // than from the file, which another Hoofmark in the same folder may be writing.
+    page_.assign(fetched.body, "\r\n");
 }
 
 }  // namespace hoofmark

@@ -45,6 +45,8 @@ class FileBuffer final {
     // Replaces the content with the file's; returns the cause on failure. Only a
     // regular file of at most maxBytes is read.
     std::string readFile(const std::filesystem::path& path, std::size_t maxBytes = kMaxFileBytes);
+    // Replaces the content with text and then ending.
+    void assign(std::string_view text, std::string_view ending);
 
   private:
     void reserve(std::size_t bytes);
