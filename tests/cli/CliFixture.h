@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -70,11 +71,13 @@ inline std::vector<Row> parseCsv(const std::string& text) {
     return rows;
 }
 
-// The race ID as the grid shows a race of the given week.
+// The race ID as the grid shows a race of the given week, worked out here rather
+// than with the loader's own functions: the week, then the track and the race in
+// two digits each (601.0305). Week 1000 shows its races as 0.TTRR.
 inline std::string shownRaceId(int week, int track, int race) {
-    const double full = fullRaceId(week, track, race);
-    if (week <= 1000 && full > 1000) return fixedText(full - 1000, 4);
-    return fixedText(full, 4);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d.%02d%02d", week == 1000 ? 0 : week, track, race);
+    return text;
 }
 
 // Name, race ID, grade, winner, place, show and winner's ID of a row.

@@ -93,7 +93,10 @@ TEST_F(GameDataLoaderTest, EveryGradedRaceOfAWeekJoinsItsResults) {
             const GradedRace& race = races[i];
             const Number q = static_cast<Number>(i + 1);
             SCOPED_TRACE(race.name);
-            EXPECT_EQ(t->RID(q), storedRaceId(week, race.track, race.race));
+            // Stored as the week less 1000 over week 1000 (0 for week 1000 itself),
+            // then the track and the race: worked out here, not by the loader.
+            const int storedWeek = week > 1000 ? week - 1000 : week == 1000 ? 0 : week;
+            EXPECT_NEAR(t->RID(q), storedWeek + race.track / 100.0 + race.race / 10000.0, 5e-5);
             EXPECT_EQ(t->rname(q), race.name);
             EXPECT_EQ(t->ratype(q), race.grade);
             EXPECT_EQ(t->raage(q), race.age);
