@@ -9,20 +9,10 @@
 #include <optional>
 #include <random>
 
-#include "WeekFixtures.h"
-#include "WeekLoader.h"
 #include "WeekLoaderFixture.h"
 
 namespace hoofmark {
 namespace {
-
-using testing::Finisher;
-using testing::makeResultsFile;
-using testing::makeWeekPage;
-using testing::PageRecord;
-using testing::podium;
-using testing::ResultsRace;
-using testing::resultsRaceId;
 
 TEST_F(WeekLoaderTest, FailuresNameWeekPlaceAndCauseAndLeaveTablesUsable) {
     struct Case {

@@ -13,6 +13,14 @@
 
 namespace hoofmark {
 
+using testing::Finisher;
+using testing::makeResultsFile;
+using testing::makeWeekPage;
+using testing::PageRecord;
+using testing::podium;
+using testing::ResultsRace;
+using testing::resultsRaceId;
+
 class WeekLoaderTest : public ::testing::Test {
   protected:
     void serve(Number week, const std::string& page, const std::string& results) {

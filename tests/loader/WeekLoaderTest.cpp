@@ -9,20 +9,10 @@
 #include <optional>
 #include <random>
 
-#include "WeekFixtures.h"
-#include "WeekLoader.h"
 #include "WeekLoaderFixture.h"
 
 namespace hoofmark {
 namespace {
-
-using testing::Finisher;
-using testing::makeResultsFile;
-using testing::makeWeekPage;
-using testing::PageRecord;
-using testing::podium;
-using testing::ResultsRace;
-using testing::resultsRaceId;
 
 // Record number on the page of track t, race r, with R races a track.
 int recordOf(int track, int race, int racesPerTrack) { return (track - 1) * racesPerTrack + race; }
