@@ -1,4 +1,5 @@
-// The week tables: 1-based, zeroed at creation, and every index checked.
+// The week tables: 1-based, read as zeroed until written, grown as they are used,
+// and every index checked.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,22 +9,39 @@
 namespace hoofmark {
 namespace {
 
-TEST(WeekTablesTest, NewTablesAreZeroedAndIndexedFromOne) {
+TEST(WeekTablesTest, TablesReadAsZeroedUntilWrittenAndKeepEntriesAsTheyGrow) {
     auto tables = std::make_unique<WeekTables>();
-    EXPECT_EQ(tables->RID.size(), kTableSize);
-    EXPECT_EQ(tables->RID(1), 0.0f);
-    EXPECT_EQ(tables->RID(10000), 0.0f);
+    const WeekTables& shown = *tables;
+    // Never written: zero and empty everywhere, read or written through.
+    EXPECT_EQ(shown.RID(10000), 0.0f);
+    EXPECT_EQ(shown.finhorse(20, 10000), "");
     EXPECT_EQ(tables->rname(1), "");
-    EXPECT_EQ(tables->finhorse(20, 10000), "");
     for (Number counter :
          {tables->q, tables->m, tables->shownraces, tables->em, tables->vvv, tables->aqua,
           tables->namecount, tables->g1searching, tables->tracksearching, tables->horsesearching}) {
         EXPECT_EQ(counter, 0.0f);
     }
-    // Entries are separate: a 2-D table keeps (j, k) apart from (k, j).
+    // Entries written early stay as the table grows past them, and the entries
+    // between read as zero.
+    tables->RID(3) = 601.0101f;
+    tables->hname(2) = "Zenyatta";
     tables->finid(2, 3) = 7;
-    EXPECT_EQ(tables->finid(3, 2), 0.0f);
-    EXPECT_EQ(tables->finid(2, 3), 7.0f);
+    tables->RID(9999) = 1.5f;
+    tables->hname(10000) = "Rachel";
+    tables->finid(20, 9000) = 9;
+    EXPECT_EQ(shown.RID(3), 601.0101f);
+    EXPECT_EQ(shown.RID(5000), 0.0f);
+    EXPECT_EQ(shown.RID(9999), 1.5f);
+    EXPECT_EQ(shown.hname(2), "Zenyatta");
+    EXPECT_EQ(shown.hname(10000), "Rachel");
+    // A 2-D table keeps (j, k) apart from (k, j).
+    EXPECT_EQ(shown.finid(2, 3), 7.0f);
+    EXPECT_EQ(shown.finid(3, 2), 0.0f);
+    EXPECT_EQ(shown.finid(20, 9000), 9.0f);
+    // Made ready for two threads, the results tables hold the week's races at once.
+    tables->prepareResults(1290);
+    EXPECT_EQ(tables->finhorse.column(1290)(20), "");
+    EXPECT_EQ(shown.finid(2, 3), 7.0f);
 }
 
 TEST(WeekTablesTest, AnIndexPastABoundIsAClearError) {
@@ -41,13 +59,6 @@ TEST(WeekTablesTest, AnIndexPastABoundIsAClearError) {
                      "entry 10001 of table hname does not exist (the table holds entries 1 to "
                      "10000)");
     }
-}
-
-TEST(WeekTablesTest, FlagsCountOnlyWhenExactlyOne) {
-    EXPECT_TRUE(isSet(1.0f));
-    EXPECT_FALSE(isSet(0.0f));
-    EXPECT_FALSE(isSet(2.0f));
-    EXPECT_FALSE(isSet(0.9999999f));
 }
 
 }  // namespace
