@@ -126,7 +126,7 @@ void Form1::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
     try {
         // A stop by Esc is told in the title, without a box to close.
         if (search(scope) == SearchEnd::Stopped && !closeRequested_) {
-            setWindowTitle(QStringLiteral("Hoofmark - stopped after week ") + lastCaption_);
+            setWindowTitle(QStringLiteral("Hoofmark - stopped after week ") + Label7->text());
         }
     } catch (const std::exception& error) {
         // Nothing a search meets should end the program; the window stays usable.
@@ -218,8 +218,7 @@ std::string Form1::text2() const { return Text2->text().toStdString(); }
 std::string Form1::text3() const { return Text3->text().toStdString(); }
 
 void Form1::setProgressCaption(const std::string& caption) {
-    lastCaption_ = QString::fromStdString(caption);
-    Label7->setText(lastCaption_);
+    Label7->setText(QString::fromStdString(caption));
     // Pages from the cache or fetched ahead come without a wait: the window still
     // paints and hears Esc between weeks, a few times a second.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();

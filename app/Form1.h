@@ -89,7 +89,8 @@ class Form1 final : public QMainWindow, public Screen {
     void copySelection(bool withHeaders);
     void exportData();
     void showGridMenu(QTableView* view, const QPoint& at);
-    void sortByColumn(int column);
+    // Column -1: the rows in search order.
+    void sortByColumn(int column, Qt::SortOrder order = Qt::AscendingOrder);
     // Store rows of the rows shown, in the order shown.
     std::vector<int> rowsAsShown() const;
     void buildMenus();
@@ -121,11 +122,10 @@ class Form1 final : public QMainWindow, public Screen {
     QAction* mnuSearchFetchAgain_ = nullptr;
     QAction* mnuFileWrite_ = nullptr;
     QProgressBar* progress_ = nullptr;
-    QWidget* client_ = nullptr;
-    QString lastCaption_;    // the week shown in Label7 last
-    qint64 lastEvents_ = 0;  // when the window last handled its events in a search
-    int sortColumn_ = -1;
+    int sortColumn_ = -1;  // -1: search order
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    QWidget* client_ = nullptr;
+    qint64 lastEvents_ = 0;  // when the window last handled its events in a search
 
     FrozenTableView* Grd1 = nullptr;
     QLineEdit* Text1 = nullptr;

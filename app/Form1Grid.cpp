@@ -29,19 +29,20 @@ void Form1::buildGridCommands() {
                 [this, view](const QPoint& at) { showGridMenu(view, at); });
     }
     connect(Grd1, &FrozenTableView::headerClicked, this, [this](int column) {
-        // A second click on the same column turns its order round.
-        sortOrder_ = column == sortColumn_ && sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                               : Qt::AscendingOrder;
-        sortByColumn(column);
+        // A second click on the same column turns its order round. The order is
+        // kept here: a header that shows its sort arrow turns it round itself.
+        sortByColumn(column, column == sortColumn_ && sortOrder_ == Qt::AscendingOrder
+                                 ? Qt::DescendingOrder
+                                 : Qt::AscendingOrder);
     });
     Grd1->setHeadersClickable(true);
 }
 
-void Form1::sortByColumn(int column) {
-    if (column < 0) sortOrder_ = Qt::AscendingOrder;
+void Form1::sortByColumn(int column, Qt::SortOrder order) {
     sortColumn_ = column;
-    model_->sort(column, sortOrder_);
-    Grd1->showSortIndicator(column, sortOrder_);
+    sortOrder_ = order;
+    model_->sort(column, order);
+    Grd1->showSortIndicator(column, order);
 }
 
 std::vector<int> Form1::rowsAsShown() const {

@@ -10,6 +10,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "PageSource.h"
+
 namespace hoofmark {
 
 namespace {
@@ -22,10 +24,7 @@ bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 // from a binary file among them) show as "?".
 std::string quoted(std::string_view field) {
     constexpr std::size_t kShown = 40;
-    std::string text(field.substr(0, kShown));
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
+    const std::string text = printable(std::string(field.substr(0, kShown)));
     if (field.size() <= kShown) return "\"" + text + "\"";
     return "\"" + text + "...\" (" + std::to_string(field.size()) + " characters)";
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hoofmark {
@@ -22,9 +23,12 @@ class PageSource {
     // The addresses that will be asked for next, in order, the next one first: a
     // source may start fetching them. An empty list gives up what was started.
     virtual void expect(const std::vector<std::string>& addresses) { (void)addresses; }
-    // The page of `address` made a week that loaded without error (its results
-    // file is out, so the page is final).
-    virtual void loaded(const std::string& address) { (void)address; }
+    // `page`, fetched from `address`, made a week that loaded without error (its
+    // results file is out, so the page is final).
+    virtual void loaded(const std::string& address, std::string_view page) {
+        (void)address;
+        (void)page;
+    }
 };
 
 // The address as a message may show it: without a user name or password.

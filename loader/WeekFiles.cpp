@@ -18,14 +18,6 @@ namespace hoofmark {
 
 namespace {
 
-// Closes a descriptor when it goes.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 std::string couldNotWrite(int error) {
     return "it could not be written (" + describeErrno(error) + ")";
 }
@@ -33,6 +25,26 @@ std::string couldNotWrite(int error) {
 }  // namespace
 
 std::string describeErrno(int error) { return std::strerror(error); }
+
+Descriptor::~Descriptor() {
+    if (fd >= 0) ::close(fd);
+}
+
+int Descriptor::close() {
+    const int closing = fd;
+    fd = -1;
+    return ::close(closing) == 0 ? 0 : errno;
+}
+
+int writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return written < 0 ? errno : ENOSPC;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
 
 std::string writeWholeFile(const std::filesystem::path& path, const std::string& text,
                            const char* ending) {
@@ -65,18 +77,11 @@ std::string writeWholeFile(const std::filesystem::path& path, const std::string&
     }
     const std::size_t endingSize = std::strlen(ending);
     for (std::string_view part : {std::string_view(text), std::string_view(ending, endingSize)}) {
-        while (!part.empty()) {
-            const ssize_t written = ::write(file.fd, part.data(), part.size());
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) return couldNotWrite(written < 0 ? errno : ENOSPC);
-            part.remove_prefix(static_cast<std::size_t>(written));
-        }
+        if (const int error = writeAll(file.fd, part)) return couldNotWrite(error);
     }
     const off_t length = static_cast<off_t>(text.size() + endingSize);
     if (before > length && ::ftruncate(file.fd, length) != 0) return couldNotWrite(errno);
-    const int fd = file.fd;
-    file.fd = -1;
-    if (::close(fd) != 0) return couldNotWrite(errno);
+    if (const int error = file.close()) return couldNotWrite(error);
     return {};
 }
 

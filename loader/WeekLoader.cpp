@@ -3,6 +3,7 @@
 // the page told to the page source as loaded.
 #include "WeekLoader.h"
 
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -81,7 +82,9 @@ void WeekLoader::Main(WeekTables& t) {
             : sideFailure;
     if (failure.error) std::rethrow_exception(failure.error);
     join(t, w, shape.records);
-    pages_.loaded(address);
+    // The page as fetched: the saved page without the line end added to it.
+    const std::string_view saved = page_.view();
+    pages_.loaded(address, saved.substr(0, saved.size() - std::strlen(kPageEnding)));
 }
 
 void WeekLoader::fetchAndSavePage(Number w, const std::string& address) {
@@ -92,12 +95,12 @@ void WeekLoader::fetchAndSavePage(Number w, const std::string& address) {
 
     const std::filesystem::path scratch = scratchPath();
     const std::string place = "the scratch file " + scratch.string();
-    if (std::string cause = writeWholeFile(scratch, fetched.body, "\r\n"); !cause.empty()) {
+    if (std::string cause = writeWholeFile(scratch, fetched.body, kPageEnding); !cause.empty()) {
         throw LoadError(w, place, "", cause);
     }
     // The page as saved, its line end added, is read from what was written rather
     // than from the file, which another Hoofmark in the same folder may be writing.
-    page_.assign(fetched.body, "\r\n");
+    page_.assign(fetched.body, kPageEnding);
 }
 
 }  // namespace hoofmark

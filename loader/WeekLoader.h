@@ -24,6 +24,8 @@ namespace hoofmark {
 
 inline constexpr const char* kWeekPagePath = "/hr/runtime/week.asp?week=";
 inline constexpr const char* kScratchFileName = "weekpage.txt";
+// What the scratch file adds after the page.
+inline constexpr const char* kPageEnding = "\r\n";
 inline constexpr int kPageRecordFields = 12;
 // The most a results file may hold: the largest week's is under 2 MB.
 inline constexpr std::size_t kMaxFileBytes = std::size_t{64} * 1024 * 1024;

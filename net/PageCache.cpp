@@ -2,7 +2,6 @@
 #include "PageCache.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
+
+#include "WeekFiles.h"
+#include "WeekLoader.h"
 
 namespace hoofmark {
 
@@ -32,33 +34,6 @@ std::string hex(std::uint64_t value) {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
     return text;
-}
-
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-// The whole of a regular file of at most `most` bytes; no value otherwise.
-std::optional<std::string> readSmallFile(const std::filesystem::path& path, std::size_t most) {
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (file.fd < 0) return std::nullopt;
-    struct stat status {};
-    if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<std::uintmax_t>(status.st_size) > most) {
-        return std::nullopt;
-    }
-    std::string content(static_cast<std::size_t>(status.st_size), '\0');
-    std::size_t got = 0;
-    while (got < content.size()) {
-        const ssize_t n = ::read(file.fd, content.data() + got, content.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return std::nullopt;
-        got += static_cast<std::size_t>(n);
-    }
-    return content;
 }
 
 // The next line of `rest`, without its line feed; no value when none ends.
@@ -91,9 +66,9 @@ std::filesystem::path PageCache::pathOf(const std::string& address) const {
 
 std::optional<std::string> PageCache::read(const std::string& address) const {
     const std::filesystem::path path = pathOf(address);
-    std::optional<std::string> file =
-        readSmallFile(path, static_cast<std::size_t>(kMaxPageBytes) + 4096);
-    if (!file) {
+    // Only a regular file of at most a page and its head is read.
+    FileBuffer file;
+    if (!file.readFile(path, static_cast<std::size_t>(kMaxPageBytes) + 4096).empty()) {
         // Whatever is in the page's place and cannot be read as a file goes, so
         // that the page fetched next can take it.
         std::error_code ignored;
@@ -102,7 +77,7 @@ std::optional<std::string> PageCache::read(const std::string& address) const {
         }
         return std::nullopt;
     }
-    std::string_view rest = *file;
+    std::string_view rest = file.view();
     const bool magic = rest.starts_with(kMagic);
     if (magic) rest.remove_prefix(kMagic.size());
     const std::optional<std::string_view> kept = magic ? takeLine(rest) : std::nullopt;
@@ -150,20 +125,7 @@ bool PageCache::write(const std::string& address, std::string_view page) const {
         Descriptor file{
             ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
         if (file.fd < 0) return false;
-        for (std::string_view part : {std::string_view(head), page}) {
-            while (!part.empty()) {
-                const ssize_t n = ::write(file.fd, part.data(), part.size());
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) {
-                    std::filesystem::remove(temporary, error);
-                    return false;
-                }
-                part.remove_prefix(static_cast<std::size_t>(n));
-            }
-        }
-        const int fd = file.fd;
-        file.fd = -1;
-        if (::close(fd) != 0) {
+        if (writeAll(file.fd, head) != 0 || writeAll(file.fd, page) != 0 || file.close() != 0) {
             std::filesystem::remove(temporary, error);
             return false;
         }
@@ -189,10 +151,7 @@ FetchResult CachedPages::fetch(const std::string& address) {
         }
     }
     FetchResult fetched = pages_.fetch(address);
-    if (cache_ && fetched.ok()) {
-        lastAddress_ = address;
-        lastPage_ = fetched.body;
-    }
+    if (cache_ && fetched.ok()) lastAddress_ = address;
     return fetched;
 }
 
@@ -206,9 +165,9 @@ void CachedPages::expect(const std::vector<std::string>& addresses) {
     pages_.expect(fetched);
 }
 
-void CachedPages::loaded(const std::string& address) {
+void CachedPages::loaded(const std::string& address, std::string_view page) {
     if (!cache_ || address != lastAddress_) return;
-    cache_->write(address, lastPage_);
+    cache_->write(address, page);
     lastAddress_.clear();
 }
 

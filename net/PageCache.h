@@ -53,7 +53,7 @@ class CachedPages final : public PageSource {
 
     FetchResult fetch(const std::string& address) override;
     void expect(const std::vector<std::string>& addresses) override;
-    void loaded(const std::string& address) override;
+    void loaded(const std::string& address, std::string_view page) override;
 
     void setFetchAgain(bool fetchAgain) { fetchAgain_ = fetchAgain; }
     bool enabled() const { return cache_.has_value(); }
@@ -62,9 +62,9 @@ class CachedPages final : public PageSource {
     PageSource& pages_;
     std::optional<PageCache> cache_;
     bool fetchAgain_ = false;
-    // The page fetched last, kept until its week is loaded.
+    // The address fetched last from the server rather than the cache: its page is
+    // kept once its week has loaded.
     std::string lastAddress_;
-    std::string lastPage_;
 };
 
 }  // namespace hoofmark

@@ -389,6 +389,4 @@ void PageClient::expect(const std::vector<std::string>& addresses) { impl_->expe
 
 void PageClient::abort() { impl_->abort(); }
 
-int PageClient::readAhead() const { return impl_->settings.readAhead; }
-
 }  // namespace hoofmark

@@ -56,8 +56,6 @@ class PageClient final : public PageSource {
     // or between fetches; the client stays usable.
     void abort();
 
-    int readAhead() const;
-
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
