@@ -41,7 +41,7 @@ bool sortsBefore(const SortKey& a, const SortKey& b) {
 }
 
 bool holdsText(const GridStore& store, int row) {
-    for (int col = 0; col < store.Cols(); ++col) {
+    for (int col = 0; col < store.columnCount(); ++col) {
         if (!store.cell(row, col).text.empty()) return true;
     }
     return false;
@@ -61,11 +61,11 @@ GridModel::GridModel(GridStore& store, const QFont& font, QObject* parent)
 GridModel::~GridModel() { store_.setObserver(nullptr); }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : store_.Rows() - 1;
+    return parent.isValid() ? 0 : store_.rowCount() - 1;
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : store_.Cols();
+    return parent.isValid() ? 0 : store_.columnCount();
 }
 
 int GridModel::storeRow(int modelRow) const {
@@ -116,7 +116,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= store_.Cols()) {
+    if (orientation != Qt::Horizontal || section < 0 || section >= store_.columnCount()) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     const GridStore::Cell& cell = store_.cell(0, section);
@@ -147,8 +147,8 @@ void GridModel::sort(int column, Qt::SortOrder order) {
 
     order_.clear();
     shownAt_.clear();
-    if (column >= 0 && column < store_.Cols()) {
-        const int rows = store_.Rows();
+    if (column >= 0 && column < store_.columnCount()) {
+        const int rows = store_.rowCount();
         std::vector<int> filled;
         std::vector<int> empty;
         for (int row = 1; row < rows; ++row)
@@ -215,7 +215,7 @@ void GridModel::cellsChanged(int firstRow, int lastRow) {
     updateTimer_.start(since >= kUpdateEveryMs ? 0 : static_cast<int>(kUpdateEveryMs - since));
 }
 
-void GridModel::columnWidthChanged(int col) { emit columnWidthSet(col, store_.ColWidth(col)); }
+void GridModel::columnWidthChanged(int col) { emit columnWidthSet(col, store_.columnWidth(col)); }
 
 void GridModel::cursorChanged() {
     if (cursorPending_) return;
@@ -232,7 +232,7 @@ void GridModel::cursorChanged() {
 void GridModel::flushUpdate() {
     updateTimer_.stop();
     sinceUpdate_.restart();
-    const int last = std::min(lastDirty_, store_.Rows() - 1);
+    const int last = std::min(lastDirty_, store_.rowCount() - 1);
     if (firstDirty_ <= last) {
         if (sorted()) {
             // Sorted rows are spread over the view.

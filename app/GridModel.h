@@ -38,8 +38,6 @@ class GridModel final : public QAbstractTableModel, private GridObserver {
     int storeRow(int modelRow) const;
     int modelRow(int storeRow) const;
 
-    GridStore& store() { return store_; }
-
     // Alignment code of the grid turned into Qt flags; code 9 aligns by the text.
     static Qt::Alignment alignmentFor(int code, const QString& text);
 

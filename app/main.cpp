@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-#include "Form1.h"
+#include "MainWindow.h"
 
 int main(int argc, char* argv[]) {
     // Week pages and files of a few hundred kilobytes come and go every week: kept
@@ -14,7 +14,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // Ties the window to its launcher entry, whose icon the desktop then shows.
     QApplication::setDesktopFileName(QStringLiteral("io.github.hoofmark.Hoofmark"));
-    hoofmark::Form1 window;
+    hoofmark::MainWindow window;
     window.show();
     return app.exec();
 }

@@ -8,14 +8,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "Form1.h"
 #include "FrozenTableView.h"
+#include "MainWindow.h"
 #include "ResultRow.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 30000;
-    hoofmark::Form1 window;
+    hoofmark::MainWindow window;
     window.show();
     QApplication::processEvents();
 
@@ -52,6 +52,6 @@ int main(int argc, char* argv[]) {
     std::sort(pageMs.begin(), pageMs.end());
     std::printf(
         "rows=%d fill_ms=%.1f pages=%zu page_scroll_median_ms=%.2f page_scroll_max_ms=%.2f\n",
-        grid.Rows(), fillMs, pageMs.size(), pageMs[pageMs.size() / 2], pageMs.back());
+        grid.rowCount(), fillMs, pageMs.size(), pageMs[pageMs.size() / 2], pageMs.back());
     return 0;
 }

@@ -1,4 +1,4 @@
-// hoofmark-load-weeks: loads a set of weeks with Main from pages held in memory and
+// hoofmark-load-weeks: loads a set of weeks with loadWeek from pages held in memory and
 // results files in a folder, as a search walks weeks (one loader, one set of
 // tables, buffers reused from week to week), and prints a checksum of the work
 // with the time it took. With --raw it only reads the same files, each with one
@@ -170,18 +170,18 @@ void printTiming(std::uintmax_t bytes, const Timing& timing, long long rounds) {
                 timing.median > 0 ? static_cast<double>(bytes) / timing.median / 1e6 : 0.0, rounds);
 }
 
-// One pass of Main over the weeks; the tables and the loader carry over.
+// One pass of loadWeek over the weeks; the tables and the loader carry over.
 Checksum loadWeeks(WeekLoader& loader, WeekTables& tables, const std::vector<int>& weeks) {
     Checksum sum;
     for (int week : weeks) {
-        tables.week(1) = static_cast<Number>(week);
-        tables.g1searching = 0;
-        tables.tracksearching = 0;
-        tables.horsesearching = 0;
-        tables.shownraces = 0;
-        loader.Main(tables);
-        sum.kept += static_cast<long long>(tables.shownraces);
-        const int joined = static_cast<int>(tables.q) - 1;
+        tables.currentWeek = static_cast<Number>(week);
+        tables.g1Only = false;
+        tables.collectTrackMatches = false;
+        tables.collectHorseMatches = false;
+        tables.rowsReserved = 0;
+        loader.loadWeek(tables);
+        sum.kept += static_cast<long long>(tables.rowsReserved);
+        const int joined = static_cast<int>(tables.joinedRaces);
         sum.joined += joined;
         for (int i = 1; i <= joined; ++i) {
             sum.speedsum += static_cast<double>(tables.winspeed(static_cast<Number>(i)));

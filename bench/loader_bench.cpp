@@ -1,6 +1,6 @@
 // Reading a whole week page and results file with the field reader, and loading a
-// whole week with Main, at the largest week size (1290 race records; 20 finishers
-// a race). Main's figures include the allocations it makes per week.
+// whole week with loadWeek, at the largest week size (1290 race records; 20 finishers
+// a race). loadWeek's figures include the allocations it makes per week.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -125,19 +125,19 @@ void BM_MainLargestWeek(benchmark::State& state) {
     FixedPage pages(largestWeekPage());
     WeekLoader loader(pages, "http://bench", dir, nullptr);
     auto tables = std::make_unique<WeekTables>();
-    tables->week(1) = 1601;
-    tables->horsesearching = 1;
-    tables->searchhname = "Horse 2";
-    tables->em = 1;
-    loader.Main(*tables);  // the first week sizes the buffers and table texts
+    tables->currentWeek = 1601;
+    tables->collectHorseMatches = true;
+    tables->wantedHorse = "Horse 2";
+    tables->horseMatchCount = 0;
+    loader.loadWeek(*tables);  // the first week sizes the buffers and table texts
     long before = allocations.load();
     for (auto _ : state) {
-        tables->em = 1;
-        loader.Main(*tables);
+        tables->horseMatchCount = 0;
+        loader.loadWeek(*tables);
     }
     state.counters["allocations_per_week"] =
         static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
-    state.counters["joined"] = tables->q - 1;
+    state.counters["joined"] = tables->joinedRaces;
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_MainLargestWeek)->Unit(benchmark::kMillisecond);
@@ -156,16 +156,16 @@ void BM_MainGeneratedWeek(benchmark::State& state) {
     FixedPage pages(page);
     WeekLoader loader(pages, "http://bench", dir, nullptr);
     auto tables = std::make_unique<WeekTables>();
-    tables->week(1) = static_cast<Number>(week);
-    loader.Main(*tables);
+    tables->currentWeek = static_cast<Number>(week);
+    loader.loadWeek(*tables);
     for (auto _ : state) {
-        tables->shownraces = 0;
-        loader.Main(*tables);
+        tables->rowsReserved = 0;
+        loader.loadWeek(*tables);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(page.size() + resultsBytes));
-    state.counters["kept"] = tables->shownraces;
-    state.counters["joined"] = tables->q - 1;
+    state.counters["kept"] = tables->rowsReserved;
+    state.counters["joined"] = tables->joinedRaces;
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_MainGeneratedWeek)->Arg(601)->Arg(1601)->Unit(benchmark::kMillisecond);

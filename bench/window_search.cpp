@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "Form1.h"
+#include "MainWindow.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -22,11 +22,11 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: window_search SERVER DIR FIRST LAST\n");
         return 64;
     }
-    hoofmark::Form1Settings settings;
+    hoofmark::MainWindowSettings settings;
     settings.server = QString::fromLocal8Bit(argv[1]);
     settings.workDir = argv[2];
     settings.cacheDir = std::nullopt;
-    hoofmark::Form1 window(settings);
+    hoofmark::MainWindow window(settings);
     window.show();
     QApplication::processEvents();
     window.findChild<QLineEdit*>("Text1")->setText(QString::fromLocal8Bit(argv[3]));
@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
     clock.start();
     window.findChild<QPushButton*>("Command1")->click();
     int rows = 0;
-    for (int row = 1; row < window.grid().Rows(); ++row) {
+    for (int row = 1; row < window.grid().rowCount(); ++row) {
         if (!window.grid().cell(row, 0).text.empty()) ++rows;
     }
     std::printf("seconds=%.4f rows=%d message=%s\n", seconds, rows, qPrintable(message));

@@ -13,7 +13,7 @@ namespace hoofmark {
 namespace {
 
 bool holdsText(const GridStore& grid, int row) {
-    for (int col = 0; col < grid.Cols(); ++col) {
+    for (int col = 0; col < grid.columnCount(); ++col) {
         if (!grid.cell(row, col).text.empty()) return true;
     }
     return false;
@@ -93,19 +93,19 @@ void writeGridText(const GridStore& grid, GridTextFormat format, std::ostream& o
     std::vector<int> rows{0};
     if (order) {
         for (int row : *order) {
-            if (row > 0 && row < grid.Rows() && holdsText(grid, row)) rows.push_back(row);
+            if (row > 0 && row < grid.rowCount() && holdsText(grid, row)) rows.push_back(row);
         }
     } else {
-        for (int row = 1; row < grid.Rows(); ++row) {
+        for (int row = 1; row < grid.rowCount(); ++row) {
             if (holdsText(grid, row)) rows.push_back(row);
         }
     }
-    writeGridCells(grid, rows, 0, grid.Cols() - 1, format, out);
+    writeGridCells(grid, rows, 0, grid.columnCount() - 1, format, out);
 }
 
 void writeGridCells(const GridStore& grid, const std::vector<int>& rows, int firstCol, int lastCol,
                     GridTextFormat format, std::ostream& out) {
-    std::vector<std::size_t> widths(grid.Cols(), 0);
+    std::vector<std::size_t> widths(grid.columnCount(), 0);
     if (format == GridTextFormat::Table) {
         for (int row : rows) {
             for (int col = firstCol; col <= lastCol; ++col) {

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "Columns.h"
+#include "GridSetUp.h"
 #include "GridText.h"
 #include "NetSettings.h"
 #include "PageCache.h"
@@ -99,9 +99,9 @@ class StreamScreen final : public Screen {
     StreamScreen(const Arguments& arguments, bool showProgress)
         : arguments_(arguments), showProgress_(showProgress) {}
 
-    std::string text1() const override { return arguments_.first; }
-    std::string text2() const override { return arguments_.last; }
-    std::string text3() const override { return arguments_.term; }
+    std::string firstWeek() const override { return arguments_.first; }
+    std::string lastWeek() const override { return arguments_.last; }
+    std::string term() const override { return arguments_.term; }
 
     void setProgressCaption(const std::string& caption) override {
         if (!showProgress_) return;
@@ -109,7 +109,7 @@ class StreamScreen final : public Screen {
                   << std::flush;
         progressShown_ = true;
     }
-    void setProgressVisible(bool visible) override {
+    void showProgress(bool visible) override {
         if (!visible) endProgressLine();
     }
     // Text from the server or a file reaches the terminal with its control

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "Columns.h"
 #include "FuzzWeek.h"
+#include "GridSetUp.h"
 #include "GridText.h"
 #include "Numbers.h"
 #include "Searches.h"
@@ -27,11 +27,11 @@ using namespace hoofmark;
 // answered with the week twice and then cancelled.
 class FuzzScreen final : public Screen {
   public:
-    std::string text1() const override { return box1; }
-    std::string text2() const override { return box2; }
-    std::string text3() const override { return box3; }
+    std::string firstWeek() const override { return box1; }
+    std::string lastWeek() const override { return box2; }
+    std::string term() const override { return box3; }
     void setProgressCaption(const std::string&) override {}
-    void setProgressVisible(bool) override {}
+    void showProgress(bool) override {}
     void showMessage(const std::string&, const std::string&) override { ++messages; }
     std::optional<std::string> askText(const std::string&, const std::string&) override {
         if (++prompts > 2) return std::nullopt;

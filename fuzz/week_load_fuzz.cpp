@@ -1,4 +1,4 @@
-// Fuzzes the week load Main: the input is a week page and a results file, split at
+// Fuzzes the week load, loadWeek: the input is a week page and a results file, split at
 // the first byte 0xFF; its first byte picks the week and the search that collects
 // matches. Every week loads into the same tables, as a search's weeks do. A bad
 // page or file must end in a LoadError or LimitError, never in a crash or a read
@@ -28,19 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fwrite(results.data(), 1, results.size(), out);
         std::fclose(out);
     }
-    t.week(1) = week;
-    t.g1searching = (choice & 8) ? 1 : 0;
-    t.horsesearching = (choice & 16) ? 1 : 0;
-    t.tracksearching = (choice & 32) ? 1 : 0;
-    t.searchhname = "Horse 1";
-    t.tracktarget = 0.01f;
+    t.currentWeek = week;
+    t.g1Only = (choice & 8) != 0;
+    t.collectHorseMatches = (choice & 16) != 0;
+    t.collectTrackMatches = (choice & 32) != 0;
+    t.wantedHorse = "Horse 1";
+    t.wantedTrackPart = 0.01f;
     // Near the end of the match tables now and then, to reach their bound.
-    t.em = (choice & 64) ? 9999 : 1;
-    t.vvv = (choice & 64) ? 9999 : 0;
-    t.aqua = t.vvv;
-    t.shownraces = 0;
+    t.horseMatchCount = (choice & 64) ? 9999 : 0;
+    t.trackMatchCount = (choice & 64) ? 9999 : 0;
+    t.rowsReserved = 0;
     try {
-        fixture.loader.Main(t);
+        fixture.loader.loadWeek(t);
     } catch (const hoofmark::LoadError&) {
     } catch (const hoofmark::LimitError&) {
     }

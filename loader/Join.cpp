@@ -21,13 +21,12 @@ namespace {
 }  // namespace
 
 void WeekLoader::join(WeekTables& t, Number w, int races) {
-    const Number kept = t.q - 1;
-    t.q = 1;
-    t.m = 1;
+    // Kept races and results races both come in page order: each results race
+    // either joins the next kept race or is passed over.
+    t.joinedRaces = 0;
     for (int k = 1; k <= races; ++k) {
-        if (!(t.q <= kept && t.RID(t.q) == t.resultrid(k))) continue;
-        const Number m = t.m;
-        const Number q = t.q;
+        const Number m = t.joinedRaces + 1;
+        if (!(m <= t.keptRaces && t.RID(m) == t.resultrid(k))) continue;
         // Places the race did not fill stay empty.
         const int finishers = static_cast<int>(t.finishers(k));
         const std::string_view empty;
@@ -39,8 +38,7 @@ void WeekLoader::join(WeekTables& t, Number w, int races) {
         t.winspeed(m) = finishers >= 1 ? t.finspeed(1, k) : 0;
 
         collectJoinedMatches(t, w, m, finishers);
-        t.m = m + 1;
-        t.q = q + 1;
+        t.joinedRaces = m;
     }
 }
 
@@ -65,37 +63,38 @@ void keepMatch(WeekTables& t, MatchKind kind, Number entry, Number race, Number 
 }
 
 void collectJoinedMatches(WeekTables& t, Number w, Number m, int finishers) {
-    if (isSet(t.horsesearching)) {
+    if (t.collectHorseMatches) {
         // Only places the race filled can match, so an empty name never matches
         // the empty places of a race with fewer than three finishers.
-        const std::string& horse = t.searchhname;
+        const std::string& horse = t.wantedHorse;
         const bool placed = (finishers >= 1 && horse == t.winhorse(m)) ||
                             (finishers >= 2 && horse == t.placehorse(m)) ||
                             (finishers >= 3 && horse == t.showhorse(m));
         if (placed) {
-            if (t.em > static_cast<Number>(kTableSize)) throwTooManyMatches(w, "horse");
-            keepMatch(t, MatchKind::Horse, t.em, m, w);
-            t.em += 1;
+            if (t.horseMatchCount >= static_cast<Number>(kTableSize))
+                throwTooManyMatches(w, "horse");
+            t.horseMatchCount += 1;
+            keepMatch(t, MatchKind::Horse, t.horseMatchCount, m, w);
         }
     }
-    if (isSet(t.tracksearching)) {
-        t.trackfraction = trackPart(t.RID(m), w);
-        if (t.trackfraction == t.tracktarget) {
-            if (t.vvv >= static_cast<Number>(kTableSize)) throwTooManyMatches(w, "track");
-            t.vvv += 1;
-            keepMatch(t, MatchKind::Track, t.vvv, m, w);
-            t.aqua += 1;
+    if (t.collectTrackMatches) {
+        t.joinedTrackPart = trackPart(t.RID(m), w);
+        if (t.joinedTrackPart == t.wantedTrackPart) {
+            if (t.trackMatchCount >= static_cast<Number>(kTableSize))
+                throwTooManyMatches(w, "track");
+            t.trackMatchCount += 1;
+            keepMatch(t, MatchKind::Track, t.trackMatchCount, m, w);
         }
     }
 }
 
 void collectRaceNameMatches(WeekTables& t, Number loadedWeek) {
-    for (Number i = 1; i <= t.m - 1; ++i) {
-        if (t.rname(i) != t.searchname) continue;
-        if (t.namecount > static_cast<Number>(kTableSize))
+    for (Number i = 1; i <= t.joinedRaces; ++i) {
+        if (t.rname(i) != t.wantedRaceName) continue;
+        if (t.raceNameMatchCount >= static_cast<Number>(kTableSize))
             throwTooManyMatches(loadedWeek, "race name");
-        keepMatch(t, MatchKind::RaceName, t.namecount, i, loadedWeek);
-        t.namecount += 1;
+        t.raceNameMatchCount += 1;
+        keepMatch(t, MatchKind::RaceName, t.raceNameMatchCount, i, loadedWeek);
     }
 }
 

@@ -45,7 +45,7 @@ void keepMatch(WeekTables& t, MatchKind kind, Number entry, Number race, Number 
 // finishers, as the flags ask; throws LimitError when a match table is full.
 void collectJoinedMatches(WeekTables& t, Number w, Number m, int finishers);
 
-// The races of the week just loaded whose name is exactly searchname, into the
+// The races of the week just loaded whose name is exactly wantedRaceName, into the
 // race-name store at namecount, in page order; throws LimitError when it is full.
 void collectRaceNameMatches(WeekTables& t, Number loadedWeek);
 

@@ -50,9 +50,9 @@ void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape) {
     pageEnds_.build(page_.view());
     FieldCursor reader(pageEnds_);
     RecordReader record(reader);
-    t.trackstep = 0.01f;
-    t.racestep = 0.0001f;
-    t.q = 1;
+    t.trackPart = 0.01f;
+    t.racePart = 0.0001f;
+    t.keptRaces = 0;
     int track = 1;
     int race = 1;
     try {
@@ -70,8 +70,8 @@ void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape) {
             t.pagename(n) = record.text();
             record.skip(2);
 
-            if (isGraded(t.pagegrade(n), isSet(t.g1searching))) {
-                const Number q = t.q;
+            if (isGraded(t.pagegrade(n), t.g1Only)) {
+                const Number q = t.keptRaces + 1;
                 t.RID(q) = storedRaceId(w, track, race);
                 t.ratype(q) = t.pagegrade(n);
                 t.rname(q) = t.pagename(n);
@@ -80,16 +80,16 @@ void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape) {
                 t.rsurf(q) = t.pagesurf(n);
                 t.rapurse(q) = numberText(t.pagepurse(n), decimalPoint_);
                 t.rsex(q) = t.pagesex(n);
-                t.q = q + 1;
+                t.keptRaces = q;
             }
 
             // Every record advances the numbering; R records make one track. The
             // whole-number counts give the same parts as the counters.
-            t.racestep += 0.0001f;
+            t.racePart += 0.0001f;
             ++race;
-            if (t.racestep > shape.racePartLimit) {
-                t.racestep = 0.0001f;
-                t.trackstep += 0.01f;
+            if (t.racePart > shape.racePartLimit) {
+                t.racePart = 0.0001f;
+                t.trackPart += 0.01f;
                 race = 1;
                 ++track;
             }
@@ -103,11 +103,11 @@ void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape) {
                             std::to_string(shape.records) + " race records of " +
                             std::to_string(kPageRecordFields) + " fields");
     }
-    t.shownraces += t.q - 1;
+    t.rowsReserved += t.keptRaces;
 }
 
 void WeekLoader::cleanNames(WeekTables& t) {
-    for (Number i = 1; i <= t.q - 1; ++i) {
+    for (Number i = 1; i <= t.keptRaces; ++i) {
         std::string& name = t.rname(i);
         if (name.size() > kLongRaceName) cleanRaceName(name, t.namestart, t.nameend);
     }

@@ -123,7 +123,7 @@ std::exception_ptr failureOf(Read read, Number w, const std::string& place,
 
 void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape,
                              ResultsFailure& failure) {
-    // However it ends, Main's thread no longer waits for races to read.
+    // However it ends, loadWeek's thread no longer waits for races to read.
     struct EndOfRaces {
         SharedState& phase;
         ~EndOfRaces() { phase.set(kRacesEnded); }

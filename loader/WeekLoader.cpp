@@ -1,4 +1,4 @@
-// The week loader Main: the page fetched and saved while the results file is read
+// The week loader, loadWeek: the page fetched and saved while the results file is read
 // on the side thread, then the page's races read, the results joined to them, and
 // the page told to the page source as loaded.
 #include "WeekLoader.h"
@@ -34,8 +34,8 @@ std::filesystem::path WeekLoader::resultsPath(Number week) const {
     return workDir_ / (numberText(week) + ".zip");
 }
 
-void WeekLoader::Main(WeekTables& t) {
-    const Number w = t.week(1);
+void WeekLoader::loadWeek(WeekTables& t) {
+    const Number w = t.currentWeek;
     const std::string address = weekAddress(w);
     if (caption_) caption_(numberText(w));
     const WeekShape shape = racesPerWeek(w);

@@ -1,4 +1,4 @@
-// The week loader Main: fetches a week's page, keeps and numbers its graded races,
+// The week loader, loadWeek: fetches a week's page, keeps and numbers its graded races,
 // reads the week's results file, joins results to races and collects the matches
 // of a track or horse search.
 #pragma once
@@ -68,12 +68,12 @@ class WeekLoader final {
     WeekLoader(PageSource& pages, std::string server, std::filesystem::path workDir,
                CaptionSink caption, char decimalPoint = '.');
 
-    // Loads week(1) into the tables. Throws LoadError naming the week, the address
+    // Loads currentWeek into the tables. Throws LoadError naming the week, the address
     // or file, the place in it and the cause; the tables stay usable for the next
     // week.
-    void Main(WeekTables& t);
+    void loadWeek(WeekTables& t);
 
-    // The weeks that Main will load next, in order, the next one first: their pages
+    // The weeks that loadWeek will load next, in order, the next one first: their pages
     // may be fetched ahead. An empty list gives up the pages fetched ahead.
     void expectWeeks(const std::vector<Number>& weeks);
 
@@ -93,7 +93,7 @@ class WeekLoader final {
         std::exception_ptr error;
     };
     // Reads the week's results file into the results tables (resultrid, finishers
-    // and the finisher tables), and nothing else: Main runs it on the side thread,
+    // and the finisher tables), and nothing else: loadWeek runs it on the side thread,
     // beside the page, and its own thread helps with the races once it is free.
     void readResults(WeekTables& t, Number w, const WeekShape& shape, ResultsFailure& failure);
     // Finds where each race begins from the field ends alone, as far as every

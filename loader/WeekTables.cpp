@@ -7,8 +7,7 @@ namespace hoofmark {
 #define HM_TABLE2(name) name(#name, kMaxFinishers, kTableSize)
 
 WeekTables::WeekTables()
-    : HM_TABLE(week),
-      HM_TABLE(rname),
+    : HM_TABLE(rname),
       HM_TABLE(raage),
       HM_TABLE(rdist),
       HM_TABLE(rsurf),

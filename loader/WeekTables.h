@@ -29,9 +29,9 @@ struct WeekTables final {
     // a week's results file into them at once.
     void prepareResults(std::size_t races);
 
-    // The week: only week(1) is used.
-    NumberTable week;
-    Number lastweek = 0;
+    // The week being loaded and the last week of the walk.
+    Number currentWeek = 0;
+    Number lastWeek = 0;
 
     // Per-week race tables, by kept-race number in page order.
     TextTable rname, raage, rdist, rsurf, ratype, rsex, rapurse;
@@ -53,36 +53,42 @@ struct WeekTables final {
     Table2<std::string_view> finhorse, finown;
     Table2<Number> finid, finfigure, finspeed;
 
-    // Horse-match tables: entries 1 to em - 1.
+    // Horse-match tables: entries 1 to horseMatchCount.
     TextTable hname, hsex, hage, hdist, hsurf, htype, hwhorse, hphorse, hshorse, hwown, hpurse;
     NumberTable hoid, hwid, hspeed;
     NumberTable hweek;  // the week the race was run, for showing its race ID
 
-    // Track-match tables: entries 1 to vvv.
+    // Track-match tables: entries 1 to trackMatchCount.
     TextTable trackname, tracksex, trackage, trackdist, tracksurf, tracktype, trackwin, trackplace,
         trackshow, trackown, trackpurse;
     NumberTable trackid, trackspeed, trackrid;
     NumberTable trackweek;  // the week the race was run, for showing its race ID
 
-    // Race-name store: entries 1 to namecount - 1.
+    // Race-name store: entries 1 to raceNameMatchCount.
     TextTable sname, ssex, sage, sdist, ssurf, stype, swhorse, sphorse, sshorse, swown, spurse;
     NumberTable sid, swid, sspeed;
     NumberTable sweek;  // the week the race was run, for showing its race ID
 
-    // Counters.
-    Number q = 0, m = 0, shownraces = 0, em = 0, vvv = 0, aqua = 0, namecount = 0;
-    Number trackstep = 0, racestep = 0, trackfraction = 0, tracktarget = 0;
+    // Counts of the week just loaded: graded races kept from its page, and of
+    // those the races joined with their results.
+    Number keptRaces = 0, joinedRaces = 0;
+    // Grid rows the week search has given to the weeks loaded so far.
+    Number rowsReserved = 0;
+    // Matches collected so far in a search.
+    Number horseMatchCount = 0, trackMatchCount = 0, raceNameMatchCount = 0;
+    // Race numbering of the week page: the track and race parts of the race being
+    // read; the track part of the race being joined and the track searched for.
+    Number trackPart = 0, racePart = 0, joinedTrackPart = 0, wantedTrackPart = 0;
 
-    // Flags: set only when exactly 1.
-    Number g1searching = 0, tracksearching = 0, horsesearching = 0;
+    // What the loader does besides the join: keep only G1 races, and collect the
+    // joined races of a track or of a horse.
+    bool g1Only = false, collectTrackMatches = false, collectHorseMatches = false;
 
     // Search terms.
-    Text searchhname, searchname;
+    Text wantedHorse, wantedRaceName;
 
     // Working positions of the race-name clean-up.
     std::int16_t namestart = 0, nameend = 0;
 };
-
-inline bool isSet(Number flag) { return flag == 1.0f; }
 
 }  // namespace hoofmark

@@ -29,12 +29,12 @@ GridStore::GridStore(int rows, int cols)
       cells_(static_cast<std::size_t>(rows) * cols),
       colWidths_(cols, kDefaultColWidth) {}
 
-void GridStore::Clear() {
+void GridStore::clear() {
     for (Cell& cell : cells_) cell = Cell{};
     if (observer_) observer_->cellsChanged(0, rows_ - 1);
 }
 
-void GridStore::setRows(int rows) {
+void GridStore::setRowCount(int rows) {
     if (rows < 1) throw std::out_of_range("a grid keeps at least its header row");
     if (rows == rows_) return;
     const int oldRows = rows_;
@@ -49,20 +49,20 @@ void GridStore::setRows(int rows) {
 
 int GridStore::selectableRow(int row) const { return row < 1 && rows_ > 1 ? 1 : row; }
 
-void GridStore::setRow(int row) {
+void GridStore::setCurrentRow(int row) {
     checkRange("row", row, rows_);
     row_ = row;
     rowSel_ = selectableRow(row);
     if (observer_) observer_->cursorChanged();
 }
 
-void GridStore::setCol(int col) {
+void GridStore::setCurrentColumn(int col) {
     checkRange("column", col, cols_);
     col_ = col;
     if (observer_) observer_->cursorChanged();
 }
 
-void GridStore::setRowSel(int row) {
+void GridStore::setSelectionEndRow(int row) {
     checkRange("row", row, rows_);
     rowSel_ = row;
 }
@@ -85,13 +85,13 @@ void GridStore::cellChanged() {
     if (observer_) observer_->cellsChanged(row_, row_);
 }
 
-const std::string& GridStore::Text() const { return current().text; }
+const std::string& GridStore::text() const { return current().text; }
 void GridStore::setText(std::string text) {
     current().text = std::move(text);
     cellChanged();
 }
 
-int GridStore::CellAlignment() const { return current().alignment; }
+int GridStore::cellAlignment() const { return current().alignment; }
 void GridStore::setCellAlignment(int alignment) {
     if (alignment < kAlignLeftTop || alignment > kAlignGeneral) {
         throw std::out_of_range("alignment code " + std::to_string(alignment) +
@@ -101,24 +101,24 @@ void GridStore::setCellAlignment(int alignment) {
     cellChanged();
 }
 
-std::int32_t GridStore::CellForeColor() const { return current().foreColor; }
+std::int32_t GridStore::cellForeColor() const { return current().foreColor; }
 void GridStore::setCellForeColor(std::int32_t rgb) {
     current().foreColor = rgb;
     cellChanged();
 }
 
-bool GridStore::CellFontBold() const { return current().bold; }
+bool GridStore::cellFontBold() const { return current().bold; }
 void GridStore::setCellFontBold(bool bold) {
     current().bold = bold;
     cellChanged();
 }
 
-int GridStore::ColWidth(int col) const {
+int GridStore::columnWidth(int col) const {
     checkRange("column", col, cols_);
     return colWidths_[col];
 }
 
-void GridStore::setColWidth(int col, int twips) {
+void GridStore::setColumnWidth(int col, int twips) {
     checkRange("column", col, cols_);
     colWidths_[col] = twips;
     if (observer_) observer_->columnWidthChanged(col);

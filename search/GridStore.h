@@ -30,7 +30,7 @@ inline constexpr std::int32_t kDefaultColor = -1;  // the grid's own text colour
 inline constexpr int kDefaultColWidth = 960;       // twips, for a column never set
 
 // Told about changes, so that a view can follow. Row-count changes come as a
-// pair around the change; cell changes as one call per cell (or one for a Clear),
+// pair around the change; cell changes as one call per cell (or one for a clear()),
 // naming the rows changed, for the observer to gather up.
 class GridObserver {
   public:
@@ -39,7 +39,7 @@ class GridObserver {
     virtual void rowsChanged(int oldRows, int newRows) = 0;
     virtual void cellsChanged(int firstRow, int lastRow) = 0;
     virtual void columnWidthChanged(int col) = 0;
-    // The current row or column was set (not told for RowSel, which the view sets).
+    // The current row or column was set (not told for the selection end, which the view sets).
     virtual void cursorChanged() {}
 };
 
@@ -50,36 +50,36 @@ class GridStore final {
     void setObserver(GridObserver* observer) { observer_ = observer; }
 
     // Clears every cell's text and format; keeps the number of rows and columns.
-    void Clear();
+    void clear();
 
-    int Rows() const { return rows_; }
-    void setRows(int rows);
-    int Cols() const { return cols_; }
+    int rowCount() const { return rows_; }
+    void setRowCount(int rows);
+    int columnCount() const { return cols_; }
 
     // Row 0 is the fixed header row: the searches write it, but the selection
     // never lies in it while there are rows below it.
-    int Row() const { return row_; }
+    int currentRow() const { return row_; }
     // Makes row the current row and collapses the selection there (to row 1 when
     // row is the header row).
-    void setRow(int row);
-    int Col() const { return col_; }
-    void setCol(int col);
+    void setCurrentRow(int row);
+    int currentColumn() const { return col_; }
+    void setCurrentColumn(int col);
     // The row at which the selection ends.
-    int RowSel() const { return rowSel_; }
-    void setRowSel(int row);
+    int selectionEndRow() const { return rowSel_; }
+    void setSelectionEndRow(int row);
 
     // Current cell.
-    const std::string& Text() const;
+    const std::string& text() const;
     void setText(std::string text);
-    int CellAlignment() const;
+    int cellAlignment() const;
     void setCellAlignment(int alignment);
-    std::int32_t CellForeColor() const;
+    std::int32_t cellForeColor() const;
     void setCellForeColor(std::int32_t rgb);
-    bool CellFontBold() const;
+    bool cellFontBold() const;
     void setCellFontBold(bool bold);
 
-    int ColWidth(int col) const;  // twips
-    void setColWidth(int col, int twips);
+    int columnWidth(int col) const;  // twips
+    void setColumnWidth(int col, int twips);
 
     // Any cell, for the view and for tests.
     struct Cell {

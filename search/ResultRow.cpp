@@ -38,19 +38,19 @@ void sizeGridForBatch(GridStore& grid, Number base, Number n) {
         throw LimitError("The grid holds at most " + std::to_string(kMaxGridRows) +
                          " rows; search fewer weeks.");
     }
-    grid.setRows(static_cast<int>(rows));
+    grid.setRowCount(static_cast<int>(rows));
 }
 
 void writeResultRow(GridStore& grid, int r, const ResultRow& row, Number week,
                     const NumberFormat& format, const std::string* marked) {
     const bool finished = !row.winner.empty();
     auto cell = [&grid](int col, std::string text, int alignment = -1) {
-        grid.setCol(col);
+        grid.setCurrentColumn(col);
         if (alignment >= 0) grid.setCellAlignment(alignment);
         grid.setText(std::move(text));
     };
     auto horseCell = [&](int col, std::string_view horse) {
-        grid.setCol(col);
+        grid.setCurrentColumn(col);
         if (marked && !horse.empty() && horse == *marked) {
             grid.setCellForeColor(kMarkColor);
             grid.setCellFontBold(true);
@@ -58,7 +58,7 @@ void writeResultRow(GridStore& grid, int r, const ResultRow& row, Number week,
         grid.setText(std::string(horse));
     };
 
-    grid.setRow(r);
+    grid.setCurrentRow(r);
     cell(0, std::string(row.name), kAlignLeftCenter);
     cell(1, raceIdText(row.raceId, week, format));
     cell(2, std::string(row.sex), kAlignCenterBottom);

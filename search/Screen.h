@@ -1,6 +1,6 @@
-// What the searches see of the window: the three text boxes, the progress label,
-// modal messages and input prompts, and the results grid. The window implements it
-// with widgets; the command line and the tests implement it without.
+// What the searches see of the window: the two week boxes and the search term, the
+// progress label, modal messages and input prompts, and the results grid. The
+// window implements it with widgets; the command line and the tests without.
 #pragma once
 
 #include <optional>
@@ -14,13 +14,13 @@ class Screen {
   public:
     virtual ~Screen() = default;
 
-    virtual std::string text1() const = 0;  // first week
-    virtual std::string text2() const = 0;  // last week
-    virtual std::string text3() const = 0;  // race name, track ID or horse name
+    virtual std::string firstWeek() const = 0;
+    virtual std::string lastWeek() const = 0;
+    virtual std::string term() const = 0;  // race name, track number or horse name
 
-    // Label7: the week being loaded.
+    // The progress label: the week being loaded.
     virtual void setProgressCaption(const std::string& caption) = 0;
-    virtual void setProgressVisible(bool visible) = 0;
+    virtual void showProgress(bool visible) = 0;
     // Weeks loaded so far of the weeks the search walks; shown where a screen can.
     virtual void setProgressSteps(int done, int total) {
         (void)done;

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "Columns.h"
+#include "GridSetUp.h"
 #include "Matches.h"
 #include "Numbers.h"
 #include "ResultRow.h"
@@ -32,39 +32,42 @@ std::optional<Number> asNumber(std::optional<double> value) {
     return static_cast<Number>(*value);
 }
 
-// The start of every search: the grid cleared and headed (Label7 shown), and the
-// loader's flags set; G1-only is set later, once the weeks are known.
-void startSearch(SearchScope& s, Number horsesearching, Number tracksearching) {
+// What the loader collects besides the joined races.
+enum class Collect { JoinedRacesOnly, HorseMatches, TrackMatches };
+
+// The start of every search: the grid cleared and headed (the progress label
+// shown), and what the loader collects; G1-only is set later, once the weeks are
+// known.
+void startSearch(SearchScope& s, Collect collect) {
     WeekTables& t = s.tables;
-    t.horsesearching = 0;
-    s.screen.grid().Clear();
-    Columns(s.screen);
-    t.horsesearching = horsesearching;
-    t.tracksearching = tracksearching;
-    t.g1searching = 0;
+    s.screen.grid().clear();
+    setUpGrid(s.screen);
+    t.collectHorseMatches = collect == Collect::HorseMatches;
+    t.collectTrackMatches = collect == Collect::TrackMatches;
+    t.g1Only = false;
 }
 
 // The weeks of the walk, and no rows reserved yet.
 void startWalk(WeekTables& t, const WeekRange& range) {
-    t.week(1) = range.first;
-    t.lastweek = range.last;
-    t.shownraces = 0;
+    t.currentWeek = range.first;
+    t.lastWeek = range.last;
+    t.rowsReserved = 0;
 }
 
 SearchEnd finish(SearchScope& s, SearchEnd end) {
-    s.screen.setProgressVisible(false);
+    s.screen.showProgress(false);
     return end;
 }
 
 bool stopRequested(const SearchScope& s) { return s.stopRequested && s.stopRequested(); }
 
-// Weeks of the week, G1-only and track searches, from Text1 and Text2. No value
+// Weeks of the week, G1-only and track searches, from the two week boxes. No value
 // when either is empty or not a number, or when the walk would never end.
 std::optional<WeekRange> weeksFromBoxes(SearchScope& s) {
-    const std::string text1 = s.screen.text1();
-    if (text1.empty()) return std::nullopt;
-    const std::optional<Number> first = asNumber(readUserNumber(text1, s.numbers));
-    const std::optional<Number> last = asNumber(readUserNumber(s.screen.text2(), s.numbers));
+    const std::string firstText = s.screen.firstWeek();
+    if (firstText.empty()) return std::nullopt;
+    const std::optional<Number> first = asNumber(readUserNumber(firstText, s.numbers));
+    const std::optional<Number> last = asNumber(readUserNumber(s.screen.lastWeek(), s.numbers));
     if (!first || !last || !walkEnds(*first, *last)) return std::nullopt;
     return WeekRange{*first, *last};
 }
@@ -82,12 +85,12 @@ std::optional<WeekRange> checkedRange(SearchScope& s, const std::string& firstTe
     return WeekRange{*first, *last};
 }
 
-// Weeks of the horse and race-name searches: Text1 and Text2 when both hold text,
+// Weeks of the horse and race-name searches: the week boxes when both hold text,
 // otherwise two prompts. A rejected range is said so and asked for again; no
 // value when a prompt is cancelled.
 std::optional<WeekRange> askedWeeks(SearchScope& s) {
-    std::string firstText = s.screen.text1();
-    std::string lastText = s.screen.text2();
+    std::string firstText = s.screen.firstWeek();
+    std::string lastText = s.screen.lastWeek();
     bool fromBoxes = !firstText.empty() && !lastText.empty();
     for (;;) {
         if (!fromBoxes) {
@@ -104,13 +107,13 @@ std::optional<WeekRange> askedWeeks(SearchScope& s) {
     }
 }
 
-// Loads week(1) to lastweek by the week step, calling afterLoad with each week
+// Loads currentWeek to lastWeek by the week step, calling afterLoad with each week
 // just loaded. A failed week ends the walk with its message in `failure`; a stop
 // asked for ends it after the week.
 // The week being loaded and those after it, as many as pages may be fetched ahead.
-std::vector<Number> nextWeeks(Number week, Number lastweek) {
+std::vector<Number> nextWeeks(Number week, Number lastWeek) {
     std::vector<Number> weeks;
-    while (week <= lastweek && weeks.size() < kMostWeeksAhead) {
+    while (week <= lastWeek && weeks.size() < kMostWeeksAhead) {
         weeks.push_back(week);
         stepWeek(week);
     }
@@ -134,14 +137,14 @@ SearchEnd walkWeeks(SearchScope& s, std::string& failure, AfterLoad&& afterLoad)
         WeekLoader& loader;
         ~GiveUpAhead() { loader.expectWeeks({}); }
     } giveUpAhead{s.loader};
-    const int total = weeksInWalk(t.week(1), t.lastweek);
+    const int total = weeksInWalk(t.currentWeek, t.lastWeek);
     int done = 0;
     s.screen.setProgressSteps(done, total);
-    while (t.week(1) <= t.lastweek) {
-        const Number loaded = t.week(1);
-        s.loader.expectWeeks(nextWeeks(loaded, t.lastweek));
+    while (t.currentWeek <= t.lastWeek) {
+        const Number loaded = t.currentWeek;
+        s.loader.expectWeeks(nextWeeks(loaded, t.lastWeek));
         try {
-            s.loader.Main(t);
+            s.loader.loadWeek(t);
             afterLoad(loaded);
         } catch (const LoadError& error) {
             // A fetch given up because the window is closing is no failure.
@@ -153,7 +156,7 @@ SearchEnd walkWeeks(SearchScope& s, std::string& failure, AfterLoad&& afterLoad)
             return SearchEnd::Failed;
         }
         s.screen.setProgressSteps(++done, total);
-        stepWeek(t.week(1));
+        stepWeek(t.currentWeek);
         if (stopRequested(s)) return SearchEnd::Stopped;
     }
     return SearchEnd::Done;
@@ -161,29 +164,29 @@ SearchEnd walkWeeks(SearchScope& s, std::string& failure, AfterLoad&& afterLoad)
 
 SearchEnd weekSearch(SearchScope& s, bool g1Only) {
     WeekTables& t = s.tables;
-    startSearch(s, 0, 0);
+    startSearch(s, Collect::JoinedRacesOnly);
     const std::optional<WeekRange> range = weeksFromBoxes(s);
     if (!range) {
         s.screen.showMessage(kNoWeeksMessage, kErrorTitle);
         return finish(s, SearchEnd::Rejected);
     }
     startWalk(t, *range);
-    if (g1Only) t.g1searching = 1;
+    t.g1Only = g1Only;
 
     // Each week owns a block of rows the size of its kept races, after the blocks
-    // of the weeks before it (shownraces as it stood before the week's load); the
+    // of the weeks before it (rowsReserved as it stood before the week's load); the
     // joined races fill it from the top.
     GridStore& grid = s.screen.grid();
-    Number base = t.shownraces;
+    Number base = t.rowsReserved;
     std::string failure;
     const SearchEnd end = walkWeeks(s, failure, [&](Number loaded) {
-        const Number n = t.q - 1;
+        const Number n = t.joinedRaces;
         sizeGridForBatch(grid, base, n);
         for (Number i = 1; i <= n; ++i) {
             const double row = static_cast<double>(base) + i;
             writeResultRow(grid, static_cast<int>(row), weekRow(t, i), loaded, s.numbers);
         }
-        base = t.shownraces;
+        base = t.rowsReserved;
     });
     if (end == SearchEnd::Done) s.screen.showMessage(kDoneMessage, kDoneTitle);
     if (end == SearchEnd::Failed) s.screen.showMessage(failure, kErrorTitle);
@@ -201,7 +204,7 @@ void writeMatches(SearchScope& s, Number n, MatchKind kind, const std::string* m
 }
 
 // The end of the track, horse and race-name searches: the matches written, the
-// closing messages, Label7 hidden. "Not found" comes before the rows, a failure
+// closing messages, the progress label hidden. "Not found" comes before the rows, a failure
 // after them.
 template <class WriteRows>
 SearchEnd finishMatches(SearchScope& s, SearchEnd end, const std::string& failure,
@@ -223,7 +226,7 @@ SearchEnd searchG1Only(SearchScope& scope) { return weekSearch(scope, true); }
 
 SearchEnd searchByTrack(SearchScope& s) {
     WeekTables& t = s.tables;
-    startSearch(s, 0, 1);
+    startSearch(s, Collect::TrackMatches);
     const std::optional<WeekRange> range = weeksFromBoxes(s);
     if (!range) {
         s.screen.showMessage(kNoWeeksMessage, kErrorTitle);
@@ -231,53 +234,52 @@ SearchEnd searchByTrack(SearchScope& s) {
     }
     // The track number, read wide and taken to hundredths in single precision: a
     // track part is the track number divided by 100.
-    const std::optional<double> track = readUserNumber(s.screen.text3(), s.numbers);
+    const std::optional<double> track = readUserNumber(s.screen.term(), s.numbers);
     const std::optional<Number> target = track ? asNumber(*track * 0.01) : std::optional<Number>();
     if (!target) {
         s.screen.showMessage(kNoTrackMessage, kErrorTitle);
         return finish(s, SearchEnd::Rejected);
     }
     startWalk(t, *range);
-    t.vvv = 0;
-    t.aqua = 0;
-    t.tracktarget = *target;
+    t.trackMatchCount = 0;
+    t.wantedTrackPart = *target;
 
     std::string failure;
     const SearchEnd end = walkWeeks(s, failure, [](Number) {});
-    return finishMatches(s, end, failure, nullptr, t.aqua > 0,
-                         [&] { writeMatches(s, t.aqua, MatchKind::Track); });
+    return finishMatches(s, end, failure, nullptr, t.trackMatchCount > 0,
+                         [&] { writeMatches(s, t.trackMatchCount, MatchKind::Track); });
 }
 
 SearchEnd searchByHorse(SearchScope& s) {
     WeekTables& t = s.tables;
-    startSearch(s, 1, 0);
-    t.searchhname = s.screen.text3();
+    startSearch(s, Collect::HorseMatches);
+    t.wantedHorse = s.screen.term();
     const std::optional<WeekRange> range = askedWeeks(s);
     if (!range) return finish(s, SearchEnd::Rejected);
     startWalk(t, *range);
-    t.em = 1;
+    t.horseMatchCount = 0;
 
     std::string failure;
     const SearchEnd end = walkWeeks(s, failure, [](Number) {});
-    return finishMatches(s, end, failure, kHorseNotFoundMessage, t.em > 1,
-                         [&] { writeMatches(s, t.em - 1, MatchKind::Horse, &t.searchhname); });
+    return finishMatches(s, end, failure, kHorseNotFoundMessage, t.horseMatchCount > 0, [&] {
+        writeMatches(s, t.horseMatchCount, MatchKind::Horse, &t.wantedHorse);
+    });
 }
 
 SearchEnd searchByRaceName(SearchScope& s) {
     WeekTables& t = s.tables;
-    startSearch(s, 0, 0);
-    t.searchname = s.screen.text3();
+    startSearch(s, Collect::JoinedRacesOnly);
+    t.wantedRaceName = s.screen.term();
     const std::optional<WeekRange> range = askedWeeks(s);
     if (!range) return finish(s, SearchEnd::Rejected);
     startWalk(t, *range);
-    t.namecount = 1;
+    t.raceNameMatchCount = 0;
 
     std::string failure;
-    const SearchEnd end = walkWeeks(s, failure, [&t](Number loaded) { racesearcher(t, loaded); });
-    return finishMatches(s, end, failure, kRaceNotFoundMessage, t.namecount > 1,
-                         [&] { writeMatches(s, t.namecount - 1, MatchKind::RaceName); });
+    const SearchEnd end =
+        walkWeeks(s, failure, [&t](Number loaded) { collectRaceNameMatches(t, loaded); });
+    return finishMatches(s, end, failure, kRaceNotFoundMessage, t.raceNameMatchCount > 0,
+                         [&] { writeMatches(s, t.raceNameMatchCount, MatchKind::RaceName); });
 }
-
-void racesearcher(WeekTables& t, Number loadedWeek) { collectRaceNameMatches(t, loadedWeek); }
 
 }  // namespace hoofmark

@@ -1,5 +1,5 @@
 // The five searches. Each clears and heads the grid, sets the loader's flags,
-// reads its weeks (and term), walks the weeks calling Main once a week, writes
+// reads its weeks (and term), walks the weeks calling loadWeek once a week, writes
 // its result rows and says "Done!". They talk to the user only through Screen.
 #pragma once
 
@@ -53,10 +53,5 @@ SearchEnd searchG1Only(SearchScope& scope);
 SearchEnd searchByTrack(SearchScope& scope);
 SearchEnd searchByHorse(SearchScope& scope);
 SearchEnd searchByRaceName(SearchScope& scope);
-
-// Copies the races of the week just loaded whose name is exactly searchname into
-// the race-name store at namecount, in page order. Throws LimitError when the
-// store is full.
-void racesearcher(WeekTables& t, Number loadedWeek);
 
 }  // namespace hoofmark

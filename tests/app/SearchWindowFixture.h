@@ -22,10 +22,10 @@
 #include <optional>
 #include <sstream>
 
-#include "Form1.h"
 #include "FrozenTableView.h"
 #include "GridText.h"
 #include "LocalServer.h"
+#include "MainWindow.h"
 #include "ModalScript.h"
 #include "Numbers.h"
 #include "RawServer.h"
@@ -115,9 +115,9 @@ class SearchWindowTest : public ::testing::Test {
     // test's server when empty).
     void openWindow(int readAhead, const std::string& address = {}) {
         window.reset();
-        window = std::make_unique<Form1>(
-            Form1Settings{QString::fromStdString(address.empty() ? server.address() : address),
-                          dir.path(), 5000ms, readAhead});
+        window = std::make_unique<MainWindow>(
+            MainWindowSettings{QString::fromStdString(address.empty() ? server.address() : address),
+                               dir.path(), 5000ms, readAhead});
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -228,7 +228,7 @@ class SearchWindowTest : public ::testing::Test {
     std::string cutWeek;  // its page is sent cut short
     testing::TempDir dir;
     testing::LocalServer server;
-    std::unique_ptr<Form1> window;
+    std::unique_ptr<MainWindow> window;
     testing::ModalScript modals;
 };
 

@@ -9,8 +9,8 @@ namespace {
 TEST_F(SearchWindowTest, FetchPagesAgainRunsTheLastSearchWithPagesFromTheServer) {
     testing::TempDir cache;
     window.reset();
-    window = std::make_unique<Form1>(Form1Settings{QString::fromStdString(server.address()),
-                                                   dir.path(), 5000ms, 1, cache.path()});
+    window = std::make_unique<MainWindow>(MainWindowSettings{
+        QString::fromStdString(server.address()), dir.path(), 5000ms, 1, cache.path()});
     window->show();
     auto* fetchAgain = window->findChild<QAction*>("mnuSearchFetchAgain");
     ASSERT_NE(fetchAgain, nullptr);
@@ -20,9 +20,9 @@ TEST_F(SearchWindowTest, FetchPagesAgainRunsTheLastSearchWithPagesFromTheServer)
     // The texts of the rows that hold any.
     auto rows = [&] {
         std::vector<std::vector<std::string>> texts;
-        for (int row = 1; row < window->grid().Rows(); ++row) {
+        for (int row = 1; row < window->grid().rowCount(); ++row) {
             std::vector<std::string> cells;
-            for (int col = 0; col < window->grid().Cols(); ++col) {
+            for (int col = 0; col < window->grid().columnCount(); ++col) {
                 cells.push_back(window->grid().cell(row, col).text);
             }
             if (!cells[0].empty()) texts.push_back(cells);
@@ -195,7 +195,6 @@ TEST_F(SearchWindowTest, ClosingTheWindowDuringASearchStopsItAndCloses) {
     EXPECT_TRUE(modals.shown().isEmpty());
     EXPECT_FALSE(window->searching());
 }
-
 
 }  // namespace
 }  // namespace hoofmark::windowtest

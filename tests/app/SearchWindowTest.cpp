@@ -38,7 +38,7 @@ TEST_F(SearchWindowTest, EachButtonAndItsMenuEntryGiveTheSameGrid) {
         EXPECT_EQ(cli.out, shown.str()) << c.cliSearch;
         EXPECT_GT(std::count(cli.out.begin(), cli.out.end(), '\n'), c.rows);
 
-        window->grid().Clear();
+        window->grid().clear();
         modals.clear();
         window->findChild<QAction*>(c.entry)->trigger();
         EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"}) << c.entry;
@@ -214,8 +214,8 @@ TEST_F(SearchWindowTest, ViewHorseOpensTheWinnersPageOfTheRowWhereTheSelectionEn
             EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(c.opened)}) << c.row;
         }
         // The current cell is the winner's ID of that row, in the store and on screen.
-        EXPECT_EQ(window->grid().Row(), c.row);
-        EXPECT_EQ(window->grid().Col(), 10);
+        EXPECT_EQ(window->grid().currentRow(), c.row);
+        EXPECT_EQ(window->grid().currentColumn(), 10);
         QApplication::processEvents();
         EXPECT_EQ(grid->currentIndex(), grid->model()->index(c.row - 1, 10)) << c.row;
     }
@@ -229,7 +229,6 @@ TEST_F(SearchWindowTest, ViewHorseOpensTheWinnersPageOfTheRowWhereTheSelectionEn
     EXPECT_EQ(modals.seen()[0].title, "Hoofmark");
     EXPECT_TRUE(modals.seen()[0].text.contains(page + "4711"));
 }
-
 
 }  // namespace
 }  // namespace hoofmark::windowtest

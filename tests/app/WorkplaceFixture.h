@@ -21,11 +21,11 @@
 #include <QUrl>
 #include <thread>
 
-#include "Form1.h"
 #include "FrozenTableView.h"
 #include "GameData.h"
 #include "GameServer.h"
 #include "GridModel.h"
+#include "MainWindow.h"
 #include "ModalScript.h"
 #include "Subprocess.h"
 #include "UrlCatcher.h"
@@ -53,8 +53,8 @@ class WorkplaceTest : public ::testing::Test {
     }
     void openWindow() {
         window.reset();
-        window = std::make_unique<Form1>(
-            Form1Settings{QString::fromStdString(address()), dir.path(), 5000ms, 4, std::nullopt});
+        window = std::make_unique<MainWindow>(MainWindowSettings{
+            QString::fromStdString(address()), dir.path(), 5000ms, 4, std::nullopt});
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -109,7 +109,7 @@ class WorkplaceTest : public ::testing::Test {
     int port = 0;
     std::thread listening;
     testing::TempDir dir;
-    std::unique_ptr<Form1> window;
+    std::unique_ptr<MainWindow> window;
     FrozenTableView* grid = nullptr;
     GridModel* model = nullptr;
     testing::ModalScript modals;
@@ -119,6 +119,5 @@ class SlowServerWorkplaceTest : public WorkplaceTest {
   protected:
     SlowServerWorkplaceTest() : WorkplaceTest(gameserver::ServeOptions{false, 60ms}) {}
 };
-
 
 }  // namespace hoofmark::workplacetest

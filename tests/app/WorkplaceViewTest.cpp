@@ -68,8 +68,8 @@ TEST_F(WorkplaceTest, TheWindowGrowsWithItsGridAndComesBackWhereItWas) {
     EXPECT_EQ(window->minimumSizeHint().expandedTo(window->minimumSize()), original);
     window->resize(original + QSize(300, 200));
     QApplication::processEvents();
-    EXPECT_EQ(grid->width(), child("Form1Client")->width());
-    EXPECT_EQ(grid->geometry().bottom(), child("Form1Client")->height() - 1);
+    EXPECT_EQ(grid->width(), child("MainWindowClient")->width());
+    EXPECT_EQ(grid->geometry().bottom(), child("MainWindowClient")->height() - 1);
     EXPECT_EQ(child("Command2")->pos(), QPoint(592, 80));  // the rest keep their places
     window->close();
     openWindow();
@@ -85,8 +85,8 @@ TEST_F(WorkplaceTest, TheWindowGrowsWithItsGridAndComesBackWhereItWas) {
 TEST_F(WorkplaceTest, TheModelKeepsItsPromisesToTheViewsWhileTheGridGrowsAndShrinks) {
     static QStringList failures;
     failures.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& message) {
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
             if (message.contains(QStringLiteral("FAIL!"))) failures << message;
         });
     {
@@ -125,7 +125,6 @@ TEST_F(WorkplaceTest, SearchUpdatesReachTheViewAFewTimesASecondForTheRowsWritten
     // No update reaches past the rows written.
     EXPECT_LE(widest, rowsWithText() + 1);
 }
-
 
 }  // namespace
 }  // namespace hoofmark::workplacetest

@@ -25,9 +25,9 @@ TEST(GridTextTest, HeaderAndRowsHoldingTextInEachFormat) {
         {"", "", ""},
     };
     for (int row = 0; row < 6; ++row) {
-        grid.setRow(row);
+        grid.setCurrentRow(row);
         for (int col = 0; col < 3; ++col) {
-            grid.setCol(col);
+            grid.setCurrentColumn(col);
             grid.setText(cells[row][col]);
         }
     }
@@ -74,8 +74,8 @@ TEST(GridTextTest, OutsideTextNeitherRunsAsAFormulaNorReachesTheTerminalAsContro
     };
     for (const Case& c : cases) {
         GridStore grid(2, 1);
-        grid.setRow(1);
-        grid.setCol(0);
+        grid.setCurrentRow(1);
+        grid.setCurrentColumn(0);
         grid.setText(c.cell);
         EXPECT_EQ(written(grid, GridTextFormat::Csv), std::string("\n") + c.csv + "\n") << c.cell;
         EXPECT_EQ(written(grid, GridTextFormat::Tsv), std::string("\n") + c.tsv + "\n") << c.cell;

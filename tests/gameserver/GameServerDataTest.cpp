@@ -57,9 +57,9 @@ class GameDataLoaderTest : public ::testing::Test {
         pages.pages[loader.weekAddress(static_cast<Number>(week))] =
             FetchResult{game().weekPage(week), ""};
         writeResultsFiles(game(), dir.path(), week, week);
-        t->week(1) = static_cast<Number>(week);
-        t->shownraces = 0;
-        loader.Main(*t);
+        t->currentWeek = static_cast<Number>(week);
+        t->rowsReserved = 0;
+        loader.loadWeek(*t);
     }
 
     hoofmark::testing::TempDir dir;
@@ -87,34 +87,35 @@ TEST_F(GameDataLoaderTest, EveryGradedRaceOfAWeekJoinsItsResults) {
 
         load(week);
         const std::vector<GradedRace> races = game().gradedRaces(week);
-        ASSERT_EQ(t->shownraces, static_cast<Number>(races.size()));
-        ASSERT_EQ(t->q - 1, static_cast<Number>(races.size())) << "a graded race found no results";
+        ASSERT_EQ(t->rowsReserved, static_cast<Number>(races.size()));
+        ASSERT_EQ(t->joinedRaces, static_cast<Number>(races.size()))
+            << "a graded race found no results";
         for (std::size_t i = 0; i < races.size(); ++i) {
             const GradedRace& race = races[i];
-            const Number q = static_cast<Number>(i + 1);
+            const Number joined = static_cast<Number>(i + 1);
             SCOPED_TRACE(race.name);
             // Stored as the week less 1000 over week 1000 (0 for week 1000 itself),
             // then the track and the race: worked out here, not by the loader.
             const int storedWeek = week > 1000 ? week - 1000 : week == 1000 ? 0 : week;
-            EXPECT_NEAR(t->RID(q), storedWeek + race.track / 100.0 + race.race / 10000.0, 5e-5);
-            EXPECT_EQ(t->rname(q), race.name);
-            EXPECT_EQ(t->ratype(q), race.grade);
-            EXPECT_EQ(t->raage(q), race.age);
-            EXPECT_EQ(t->rsex(q), race.sex);
-            EXPECT_EQ(t->rsurf(q), race.surface);
-            EXPECT_EQ(t->rdist(q), race.distance);
-            EXPECT_EQ(t->rapurse(q), race.purse);
-            EXPECT_EQ(t->winhorse(q), race.win);
-            EXPECT_EQ(t->placehorse(q), race.place);
-            EXPECT_EQ(t->showhorse(q), race.show);
-            EXPECT_EQ(t->winid(q), static_cast<Number>(race.winnerId));
-            EXPECT_EQ(t->winown(q), race.winnerOwner);
+            EXPECT_NEAR(t->RID(joined), storedWeek + race.track / 100.0 + race.race / 10000.0, 5e-5);
+            EXPECT_EQ(t->rname(joined), race.name);
+            EXPECT_EQ(t->ratype(joined), race.grade);
+            EXPECT_EQ(t->raage(joined), race.age);
+            EXPECT_EQ(t->rsex(joined), race.sex);
+            EXPECT_EQ(t->rsurf(joined), race.surface);
+            EXPECT_EQ(t->rdist(joined), race.distance);
+            EXPECT_EQ(t->rapurse(joined), race.purse);
+            EXPECT_EQ(t->winhorse(joined), race.win);
+            EXPECT_EQ(t->placehorse(joined), race.place);
+            EXPECT_EQ(t->showhorse(joined), race.show);
+            EXPECT_EQ(t->winid(joined), static_cast<Number>(race.winnerId));
+            EXPECT_EQ(t->winown(joined), race.winnerOwner);
             const Number speed = race.finishers > 0
                                      ? speedFigure(static_cast<Number>(race.winnerFigure),
                                                    static_cast<Number>(race.winnerId))
                                            .value()
                                      : 0;
-            EXPECT_EQ(t->winspeed(q), speed);
+            EXPECT_EQ(t->winspeed(joined), speed);
 
             if (race.pageName != race.name) ++linked;
             if (race.finishers < 3) shortFields.insert(race.finishers);

@@ -47,11 +47,11 @@ TEST(RaceIdTest, IdsThatPrintAlikeAreEqual) {
     EXPECT_EQ(storedRaceId(1601.1203), storedRaceId(601.1203));
     // Track and race parts counted up in single precision, then added to the week,
     // land on the same ID.
-    float trackstep = 0.01f;
-    for (int t = 1; t < 12; ++t) trackstep += 0.01f;
-    float racestep = 0.0001f;
-    for (int r = 1; r < 3; ++r) racestep += 0.0001f;
-    EXPECT_EQ(storedRaceId(601.0f + trackstep + racestep), storedRaceId(601, 12, 3));
+    float trackStep = 0.01f;
+    for (int t = 1; t < 12; ++t) trackStep += 0.01f;
+    float raceStep = 0.0001f;
+    for (int r = 1; r < 3; ++r) raceStep += 0.0001f;
+    EXPECT_EQ(storedRaceId(601.0f + trackStep + raceStep), storedRaceId(601, 12, 3));
     for (int track = 1; track <= 86; ++track) {
         for (int race = 1; race <= 15; ++race) {
             const Number a = storedRaceId(1601, track, race);

@@ -1,7 +1,6 @@
-// The week loader Main when a page, a results file or the folder is at fault, with
+// The week loader, loadWeek when a page, a results file or the folder is at fault, with
 // and without its side thread, and at the bounds of its tables.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <functional>
@@ -91,7 +90,7 @@ TEST_F(WeekLoaderTest, FailuresNameWeekPlaceAndCauseAndLeaveTablesUsable) {
         serve(608, makeWeekPage(840, {{2, {}}}),
               makeResultsFile(840, {{"608.0102", podium("Next", "B", "C")}}));
         load(608);
-        EXPECT_EQ(t->q, 2) << c.name;
+        EXPECT_EQ(t->joinedRaces, 1) << c.name;
         EXPECT_EQ(t->winhorse(1), "Next") << c.name;
     }
 }
@@ -159,7 +158,7 @@ TEST_F(WeekLoaderTest, TheFirstFaultInTheResultsFileIsTheWeeksWhicheverThreadRea
     // The same races without faults load and join.
     serve(601, makeWeekPage(840, {{1, {}}}), fileWith({}));
     load(601);
-    EXPECT_EQ(t->q, 2);
+    EXPECT_EQ(t->joinedRaces, 1);
     EXPECT_EQ(t->winhorse(1), "A");
     EXPECT_EQ(t->finishers(840), 3);
     EXPECT_EQ(t->finhorse(3, 840), "C");
@@ -176,13 +175,13 @@ TEST_F(WeekLoaderTest, ResultsFileWithTensOfMegabytesAfterItsRacesLoads) {
     for (std::size_t i = 0; i < extraRecords; ++i) results += extra;
     ASSERT_GT(results.size(), 30u * 1024 * 1024);
     serve(601, makeWeekPage(840, {{2, {}}}), results);
-    t->horsesearching = 1;
-    t->searchhname = "Extra";
-    t->em = 1;
+    t->collectHorseMatches = true;
+    t->wantedHorse = "Extra";
+    t->horseMatchCount = 0;
     load(601);
-    EXPECT_EQ(t->q, 2);
+    EXPECT_EQ(t->joinedRaces, 1);
     EXPECT_EQ(t->winhorse(1), "Big");
-    EXPECT_EQ(t->em, 1);  // no horse of the extra records is taken for a finisher
+    EXPECT_EQ(t->horseMatchCount, 0);  // no horse of the extra records is taken for a finisher
 
     // The next week, of the usual size, loads into the same tables.
     std::filesystem::remove(dir.path() / "601.zip");
@@ -190,7 +189,7 @@ TEST_F(WeekLoaderTest, ResultsFileWithTensOfMegabytesAfterItsRacesLoads) {
           makeResultsFile(
               840, {{"608.0101", podium("x", "x", "x")}, {"608.0102", podium("Next", "B", "C")}}));
     load(608);
-    EXPECT_EQ(t->q, 2);
+    EXPECT_EQ(t->joinedRaces, 1);
     EXPECT_EQ(t->winhorse(1), "Next");
 }
 
@@ -311,10 +310,11 @@ TEST(WeekLoaderWithoutThreadsTest, LoadsAndFailsAsWithTheSideThread) {
             pages.pages[loader.weekAddress(601)] = FetchResult{page, ""};
             dir.write("601.zip", results);
             Outcome outcome;
-            t->week(1) = 601;
+            t->currentWeek = 601;
             try {
-                loader.Main(*t);
-                for (Number i = 1; i < t->q; ++i) outcome.winners.push_back(t->winhorse(i));
+                loader.loadWeek(*t);
+                for (Number i = 1; i <= t->joinedRaces; ++i)
+                    outcome.winners.push_back(t->winhorse(i));
             } catch (const LoadError& error) {
                 outcome.error = error.what();
                 const std::size_t dirAt = outcome.error.find(dir.path().string());
@@ -338,17 +338,17 @@ TEST(WeekLoaderWithoutThreadsTest, LoadsAndFailsAsWithTheSideThread) {
 TEST_F(WeekLoaderTest, MatchTablesStopAtTheirBoundWithAMessage) {
     serve(601, makeWeekPage(840, {{1, {}}}),
           makeResultsFile(840, {{"601.0101", podium("Seabiscuit", "B", "C")}}));
-    t->horsesearching = 1;
-    t->searchhname = "Seabiscuit";
-    t->em = 10000;  // the last entry is still written
+    t->collectHorseMatches = true;
+    t->wantedHorse = "Seabiscuit";
+    t->horseMatchCount = 9999;  // the last entry is still written
     load(601);
-    EXPECT_EQ(t->em, 10001);
+    EXPECT_EQ(t->horseMatchCount, 10000);
     EXPECT_EQ(t->hwhorse(10000), "Seabiscuit");
     EXPECT_THROW(load(601), LimitError);
-    t->horsesearching = 0;
-    t->tracksearching = 1;
-    t->tracktarget = 0.01f;
-    t->vvv = 9999;
+    t->collectHorseMatches = false;
+    t->collectTrackMatches = true;
+    t->wantedTrackPart = 0.01f;
+    t->trackMatchCount = 9999;
     load(601);
     EXPECT_EQ(t->trackwin(10000), "Seabiscuit");
     try {
@@ -359,9 +359,8 @@ TEST_F(WeekLoaderTest, MatchTablesStopAtTheirBoundWithAMessage) {
                      "More than 10000 races were found for the track by week 601; the first "
                      "10000 are listed. Search fewer weeks.");
     }
-    EXPECT_EQ(t->vvv, 10000);
+    EXPECT_EQ(t->trackMatchCount, 10000);
 }
-
 
 }  // namespace
 }  // namespace hoofmark

@@ -28,8 +28,8 @@ class WeekLoaderTest : public ::testing::Test {
         dir.write(numberText(week) + ".zip", results);
     }
     void load(Number week) {
-        t->week(1) = week;
-        loader.Main(*t);
+        t->currentWeek = week;
+        loader.loadWeek(*t);
     }
     std::string rid(Number i) const { return fixedText(t->RID(i), 4); }
 

@@ -1,7 +1,6 @@
-// The week loader Main over small pages and results files in a temporary folder:
+// The week loader, loadWeek over small pages and results files in a temporary folder:
 // race IDs, kept races, names, the join and the matches.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <functional>
@@ -34,10 +33,10 @@ TEST_F(WeekLoaderTest, RecordPositionsGiveRaceIds) {
         std::map<int, PageRecord> all;
         for (int n = 1; n <= c.records; ++n) all[n] = PageRecord{};
         serve(c.week, makeWeekPage(c.records, all), makeResultsFile(c.records, {}));
-        t->shownraces = 0;
+        t->rowsReserved = 0;
         load(c.week);
-        EXPECT_EQ(t->shownraces, c.records) << c.week;
-        EXPECT_EQ(t->q, 1) << c.week;  // nothing joined
+        EXPECT_EQ(t->rowsReserved, c.records) << c.week;
+        EXPECT_EQ(t->joinedRaces, 0) << c.week;  // nothing joined
         for (auto [n, id] : c.ids) EXPECT_EQ(rid(n), id) << c.week << " record " << n;
         EXPECT_EQ(dir.read(kScratchFileName), makeWeekPage(c.records, all) + "\r\n");
         EXPECT_EQ(captions.back(), numberText(c.week));
@@ -54,11 +53,11 @@ TEST_F(WeekLoaderTest, KeptRacesWithGapsAreNumberedByPagePosition) {
     serve(601, makeWeekPage(840, {{3, PageRecord{}}, {17, second}}),
           makeResultsFile(
               840, {{"601.0103", podium("A", "B", "C")}, {"601.0202", podium("D", "E", "F")}}));
-    t->shownraces = 5;
+    t->rowsReserved = 5;
     load(601);
-    EXPECT_EQ(t->shownraces, 7);
-    EXPECT_EQ(t->q, 3);
-    EXPECT_EQ(t->m, 3);
+    EXPECT_EQ(t->rowsReserved, 7);
+    EXPECT_EQ(t->joinedRaces, 2);
+    EXPECT_EQ(t->keptRaces, 2);
     EXPECT_EQ(rid(1), "601.0103");
     EXPECT_EQ(rid(2), "601.0202");
     EXPECT_EQ(t->ratype(2), "G2");
@@ -81,15 +80,15 @@ TEST_F(WeekLoaderTest, GradeFilterComparesWholeGradesWithCase) {
         records[n].name = grades[n - 1];
     }
     serve(601, makeWeekPage(840, records), makeResultsFile(840, {}));
-    for (auto [flag, kept] : {std::pair<Number, std::vector<std::string>>{0, {"G1", "G2", "G3"}},
-                              {1, {"G1"}},
-                              {0, {"G1", "G2", "G3"}}}) {
-        t->g1searching = flag;
-        t->shownraces = 0;
+    for (auto [flag, kept] : {std::pair<bool, std::vector<std::string>>{false, {"G1", "G2", "G3"}},
+                              {true, {"G1"}},
+                              {false, {"G1", "G2", "G3"}}}) {
+        t->g1Only = flag;
+        t->rowsReserved = 0;
         load(601);
         std::vector<std::string> names;
-        for (Number i = 1; i <= t->shownraces; ++i) names.push_back(t->rname(i));
-        EXPECT_EQ(names, kept) << "g1searching " << flag;
+        for (Number i = 1; i <= t->rowsReserved; ++i) names.push_back(t->rname(i));
+        EXPECT_EQ(names, kept) << "g1Only " << flag;
     }
 }
 
@@ -143,7 +142,7 @@ TEST_F(WeekLoaderTest, ResultsJoinInPageOrder) {
         Number week;
         std::vector<int> keptRecords;
         std::vector<ResultsRace> blocks;
-        Number q;
+        Number joined;
         std::vector<std::string> winners;
     };
     const int R = 15;
@@ -155,21 +154,21 @@ TEST_F(WeekLoaderTest, ResultsJoinInPageOrder) {
           {"1601.0102", podium("B", "x", "x")},
           {"601.0102", podium("C", "x", "x")},
           {"601.0103", podium("D", "x", "x")}},
-         4,
+         3,
          {"A", "C", "D"}},
-        {"week601_noCorrection", 601, {1}, {{"601.0101", podium("A", "x", "x")}}, 2, {"A"}},
-        {"week1000_noCorrection", 1000, {1}, {{"0.0101", podium("A", "x", "x")}}, 2, {"A"}},
+        {"week601_noCorrection", 601, {1}, {{"601.0101", podium("A", "x", "x")}}, 1, {"A"}},
+        {"week1000_noCorrection", 1000, {1}, {{"0.0101", podium("A", "x", "x")}}, 1, {"A"}},
         {"week2048_correctionStillSeesTheFourthDecimal",
          2048,
          {1, 2},
          {{"2048.0101", podium("A", "x", "x")}, {"1048.0102", podium("B", "x", "x")}},
-         3,
+         2,
          {"A", "B"}},
         {"fifthDecimalRoundsAway",
          601,
          {recordOf(12, 3, R)},
          {{"601.12031", podium("A", "x", "x")}},
-         2,
+         1,
          {"A"}},
         {"blocksPassedOver",
          601,
@@ -179,13 +178,13 @@ TEST_F(WeekLoaderTest, ResultsJoinInPageOrder) {
           {"601.0104", podium("x", "x", "x")},
           {"601.0201", podium("x", "x", "x")},
           {"601.0205", podium("B", "x", "x")}},
-         3,
+         2,
          {"A", "B"}},
         {"missingFirstRaceHoldsTheJoin",
          601,
          {recordOf(1, 3, R), recordOf(2, 5, R)},
          {{"601.0205", podium("B", "x", "x")}},
-         1,
+         0,
          {}},
     };
     for (const Case& c : cases) {
@@ -193,13 +192,12 @@ TEST_F(WeekLoaderTest, ResultsJoinInPageOrder) {
         for (int n : c.keptRecords) kept[n] = PageRecord{};
         const int records = racesPerWeek(c.week).records;
         serve(c.week, makeWeekPage(records, kept), makeResultsFile(records, c.blocks));
-        t->shownraces = 0;
+        t->rowsReserved = 0;
         load(c.week);
-        EXPECT_EQ(t->q, c.q) << c.name;
-        EXPECT_EQ(t->m, c.q) << c.name;
-        EXPECT_EQ(t->shownraces, c.keptRecords.size()) << c.name;
+        EXPECT_EQ(t->joinedRaces, c.joined) << c.name;
+        EXPECT_EQ(t->rowsReserved, c.keptRecords.size()) << c.name;
         std::vector<std::string> winners;
-        for (Number i = 1; i < t->q; ++i) winners.push_back(t->winhorse(i));
+        for (Number i = 1; i <= t->joinedRaces; ++i) winners.push_back(t->winhorse(i));
         EXPECT_EQ(winners, c.winners) << c.name;
     }
 }
@@ -214,7 +212,7 @@ TEST_F(WeekLoaderTest, JoinedRacesGetWinnerIdOwnerAndSpeedFigure) {
                                 {"601.0103", finishers("7", "88")},
                                 {"601.0104", finishers("3.5", "90.25")}}));
     load(601);
-    ASSERT_EQ(t->q, 5);
+    ASSERT_EQ(t->joinedRaces, 4);
     const float speeds[] = {95, 101, 88, 88.25f};  // 3.5: 90.25 + 3 - 5
     const float ids[] = {5127, 10, 7, 3.5f};
     for (int i = 1; i <= 4; ++i) {
@@ -231,11 +229,11 @@ TEST_F(WeekLoaderTest, HorseMatchesCopyEachPlacedRaceOnce) {
                                 {"601.0102", podium("A", "B", "Seabiscuit")},
                                 {"601.0103", podium("A", "seabiscuit", "C")},
                                 {"601.0104", podium("Seabiscuit", "Seabiscuit", "C")}}));
-    t->horsesearching = 1;
-    t->searchhname = "Seabiscuit";
-    t->em = 1;
+    t->collectHorseMatches = true;
+    t->wantedHorse = "Seabiscuit";
+    t->horseMatchCount = 0;
     load(601);
-    EXPECT_EQ(t->em, 4);
+    EXPECT_EQ(t->horseMatchCount, 3);
     EXPECT_EQ(t->hwhorse(1), "Seabiscuit");
     EXPECT_EQ(t->hshorse(2), "Seabiscuit");
     EXPECT_EQ(fixedText(t->hoid(3), 4), "601.0104");
@@ -257,14 +255,13 @@ TEST_F(WeekLoaderTest, TrackMatchesFindTheTrackInEveryWeekForm) {
           makeResultsFile(1080, {{"0.1203", fast}}));
     serve(1601, makeWeekPage(1290, {{track12race3, {}}}),
           makeResultsFile(1290, {{"601.1203", fast}}));
-    t->tracksearching = 1;
-    t->tracktarget = roundToNumber(12 * 0.01, 2);
-    t->horsesearching = 1;
-    t->searchhname = "Flyer";
-    t->em = 1;
+    t->collectTrackMatches = true;
+    t->wantedTrackPart = roundToNumber(12 * 0.01, 2);
+    t->collectHorseMatches = true;
+    t->wantedHorse = "Flyer";
+    t->horseMatchCount = 0;
     for (Number week : {601.0f, 1000.0f, 1601.0f}) load(week);
-    EXPECT_EQ(t->vvv, 3);
-    EXPECT_EQ(t->aqua, 3);
+    EXPECT_EQ(t->trackMatchCount, 3);
     const char* ids[] = {"601.1203", "0.1203", "601.1203"};
     const float weeks[] = {601, 1000, 1601};
     for (int v = 1; v <= 3; ++v) {
@@ -274,7 +271,7 @@ TEST_F(WeekLoaderTest, TrackMatchesFindTheTrackInEveryWeekForm) {
         EXPECT_EQ(t->trackwin(v), "Flyer") << v;
     }
     // The horse collection keeps the figure unrounded.
-    EXPECT_EQ(t->em, 4);
+    EXPECT_EQ(t->horseMatchCount, 3);
     EXPECT_EQ(t->hspeed(1), 95.26f);
 }
 
@@ -285,11 +282,11 @@ TEST_F(WeekLoaderTest, PlacesARaceDidNotFillStayEmpty) {
     serve(608, makeWeekPage(840, {{1, {}}, {2, {}}}),
           makeResultsFile(840, {{"608.0101", {{"Lonely", "42", "80", "O"}}}, {"608.0102", {}}}));
     load(601);
-    t->horsesearching = 1;
-    t->searchhname = "";
-    t->em = 1;
+    t->collectHorseMatches = true;
+    t->wantedHorse = "";
+    t->horseMatchCount = 0;
     load(608);
-    ASSERT_EQ(t->q, 3);
+    ASSERT_EQ(t->joinedRaces, 2);
     EXPECT_EQ(t->winhorse(1), "Lonely");
     EXPECT_EQ(t->placehorse(1), "");
     EXPECT_EQ(t->showhorse(1), "");
@@ -297,7 +294,7 @@ TEST_F(WeekLoaderTest, PlacesARaceDidNotFillStayEmpty) {
     EXPECT_EQ(t->winown(2), "");
     EXPECT_EQ(t->winid(2), 0.0f);
     EXPECT_EQ(t->winspeed(2), 0.0f);
-    EXPECT_EQ(t->em, 1);  // an empty name matches no empty place
+    EXPECT_EQ(t->horseMatchCount, 0);  // an empty name matches no empty place
 }
 
 }  // namespace

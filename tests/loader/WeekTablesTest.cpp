@@ -16,11 +16,12 @@ TEST(WeekTablesTest, TablesReadAsZeroedUntilWrittenAndKeepEntriesAsTheyGrow) {
     EXPECT_EQ(shown.RID(10000), 0.0f);
     EXPECT_EQ(shown.finhorse(20, 10000), "");
     EXPECT_EQ(tables->rname(1), "");
-    for (Number counter :
-         {tables->q, tables->m, tables->shownraces, tables->em, tables->vvv, tables->aqua,
-          tables->namecount, tables->g1searching, tables->tracksearching, tables->horsesearching}) {
-        EXPECT_EQ(counter, 0.0f);
+    for (Number count :
+         {tables->keptRaces, tables->joinedRaces, tables->rowsReserved, tables->horseMatchCount,
+          tables->trackMatchCount, tables->raceNameMatchCount}) {
+        EXPECT_EQ(count, 0.0f);
     }
+    EXPECT_FALSE(tables->g1Only || tables->collectTrackMatches || tables->collectHorseMatches);
     // Entries written early stay as the table grows past them, and the entries
     // between read as zero.
     tables->RID(3) = 601.0101f;

@@ -1,4 +1,4 @@
-// The page cache under Main against a real server on 127.0.0.1: weeks that loaded
+// The page cache under loadWeek against a real server on 127.0.0.1: weeks that loaded
 // are not fetched again, anything else is; damaged entries are fetched again, and
 // a reader never sees half of a page being written.
 #include <gtest/gtest.h>
@@ -58,9 +58,9 @@ class PageCacheTest : public ::testing::Test {
         WeekLoader loader(cached, address.empty() ? server.address() : address, dir.path(), {});
         std::vector<std::string> failed;
         for (Number week : weeks) {
-            t->week(1) = week;
+            t->currentWeek = week;
             try {
-                loader.Main(*t);
+                loader.loadWeek(*t);
             } catch (const LoadError&) {
                 failed.push_back(numberText(week));
             }

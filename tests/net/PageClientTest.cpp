@@ -1,4 +1,4 @@
-// The page client against real servers on 127.0.0.1: Main end to end over HTTP,
+// The page client against real servers on 127.0.0.1: loadWeek end to end over HTTP,
 // every way a fetch fails, answers as servers frame them, kept-alive connections,
 // and the addresses it refuses.
 #include <gtest/gtest.h>
@@ -100,10 +100,10 @@ class PageClientTest : public ::testing::Test {
 TEST_F(PageClientTest, MainLoadsAWeekOverHttpAndKeepsThePageOnDisk) {
     auto loader = loaderFor(server.address());
 
-    t->week(1) = 601;
-    loader->Main(*t);
+    t->currentWeek = 601;
+    loader->loadWeek(*t);
     EXPECT_EQ(captions, std::vector<std::string>{"601"});
-    EXPECT_EQ(t->q, 2);
+    EXPECT_EQ(t->joinedRaces, 1);
     EXPECT_EQ(t->winhorse(1), "A");
     EXPECT_EQ(fixedText(t->RID(1), 4), "601.0102");
     EXPECT_EQ(dir.read(kScratchFileName), page + "\r\n");
@@ -153,9 +153,9 @@ TEST_F(PageClientTest, FetchFailuresEndTheWeekWithTheirCause) {
     };
     for (const Case& c : cases) {
         auto loader = loaderFor(c.server);
-        t->week(1) = c.week;
+        t->currentWeek = c.week;
         try {
-            loader->Main(*t);
+            loader->loadWeek(*t);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const LoadError& error) {
             const std::string saved =
@@ -168,8 +168,8 @@ TEST_F(PageClientTest, FetchFailuresEndTheWeekWithTheirCause) {
         }
         // The next week loads with the same client and tables.
         auto good = loaderFor(server.address());
-        t->week(1) = 608;
-        good->Main(*t);
+        t->currentWeek = 608;
+        good->loadWeek(*t);
         EXPECT_EQ(t->winhorse(1), "D") << c.name;
     }
 }
@@ -327,9 +327,9 @@ TEST(PageClientAddressTest, NoMessageShowsAUserNameOrPassword) {
     const std::string closed = LocalServer::closedAddress();
     WeekLoader loader(client, "http://hoofmark:secret@" + closed.substr(7), dir.path(), {});
     auto t = std::make_unique<WeekTables>();
-    t->week(1) = 601;
+    t->currentWeek = 601;
     try {
-        loader.Main(*t);
+        loader.loadWeek(*t);
         ADD_FAILURE() << "no error";
     } catch (const LoadError& error) {
         EXPECT_EQ(std::string(error.what()).find("secret"), std::string::npos) << error.what();

@@ -1,8 +1,8 @@
 // The grid store: cell formats belong to one cell, Clear keeps the rows.
 #include <gtest/gtest.h>
 
-#include "Columns.h"
 #include "ExpectedColumns.h"
+#include "GridSetUp.h"
 #include "GridStore.h"
 
 namespace hoofmark {
@@ -10,8 +10,8 @@ namespace {
 
 TEST(GridStoreTest, AlignmentAndFormatsBelongToTheSelectedCellOnly) {
     GridStore grid(3, 4);
-    grid.setRow(1);
-    grid.setCol(2);
+    grid.setCurrentRow(1);
+    grid.setCurrentColumn(2);
     grid.setCellAlignment(kAlignCenterBottom);
     grid.setCellForeColor(0xFF0000);
     grid.setCellFontBold(true);
@@ -25,59 +25,59 @@ TEST(GridStoreTest, AlignmentAndFormatsBelongToTheSelectedCellOnly) {
         EXPECT_FALSE(grid.cell(row, col).bold);
         EXPECT_EQ(grid.cell(row, col).text, "");
     }
-    grid.setCol(1);
-    EXPECT_EQ(grid.Text(), "");
-    grid.setCol(2);
-    EXPECT_EQ(grid.Text(), "Seabiscuit");
+    grid.setCurrentColumn(1);
+    EXPECT_EQ(grid.text(), "");
+    grid.setCurrentColumn(2);
+    EXPECT_EQ(grid.text(), "Seabiscuit");
 }
 
 TEST(GridStoreTest, ClearKeepsRowsAndDropsTextsAndFormats) {
     GridStore grid(2, 14);
-    grid.setRows(1003);
-    grid.setRow(1002);
-    grid.setCol(13);
+    grid.setRowCount(1003);
+    grid.setCurrentRow(1002);
+    grid.setCurrentColumn(13);
     grid.setText("98.0");
     grid.setCellAlignment(kAlignLeftCenter);
     grid.setCellFontBold(true);
     grid.setCellForeColor(0x0000FF);
-    grid.setColWidth(13, 500);
-    grid.Clear();
-    EXPECT_EQ(grid.Rows(), 1003);
-    EXPECT_EQ(grid.Cols(), 14);
+    grid.setColumnWidth(13, 500);
+    grid.clear();
+    EXPECT_EQ(grid.rowCount(), 1003);
+    EXPECT_EQ(grid.columnCount(), 14);
     EXPECT_EQ(grid.cell(1002, 13).text, "");
     EXPECT_EQ(grid.cell(1002, 13).alignment, kDefaultAlignment);
     EXPECT_FALSE(grid.cell(1002, 13).bold);
     EXPECT_EQ(grid.cell(1002, 13).foreColor, kDefaultColor);
-    EXPECT_EQ(grid.ColWidth(13), 500);  // widths are not cell formats
+    EXPECT_EQ(grid.columnWidth(13), 500);  // widths are not cell formats
 }
 
 TEST(GridStoreTest, RowsShrinkAndGrowEmptyAndSelectionStaysInside) {
     GridStore grid(5, 2);
-    grid.setRow(4);
+    grid.setCurrentRow(4);
     grid.setText("x");
-    grid.setRows(3);
-    EXPECT_EQ(grid.Row(), 2);
-    EXPECT_EQ(grid.RowSel(), 2);
-    grid.setRows(5);
+    grid.setRowCount(3);
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_EQ(grid.selectionEndRow(), 2);
+    grid.setRowCount(5);
     EXPECT_EQ(grid.cell(4, 0).text, "");
-    grid.setRow(1);
-    grid.setRowSel(3);
-    EXPECT_EQ(grid.Row(), 1);
-    EXPECT_EQ(grid.RowSel(), 3);
-    EXPECT_THROW(grid.setRow(5), std::out_of_range);
-    EXPECT_THROW(grid.setCol(2), std::out_of_range);
-    EXPECT_THROW(grid.setRows(0), std::out_of_range);
+    grid.setCurrentRow(1);
+    grid.setSelectionEndRow(3);
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(grid.selectionEndRow(), 3);
+    EXPECT_THROW(grid.setCurrentRow(5), std::out_of_range);
+    EXPECT_THROW(grid.setCurrentColumn(2), std::out_of_range);
+    EXPECT_THROW(grid.setRowCount(0), std::out_of_range);
     EXPECT_THROW(grid.setCellAlignment(10), std::out_of_range);
 }
 
 // A screen that only holds the grid and the label's visibility.
 class GridOnlyScreen final : public Screen {
   public:
-    std::string text1() const override { return {}; }
-    std::string text2() const override { return {}; }
-    std::string text3() const override { return {}; }
+    std::string firstWeek() const override { return {}; }
+    std::string lastWeek() const override { return {}; }
+    std::string term() const override { return {}; }
     void setProgressCaption(const std::string&) override {}
-    void setProgressVisible(bool visible) override { labelVisible = visible; }
+    void showProgress(bool visible) override { labelVisible = visible; }
     void showMessage(const std::string&, const std::string&) override {}
     std::optional<std::string> askText(const std::string&, const std::string&) override {
         return std::nullopt;
@@ -88,38 +88,38 @@ class GridOnlyScreen final : public Screen {
     bool labelVisible = false;
 };
 
-TEST(ColumnsTest, HeaderRowWidthsAndAlignments) {
+TEST(GridSetUpTest, HeaderRowWidthsAndAlignments) {
     GridOnlyScreen screen;
-    screen.store.setRows(7);
-    Columns(screen);
+    screen.store.setRowCount(7);
+    setUpGrid(screen);
     EXPECT_TRUE(screen.labelVisible);
-    EXPECT_EQ(screen.store.Rows(), 7);  // Columns never changes the row count
+    EXPECT_EQ(screen.store.rowCount(), 7);  // the set-up never changes the row count
     for (int col = 0; col < kGridCols; ++col) {
         EXPECT_EQ(screen.store.cell(0, col).text, testing::kExpectedHeaders[col]) << col;
-        EXPECT_EQ(screen.store.ColWidth(col), testing::kExpectedWidthsTwips[col]) << col;
+        EXPECT_EQ(screen.store.columnWidth(col), testing::kExpectedWidthsTwips[col]) << col;
         EXPECT_EQ(screen.store.cell(0, col).alignment,
                   col == 0 ? kDefaultAlignment : kAlignCenterBottom)
             << col;
         EXPECT_EQ(screen.store.cell(1, col).text, "") << col;
     }
-    EXPECT_EQ(screen.store.Row(), 0);
-    EXPECT_EQ(screen.store.Col(), 13);
+    EXPECT_EQ(screen.store.currentRow(), 0);
+    EXPECT_EQ(screen.store.currentColumn(), 13);
     // The selection stays under the header, on a row no search has written yet.
-    EXPECT_EQ(screen.store.RowSel(), 1);
+    EXPECT_EQ(screen.store.selectionEndRow(), 1);
 }
 
 TEST(GridStoreTest, TheSelectionNeverLiesInTheHeaderRow) {
     GridStore grid(2, 14);
-    EXPECT_EQ(grid.RowSel(), 1);
-    grid.setRow(0);
-    EXPECT_EQ(grid.Row(), 0);
-    EXPECT_EQ(grid.RowSel(), 1);
-    grid.setRows(1000);
-    grid.setRow(999);
-    EXPECT_EQ(grid.RowSel(), 999);
-    grid.setRows(1);  // only the header is left
-    EXPECT_EQ(grid.Row(), 0);
-    EXPECT_EQ(grid.RowSel(), 0);
+    EXPECT_EQ(grid.selectionEndRow(), 1);
+    grid.setCurrentRow(0);
+    EXPECT_EQ(grid.currentRow(), 0);
+    EXPECT_EQ(grid.selectionEndRow(), 1);
+    grid.setRowCount(1000);
+    grid.setCurrentRow(999);
+    EXPECT_EQ(grid.selectionEndRow(), 999);
+    grid.setRowCount(1);  // only the header is left
+    EXPECT_EQ(grid.currentRow(), 0);
+    EXPECT_EQ(grid.selectionEndRow(), 0);
 }
 
 }  // namespace

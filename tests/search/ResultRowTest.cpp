@@ -1,7 +1,8 @@
 // Numbers read from the user and shown in the grid, and the cells of a result row.
 #include <gtest/gtest.h>
 
-#include "Columns.h"
+#include "GridSetUp.h"
+#include "Matches.h"
 #include "NumberFormat.h"
 #include "ResultRow.h"
 #include "Searches.h"
@@ -119,8 +120,8 @@ TEST_F(ResultRowTest, CellsCarryTheirTextsAndOnlyNameGenderAndAgeAreAligned) {
         EXPECT_EQ(grid.cell(1, col).foreColor, kDefaultColor) << col;
         EXPECT_FALSE(grid.cell(1, col).bold) << col;
     }
-    EXPECT_EQ(grid.Row(), 1);
-    EXPECT_EQ(grid.Col(), 13);
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(grid.currentColumn(), 13);
 }
 
 TEST_F(ResultRowTest, RaceIdShowsTheFullIdOnlyInWeeksOver1000) {
@@ -177,13 +178,13 @@ TEST(GridRowsTest, ABatchGetsItsRowsAndNineHundredNinetyEightMore) {
     for (const auto& c : cases) {
         GridStore grid(2, kGridCols);
         sizeGridForBatch(grid, c.base, c.n);
-        EXPECT_EQ(grid.Rows(), c.rows) << c.base << " + " << c.n;
+        EXPECT_EQ(grid.rowCount(), c.rows) << c.base << " + " << c.n;
     }
     // Past the grid's limit the search ends with a message rather than a grid too
     // large for memory.
     GridStore grid(2, kGridCols);
     EXPECT_THROW(sizeGridForBatch(grid, 1'999'000, 1001), LimitError);
-    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.rowCount(), 2);
 }
 
 TEST(RaceSearcherTest, CopiesEveryRaceOfTheNameInPageOrderUpToTheStoresEnd) {
@@ -194,19 +195,19 @@ TEST(RaceSearcherTest, CopiesEveryRaceOfTheNameInPageOrderUpToTheStoresEnd) {
         t->RID(i) = 601.0101f + 0.0001f * i;
         t->winhorse(i) = "Winner " + std::to_string(i);
     }
-    t->m = 6;  // the sixth race was not joined
-    t->searchname = "Derby";
-    t->namecount = 1;
-    racesearcher(*t, 601);
-    EXPECT_EQ(t->namecount, 3);
+    t->joinedRaces = 5;  // the sixth race was not joined
+    t->wantedRaceName = "Derby";
+    t->raceNameMatchCount = 0;
+    collectRaceNameMatches(*t, 601);
+    EXPECT_EQ(t->raceNameMatchCount, 2);
     EXPECT_EQ(t->swhorse(1), "Winner 1");
     EXPECT_EQ(t->swhorse(2), "Winner 4");
     EXPECT_EQ(t->sweek(2), 601);
 
-    t->namecount = 10000;  // the last entry is still written
-    EXPECT_THROW(racesearcher(*t, 608), LimitError);
+    t->raceNameMatchCount = 9999;  // the last entry is still written
+    EXPECT_THROW(collectRaceNameMatches(*t, 608), LimitError);
     EXPECT_EQ(t->swhorse(10000), "Winner 1");
-    EXPECT_EQ(t->namecount, 10001);
+    EXPECT_EQ(t->raceNameMatchCount, 10000);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ TEST_F(SearchTest, ASecondSearchWithFewerMatchesShowsNoRowOfTheFirst) {
         EXPECT_EQ(column(1), (std::vector<std::string>{"601.0301", "608.0302"})) << c.term;
         EXPECT_EQ(run(c.search, "608", "608", c.term), SearchEnd::Done);
         EXPECT_EQ(column(1), std::vector<std::string>{"608.0302"}) << c.term;
-        EXPECT_EQ(screen.store.Rows(), 1000);
+        EXPECT_EQ(screen.store.rowCount(), 1000);
     }
 }
 
@@ -133,7 +133,6 @@ TEST_F(SearchTest, AStopEndsTheSearchAfterTheWeekWithTheRowsSoFar) {
         EXPECT_FALSE(screen.progressVisible);
     }
 }
-
 
 }  // namespace
 }  // namespace hoofmark::searchtest

@@ -34,7 +34,7 @@ inline PageRecord named(const std::string& name, const std::string& grade = "G1"
 }
 
 inline GradedRace race(int record, const std::string& name, std::vector<Finisher> finishers,
-                const std::string& grade = "G1") {
+                       const std::string& grade = "G1") {
     return GradedRace{record, named(name, grade), std::move(finishers)};
 }
 
@@ -62,11 +62,11 @@ class SearchTest : public ::testing::Test {
         screen.events.clear();
         SearchScope scope{screen, *t, loader, NumberFormat{}, stop, {}};
         const SearchEnd end = search(scope);
-        // Label7 is shown first and hidden last, whatever the end.
+        // The progress label is shown first and hidden last, whatever the end.
         EXPECT_FALSE(screen.events.empty());
         if (!screen.events.empty()) {
-            EXPECT_EQ(screen.events.front(), "Label7 shown");
-            EXPECT_EQ(screen.events.back(), "Label7 hidden");
+            EXPECT_EQ(screen.events.front(), "progress shown");
+            EXPECT_EQ(screen.events.back(), "progress hidden");
         }
         return end;
     }
@@ -74,12 +74,12 @@ class SearchTest : public ::testing::Test {
     std::vector<std::string> dialogue() const {
         return {screen.events.begin() + 1, screen.events.end() - 1};
     }
-    // Weeks loaded by the last search, as Label7 showed them.
+    // Weeks loaded by the last search, as the progress label showed them.
     const std::vector<std::string>& loaded() const { return screen.captions; }
     std::string cell(int row, int col) const { return screen.store.cell(row, col).text; }
     // Column `col` of rows 1 to the last row holding text.
     std::vector<std::string> column(int col) const {
-        int last = screen.store.Rows() - 1;
+        int last = screen.store.rowCount() - 1;
         while (last > 0 && screen.rowEmpty(last)) --last;
         std::vector<std::string> texts;
         for (int row = 1; row <= last; ++row) texts.push_back(cell(row, col));

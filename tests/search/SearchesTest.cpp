@@ -21,14 +21,14 @@ TEST_F(SearchTest, WeekStepWalksTheRangeSkippingItsMissingWeeks) {
         {"615", "601", {}},
     };
     for (const auto& c : cases) {
-        screen.store.setRows(1234);
+        screen.store.setRowCount(1234);
         EXPECT_EQ(run(searchByWeek, c.first, c.last), SearchEnd::Done) << c.first;
         EXPECT_EQ(loaded(), c.weeks) << c.first << " to " << c.last;
         EXPECT_EQ(screen.messages, std::vector<Shown>{kDone}) << c.first;
         EXPECT_FALSE(screen.progressVisible);
         // No graded race anywhere: the header and 999 rows, or the rows unchanged
         // when no week was loaded.
-        EXPECT_EQ(screen.store.Rows(), c.weeks.empty() ? 1234 : 999) << c.first;
+        EXPECT_EQ(screen.store.rowCount(), c.weeks.empty() ? 1234 : 999) << c.first;
         EXPECT_EQ(cell(0, 0), "Race Name");
     }
 }
@@ -55,20 +55,20 @@ TEST_F(SearchTest, WeekBoxesThatAreNotAWeekRangeAreRefusedBeforeAnyLoad) {
         {searchByTrack, "601", "615", "three", {"Please enter the number of a track!", "ERROR!!"}},
     };
     for (const auto& c : cases) {
-        t->week(1) = 77;
-        t->lastweek = 78;
-        t->shownraces = 5;
-        screen.store.setRows(1234);
+        t->currentWeek = 77;
+        t->lastWeek = 78;
+        t->rowsReserved = 5;
+        screen.store.setRowCount(1234);
         EXPECT_EQ(run(c.search, c.first, c.last, c.term), SearchEnd::Rejected) << c.first;
         EXPECT_EQ(screen.messages, std::vector<Shown>{c.message}) << c.first << "/" << c.last;
         EXPECT_TRUE(pages.asked.empty());
         EXPECT_FALSE(screen.progressVisible);
-        EXPECT_EQ(t->week(1), 77);
-        EXPECT_EQ(t->lastweek, 78);
-        EXPECT_EQ(t->shownraces, 5);
-        EXPECT_EQ(t->g1searching, 0);
-        EXPECT_EQ(t->tracksearching, c.search == searchByTrack ? 1 : 0);
-        EXPECT_EQ(screen.store.Rows(), 1234);
+        EXPECT_EQ(t->currentWeek, 77);
+        EXPECT_EQ(t->lastWeek, 78);
+        EXPECT_EQ(t->rowsReserved, 5);
+        EXPECT_EQ(t->g1Only, 0);
+        EXPECT_EQ(t->collectTrackMatches, c.search == searchByTrack ? 1 : 0);
+        EXPECT_EQ(screen.store.rowCount(), 1234);
         EXPECT_EQ(cell(0, 13), "Winning SP");
     }
 }
@@ -88,8 +88,8 @@ TEST_F(SearchTest, EachWeekFillsItsOwnBlockOfRows) {
     EXPECT_EQ(screen.row(2),
               (std::vector<std::string>{"Beta", "601.0105", "Open", "3YO", "8.5f", "Dirt", "G2",
                                         "B1", "B2", "B3", "5127", "B1's owner", "250000", "95.0"}));
-    EXPECT_EQ(t->shownraces, 5);
-    EXPECT_EQ(screen.store.Rows(), 1001);  // 999 + the last week's two rows
+    EXPECT_EQ(t->rowsReserved, 5);
+    EXPECT_EQ(screen.store.rowCount(), 1001);  // 999 + the last week's two rows
     EXPECT_EQ(screen.messages, std::vector<Shown>{kDone});
 }
 
@@ -99,12 +99,12 @@ TEST_F(SearchTest, G1OnlyKeepsG1RacesAndTheNextSearchAllGrades) {
                 race(3, "Third", podium("G", "H", "I"), "G3")});
     EXPECT_EQ(run(searchG1Only, "601", "601"), SearchEnd::Done);
     EXPECT_EQ(column(0), std::vector<std::string>{"First"});
-    EXPECT_EQ(t->g1searching, 1);
+    EXPECT_EQ(t->g1Only, 1);
     for (SearchFn search : {searchByWeek, searchG1Only, searchByWeek}) {
         const bool g1 = search == searchG1Only;
         EXPECT_EQ(run(search, "601", "601"), SearchEnd::Done);
         EXPECT_EQ(column(0).size(), g1 ? 1u : 3u);
-        EXPECT_EQ(t->g1searching, g1 ? 1 : 0);
+        EXPECT_EQ(t->g1Only, g1 ? 1 : 0);
     }
     EXPECT_EQ(run(searchByRaceName, "601", "601", "Third"), SearchEnd::Done);
     EXPECT_EQ(column(6), std::vector<std::string>{"G3"});
@@ -120,7 +120,7 @@ TEST_F(SearchTest, GridGrowsWhenWeeksReserveMoreThan998Rows) {
         serve(week, all);
     }
     EXPECT_EQ(run(searchByWeek, "601", "615"), SearchEnd::Done);
-    EXPECT_EQ(screen.store.Rows(), 2521);
+    EXPECT_EQ(screen.store.rowCount(), 2521);
     EXPECT_EQ(cell(840, 1), "601.5615");
     EXPECT_EQ(cell(841, 1), "608.0101");
     EXPECT_EQ(cell(2520, 1), "615.5615");
@@ -147,7 +147,7 @@ TEST_F(SearchTest, HorseSearchListsPlacingsAndMarksTheHorseOnly) {
             EXPECT_EQ(screen.store.cell(row, col).bold, mark) << row << "," << col;
         }
     }
-    EXPECT_EQ(screen.store.Rows(), 1002);
+    EXPECT_EQ(screen.store.rowCount(), 1002);
     EXPECT_EQ(screen.messages, std::vector<Shown>{kDone});
     EXPECT_EQ(dialogue(), std::vector<std::string>{"Done: Done!"});  // no prompt
 
@@ -157,7 +157,7 @@ TEST_F(SearchTest, HorseSearchListsPlacingsAndMarksTheHorseOnly) {
         EXPECT_EQ(run(searchByHorse, "1101", "1115", other), SearchEnd::Done);
         EXPECT_EQ(screen.messages, (std::vector<Shown>{{"Horse Not Found", "Hoofmark"}, kDone}))
             << '"' << other << '"';
-        EXPECT_EQ(screen.store.Rows(), 999);
+        EXPECT_EQ(screen.store.rowCount(), 999);
         EXPECT_TRUE(screen.rowEmpty(1));
         EXPECT_EQ(screen.store.cell(1, 7).foreColor, kDefaultColor);  // no mark survives
     }
@@ -180,8 +180,8 @@ TEST_F(SearchTest, TrackNumbersReadAlikeAndFractionsOrZeroFindNothing) {
         EXPECT_EQ(run(searchByTrack, "601", "608", c.term), SearchEnd::Done);
         EXPECT_EQ(column(0), c.names) << c.term;
         EXPECT_EQ(screen.messages, std::vector<Shown>{kDone}) << c.term;
-        EXPECT_EQ(screen.store.Rows(), 999 + static_cast<int>(c.names.size()));
-        EXPECT_EQ(t->tracksearching, 1);
+        EXPECT_EQ(screen.store.rowCount(), 999 + static_cast<int>(c.names.size()));
+        EXPECT_EQ(t->collectTrackMatches, 1);
     }
     EXPECT_EQ(run(searchByTrack, "601", "608", "3"), SearchEnd::Done);
     EXPECT_EQ(column(1), (std::vector<std::string>{"601.0302", "601.0315", "608.0301"}));
@@ -197,17 +197,16 @@ TEST_F(SearchTest, RaceNameMatchesExactlyInWeekThenPageOrder) {
     EXPECT_EQ(column(7), (std::vector<std::string>{"A", "D", "G", "J"}));
     EXPECT_EQ(column(1),
               (std::vector<std::string>{"601.0105", "608.0102", "608.0310", "615.0108"}));
-    EXPECT_EQ(t->namecount, 5);
+    EXPECT_EQ(t->raceNameMatchCount, 4);
     EXPECT_EQ(screen.messages, std::vector<Shown>{kDone});
 
     for (const char* other : {"DERBY", " Derby", "Oaks"}) {
         EXPECT_EQ(run(searchByRaceName, "601", "615", other), SearchEnd::Done);
         EXPECT_EQ(screen.messages, (std::vector<Shown>{{"Race Not Found", "Hoofmark"}, kDone}));
-        EXPECT_EQ(screen.store.Rows(), 999);
+        EXPECT_EQ(screen.store.rowCount(), 999);
         EXPECT_TRUE(screen.rowEmpty(1));
     }
 }
-
 
 }  // namespace
 }  // namespace hoofmark::searchtest

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Columns.h"
+#include "GridSetUp.h"
 #include "GridStore.h"
 #include "Screen.h"
 
@@ -25,13 +25,13 @@ struct Shown {
 
 class MemoryScreen final : public Screen {
   public:
-    std::string text1() const override { return box1; }
-    std::string text2() const override { return box2; }
-    std::string text3() const override { return box3; }
+    std::string firstWeek() const override { return box1; }
+    std::string lastWeek() const override { return box2; }
+    std::string term() const override { return box3; }
     void setProgressCaption(const std::string& caption) override { captions.push_back(caption); }
-    void setProgressVisible(bool visible) override {
+    void showProgress(bool visible) override {
         progressVisible = visible;
-        events.push_back(visible ? "Label7 shown" : "Label7 hidden");
+        events.push_back(visible ? "progress shown" : "progress hidden");
     }
     void showMessage(const std::string& text, const std::string& title) override {
         messages.push_back({text, title});
@@ -50,7 +50,8 @@ class MemoryScreen final : public Screen {
     // Texts of row r, columns 0 to 13.
     std::vector<std::string> row(int r) const {
         std::vector<std::string> texts;
-        for (int col = 0; col < store.Cols(); ++col) texts.push_back(store.cell(r, col).text);
+        for (int col = 0; col < store.columnCount(); ++col)
+            texts.push_back(store.cell(r, col).text);
         return texts;
     }
     bool rowEmpty(int r) const {
@@ -64,7 +65,7 @@ class MemoryScreen final : public Screen {
     std::vector<std::string> captions;
     bool progressVisible = false;
     std::vector<Shown> messages;
-    // Label7 shown and hidden, messages and prompts, in order.
+    // The progress label shown and hidden, messages and prompts, in order.
     std::vector<std::string> events;
     std::deque<std::optional<std::string>> answers;  // nullopt cancels
     GridStore store{kGridStartRows, kGridCols};

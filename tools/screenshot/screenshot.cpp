@@ -13,12 +13,12 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "Form1.h"
+#include "MainWindow.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("window.png");
-    hoofmark::Form1 window;
+    hoofmark::MainWindow window;
     window.show();
     QApplication::processEvents();
     if (argc > 3) {

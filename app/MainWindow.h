@@ -42,7 +42,7 @@ inline constexpr const char* kHorsePagePath = "/hr/runtime/onehoss.asp?lg=00001&
 // Where the window finds the game: the server's base address, the folder of the
 // results files and the scratch file, how long a page may take and how many are
 // fetched at once.
-struct Form1Settings final {
+struct MainWindowSettings final {
     QString server = QString::fromStdString(gameServerAddress());
     std::filesystem::path workDir;  // empty: the current directory
     std::chrono::milliseconds fetchTimeout = kPageTimeout;
@@ -50,25 +50,24 @@ struct Form1Settings final {
     std::optional<std::filesystem::path> cacheDir = cacheDirSetting();  // none: no page cache
 };
 
-class Form1 final : public QMainWindow, public Screen {
+class MainWindow final : public QMainWindow, public Screen {
     Q_OBJECT
   public:
-    explicit Form1(Form1Settings settings = Form1Settings(), QWidget* parent = nullptr);
-    ~Form1() override;
+    explicit MainWindow(MainWindowSettings settings = MainWindowSettings(),
+                        QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Screen
-    std::string text1() const override;
-    std::string text2() const override;
-    std::string text3() const override;
+    std::string firstWeek() const override;
+    std::string lastWeek() const override;
+    std::string term() const override;
     void setProgressCaption(const std::string& caption) override;
-    void setProgressVisible(bool visible) override;
+    void showProgress(bool visible) override;
     void setProgressSteps(int done, int total) override;
     void showMessage(const std::string& text, const std::string& title) override;
     std::optional<std::string> askText(const std::string& message,
                                        const std::string& title) override;
     GridStore& grid() override { return store_; }
-
-    WeekTables& tables() { return *tables_; }
 
     static QString aboutTitle();
     bool searching() const { return searching_; }
@@ -94,9 +93,8 @@ class Form1 final : public QMainWindow, public Screen {
     // Store rows of the rows shown, in the order shown.
     std::vector<int> rowsAsShown() const;
     void buildMenus();
-    void Form_Load();
-    void mnuHelpAbout_Click();
-    void Command2_Click();
+    void showAbout();
+    void viewHorse();
     // Runs one search at a time with every command off; Esc stops it after the
     // week being loaded, closing the window gives up that week too.
     // With fetchAgain, every page is fetched, kept or not, and kept anew.
@@ -104,11 +102,11 @@ class Form1 final : public QMainWindow, public Screen {
     void setCommandsEnabled(bool enabled);
     void showStoreCursor();
 
-    Form1Settings settings_;
+    MainWindowSettings settings_;
     std::unique_ptr<WeekTables> tables_;
     GridStore store_;
     GridModel* model_ = nullptr;
-    hoofmark::PageClient Inet1;
+    hoofmark::PageClient pageClient_;
     CachedPages pages_;
     WeekLoader loader_;
     SearchEnd (*lastSearch_)(SearchScope&) = nullptr;  // what Fetch Pages Again runs
@@ -118,31 +116,31 @@ class Form1 final : public QMainWindow, public Screen {
     bool showingCursor_ = false;
     QShortcut* escape_ = nullptr;
     QList<QAction*> searchEntries_;
-    QAction* mnuHelpAbout_ = nullptr;
-    QAction* mnuSearchFetchAgain_ = nullptr;
-    QAction* mnuFileWrite_ = nullptr;
+    QAction* aboutAction_ = nullptr;
+    QAction* fetchAgainAction_ = nullptr;
+    QAction* exportAction_ = nullptr;
     QProgressBar* progress_ = nullptr;
     int sortColumn_ = -1;  // -1: search order
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QWidget* client_ = nullptr;
     qint64 lastEvents_ = 0;  // when the window last handled its events in a search
 
-    FrozenTableView* Grd1 = nullptr;
-    QLineEdit* Text1 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    QLineEdit* Text3 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
-    QPushButton* Command5 = nullptr;
-    QPushButton* Command6 = nullptr;
+    FrozenTableView* gridView_ = nullptr;
+    QLineEdit* firstWeekBox_ = nullptr;
+    QLineEdit* lastWeekBox_ = nullptr;
+    QLineEdit* termBox_ = nullptr;
+    QLabel* firstWeekCaption_ = nullptr;
+    QLabel* lastWeekCaption_ = nullptr;
+    QLabel* progressCaption_ = nullptr;
+    QLabel* viewHorseCaption_ = nullptr;
+    QLabel* termCaption_ = nullptr;
+    QLabel* progressLabel_ = nullptr;
+    QPushButton* weekSearchButton_ = nullptr;
+    QPushButton* viewHorseButton_ = nullptr;
+    QPushButton* g1SearchButton_ = nullptr;
+    QPushButton* raceSearchButton_ = nullptr;
+    QPushButton* trackSearchButton_ = nullptr;
+    QPushButton* horseSearchButton_ = nullptr;
 };
 
 }  // namespace hoofmark

@@ -19,8 +19,8 @@ struct ColumnHeading final {
 };
 extern const std::array<ColumnHeading, kGridCols> kColumnHeadings;
 
-// Shows Label7, sets the widths and writes the header row; leaves row 0, column 13
+// Shows the progress label, sets the widths and writes the header row; leaves row 0, column 13
 // selected. Neither clears the grid nor changes its number of rows.
-void Columns(Screen& screen);
+void setUpGrid(Screen& screen);
 
 }  // namespace hoofmark

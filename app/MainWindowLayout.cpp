@@ -1,6 +1,6 @@
 // The window's controls at their places, its menus, and a grid that takes the
 // room of a larger window.
-#include "Form1Layout.h"
+#include "MainWindowLayout.h"
 
 #include <QAction>
 #include <QEvent>
@@ -14,9 +14,9 @@
 #include <QShortcut>
 #include <algorithm>
 
-#include "Form1.h"
 #include "FrozenTableView.h"
 #include "GridModel.h"
+#include "MainWindow.h"
 #include "WrapButton.h"
 
 namespace hoofmark {
@@ -73,7 +73,7 @@ QFont fittedFont(QFont font, const QString& caption, const QSize& room) {
 
 QLabel* label(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
     auto* result = place(new QLabel(caption, parent), name, geometry);
-    // Never read as markup: Label7 shows weeks, and nothing here is rich text.
+    // Never read as markup: progressLabel_ shows weeks, and nothing here is rich text.
     result->setTextFormat(Qt::PlainText);
     result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     result->setWordWrap(true);
@@ -85,99 +85,105 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, const Q
 
 }  // namespace
 
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == client_ && event->type() == QEvent::Resize) {
         const QRect grid = twips(0, 1800, 10935, 6255);
-        Grd1->setGeometry(0, grid.top(), std::max(grid.width(), client_->width()),
-                          std::max(grid.height(), client_->height() - grid.top()));
+        gridView_->setGeometry(0, grid.top(), std::max(grid.width(), client_->width()),
+                               std::max(grid.height(), client_->height() - grid.top()));
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void Form1::buildControls(QWidget* client) {
-    Grd1 = place(new FrozenTableView(client), "Grd1", twips(0, 1800, 10935, 6255));
+void MainWindow::buildControls(QWidget* client) {
+    gridView_ = place(new FrozenTableView(client), "Grd1", twips(0, 1800, 10935, 6255));
     const QFont gridFont = sansSerif(8.25, false);
-    Grd1->setFont(gridFont);
-    Grd1->horizontalHeader()->setFont(gridFont);
-    Grd1->frozenColumnView()->setFont(gridFont);
-    Grd1->frozenColumnView()->horizontalHeader()->setFont(gridFont);
-    Grd1->setFixedRowHeight(QFontMetrics(gridFont).height() + 4);
-    Grd1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    gridView_->setFont(gridFont);
+    gridView_->horizontalHeader()->setFont(gridFont);
+    gridView_->frozenColumnView()->setFont(gridFont);
+    gridView_->frozenColumnView()->horizontalHeader()->setFont(gridFont);
+    gridView_->setFixedRowHeight(QFontMetrics(gridFont).height() + 4);
+    gridView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     model_ = new GridModel(store_, gridFont, this);
-    connect(model_, &GridModel::columnWidthSet, Grd1, [this](int column, int twipsWide) {
-        Grd1->setColumnWidth(column, twipsWide / kTwipsPerPixel);
+    connect(model_, &GridModel::columnWidthSet, gridView_, [this](int column, int twipsWide) {
+        gridView_->setColumnWidth(column, twipsWide / kTwipsPerPixel);
     });
-    Grd1->setModel(model_);
-    for (int col = 0; col < store_.Cols(); ++col) {
-        Grd1->setColumnWidth(col, store_.ColWidth(col) / kTwipsPerPixel);
+    gridView_->setModel(model_);
+    for (int col = 0; col < store_.columnCount(); ++col) {
+        gridView_->setColumnWidth(col, store_.columnWidth(col) / kTwipsPerPixel);
     }
     // The store's current cell and the view's follow each other: the view shows
     // where the searches and View Horse leave it, and the cell where a click or a
     // drag ends is the store's RowSel.
-    Grd1->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    connect(model_, &GridModel::cursorMoved, this, &Form1::showStoreCursor);
-    connect(Grd1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    gridView_->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    connect(model_, &GridModel::cursorMoved, this, &MainWindow::showStoreCursor);
+    connect(gridView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (!showingCursor_ && current.isValid()) {
-                    store_.setRowSel(model_->storeRow(current.row()));
+                    store_.setSelectionEndRow(model_->storeRow(current.row()));
                 }
             });
 
-    Text1 = place(new QLineEdit(client), "Text1", twips(1080, 120, 615, 375));
-    Text2 = place(new QLineEdit(client), "Text2", twips(1080, 720, 615, 375));
-    Label1 = label(client, "Label1", QStringLiteral("First Week"), twips(120, 240, 855, 255));
-    Label2 = label(client, "Label2", QStringLiteral("Last Week"), twips(120, 840, 855, 255));
-    Command1 = place(new WrapButton(QStringLiteral("Search By Week(s)"), client), "Command1",
-                     twips(1200, 1200, 975, 495));
-    Command2 = place(new WrapButton(QStringLiteral("View Horse"), client), "Command2",
-                     twips(8880, 1200, 1335, 495));
-    Label5 = label(client, "Label5",
-                   QStringLiteral("Opens SimSports page for winning horse                ---->"),
-                   twips(7200, 1080, 1455, 615));
-    Command3 = place(new WrapButton(QStringLiteral("G1 Only"), client), "Command3",
-                     twips(240, 1200, 735, 495));
-    Text3 = place(new QLineEdit(client), "Text3", twips(3960, 240, 2295, 375));
-    Command4 = place(new WrapButton(QStringLiteral("Search By Race"), client), "Command4",
-                     twips(4560, 840, 855, 735));
-    Command5 = place(new WrapButton(QStringLiteral("Search By Track"), client), "Command5",
-                     twips(5760, 840, 855, 735));
-    Label6 =
+    firstWeekBox_ = place(new QLineEdit(client), "Text1", twips(1080, 120, 615, 375));
+    lastWeekBox_ = place(new QLineEdit(client), "Text2", twips(1080, 720, 615, 375));
+    firstWeekCaption_ =
+        label(client, "Label1", QStringLiteral("First Week"), twips(120, 240, 855, 255));
+    lastWeekCaption_ =
+        label(client, "Label2", QStringLiteral("Last Week"), twips(120, 840, 855, 255));
+    weekSearchButton_ = place(new WrapButton(QStringLiteral("Search By Week(s)"), client),
+                              "Command1", twips(1200, 1200, 975, 495));
+    viewHorseButton_ = place(new WrapButton(QStringLiteral("View Horse"), client), "Command2",
+                             twips(8880, 1200, 1335, 495));
+    viewHorseCaption_ =
+        label(client, "Label5",
+              QStringLiteral("Opens SimSports page for winning horse                ---->"),
+              twips(7200, 1080, 1455, 615));
+    g1SearchButton_ = place(new WrapButton(QStringLiteral("G1 Only"), client), "Command3",
+                            twips(240, 1200, 735, 495));
+    termBox_ = place(new QLineEdit(client), "Text3", twips(3960, 240, 2295, 375));
+    raceSearchButton_ = place(new WrapButton(QStringLiteral("Search By Race"), client), "Command4",
+                              twips(4560, 840, 855, 735));
+    trackSearchButton_ = place(new WrapButton(QStringLiteral("Search By Track"), client),
+                               "Command5", twips(5760, 840, 855, 735));
+    termCaption_ =
         label(client, "Label6", QStringLiteral("Race Name/ Track ID"), twips(2640, 240, 1095, 375));
-    Label7 = label(client, "Label7", QString(), twips(8880, 360, 1455, 615));
-    Label7->setFont(sansSerif(13.5, true));
-    // Weeks loaded of the weeks to load, a thin bar under Label7 while searching.
+    progressLabel_ = label(client, "Label7", QString(), twips(8880, 360, 1455, 615));
+    progressLabel_->setFont(sansSerif(13.5, true));
+    // Weeks loaded of the weeks to load, a thin bar under progressLabel_ while searching.
     progress_ = place(new QProgressBar(client), "Progress",
-                      QRect(Label7->x(), Label7->geometry().bottom() + 2, Label7->width(), 6));
+                      QRect(progressLabel_->x(), progressLabel_->geometry().bottom() + 2,
+                            progressLabel_->width(), 6));
     progress_->setTextVisible(false);
     progress_->hide();
-    Command6 = place(new WrapButton(QStringLiteral("Search By Horse"), client), "Command6",
-                     twips(3360, 840, 855, 735));
-    Label3 = label(client, "Label3", QStringLiteral("Week Currently Being Searched:"),
-                   twips(7560, 360, 1215, 495));
+    horseSearchButton_ = place(new WrapButton(QStringLiteral("Search By Horse"), client),
+                               "Command6", twips(3360, 840, 855, 735));
+    progressCaption_ = label(client, "Label3", QStringLiteral("Week Currently Being Searched:"),
+                             twips(7560, 360, 1215, 495));
 
     for (WrapButton* button : client->findChildren<WrapButton*>()) {
         button->setFont(fittedFont(button->font(), button->text(), button->captionRoom()));
     }
 
     // Focus order; labels hold a place in it but never take the focus.
-    QWidget* order[] = {Grd1,     Text1, Text2,    Command1, Command2,
-                        Command3, Text3, Command4, Command5, Command6};
+    QWidget* order[] = {gridView_,          firstWeekBox_,     lastWeekBox_, weekSearchButton_,
+                        viewHorseButton_,   g1SearchButton_,   termBox_,     raceSearchButton_,
+                        trackSearchButton_, horseSearchButton_};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-    Grd1->setFocus();
+    gridView_->setFocus();
 
-    connect(Command1, &QPushButton::clicked, this, [this] { runSearch(searchByWeek); });
-    connect(Command3, &QPushButton::clicked, this, [this] { runSearch(searchG1Only); });
-    connect(Command4, &QPushButton::clicked, this, [this] { runSearch(searchByRaceName); });
-    connect(Command5, &QPushButton::clicked, this, [this] { runSearch(searchByTrack); });
-    connect(Command6, &QPushButton::clicked, this, [this] { runSearch(searchByHorse); });
-    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(weekSearchButton_, &QPushButton::clicked, this, [this] { runSearch(searchByWeek); });
+    connect(g1SearchButton_, &QPushButton::clicked, this, [this] { runSearch(searchG1Only); });
+    connect(raceSearchButton_, &QPushButton::clicked, this,
+            [this] { runSearch(searchByRaceName); });
+    connect(trackSearchButton_, &QPushButton::clicked, this, [this] { runSearch(searchByTrack); });
+    connect(horseSearchButton_, &QPushButton::clicked, this, [this] { runSearch(searchByHorse); });
+    connect(viewHorseButton_, &QPushButton::clicked, this, &MainWindow::viewHorse);
 
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape_->setEnabled(false);
     connect(escape_, &QShortcut::activated, this, [this] { stopRequested_ = true; });
 }
 
-void Form1::buildMenus() {
+void MainWindow::buildMenus() {
     auto addEntry = [this](QMenu* menu, const char* name, const QString& caption) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
@@ -191,8 +197,8 @@ void Form1::buildMenus() {
     };
 
     QMenu* mnuFile = addMenu("mnuFile", QStringLiteral("&File"));
-    mnuFileWrite_ = addEntry(mnuFile, "mnuFileWrite", QStringLiteral("&Export Data"));
-    connect(mnuFileWrite_, &QAction::triggered, this, &Form1::exportData);
+    exportAction_ = addEntry(mnuFile, "mnuFileWrite", QStringLiteral("&Export Data"));
+    connect(exportAction_, &QAction::triggered, this, &MainWindow::exportData);
     connect(addEntry(mnuFile, "mnuFileClose", QStringLiteral("&Close")), &QAction::triggered, this,
             &QWidget::close);
 
@@ -211,16 +217,16 @@ void Form1::buildMenus() {
     // The last search again, with every page fetched from the server rather than
     // the page cache.
     mnuSearch->addSeparator();
-    mnuSearchFetchAgain_ =
+    fetchAgainAction_ =
         addEntry(mnuSearch, "mnuSearchFetchAgain", QStringLiteral("Fetch Pages &Again"));
-    mnuSearchFetchAgain_->setEnabled(false);
-    connect(mnuSearchFetchAgain_, &QAction::triggered, this, [this] {
+    fetchAgainAction_->setEnabled(false);
+    connect(fetchAgainAction_, &QAction::triggered, this, [this] {
         if (lastSearch_) runSearch(lastSearch_, true);
     });
 
     QMenu* mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));
-    mnuHelpAbout_ = addEntry(mnuHelp, "mnuHelpAbout", QStringLiteral("&About"));
-    connect(mnuHelpAbout_, &QAction::triggered, this, &Form1::mnuHelpAbout_Click);
+    aboutAction_ = addEntry(mnuHelp, "mnuHelpAbout", QStringLiteral("&About"));
+    connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
 }
 
 }  // namespace hoofmark

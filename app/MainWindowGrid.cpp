@@ -13,46 +13,46 @@
 #include <fstream>
 #include <sstream>
 
-#include "Form1.h"
 #include "FrozenTableView.h"
 #include "GridModel.h"
 #include "GridText.h"
+#include "MainWindow.h"
 
 namespace hoofmark {
 
-void Form1::buildGridCommands() {
-    connect(Grd1, &FrozenTableView::copyRequested, this, [this] { copySelection(false); });
+void MainWindow::buildGridCommands() {
+    connect(gridView_, &FrozenTableView::copyRequested, this, [this] { copySelection(false); });
 
-    for (QTableView* view : {static_cast<QTableView*>(Grd1), Grd1->frozenColumnView()}) {
+    for (QTableView* view : {static_cast<QTableView*>(gridView_), gridView_->frozenColumnView()}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint& at) { showGridMenu(view, at); });
     }
-    connect(Grd1, &FrozenTableView::headerClicked, this, [this](int column) {
+    connect(gridView_, &FrozenTableView::headerClicked, this, [this](int column) {
         // A second click on the same column turns its order round. The order is
         // kept here: a header that shows its sort arrow turns it round itself.
         sortByColumn(column, column == sortColumn_ && sortOrder_ == Qt::AscendingOrder
                                  ? Qt::DescendingOrder
                                  : Qt::AscendingOrder);
     });
-    Grd1->setHeadersClickable(true);
+    gridView_->setHeadersClickable(true);
 }
 
-void Form1::sortByColumn(int column, Qt::SortOrder order) {
+void MainWindow::sortByColumn(int column, Qt::SortOrder order) {
     sortColumn_ = column;
     sortOrder_ = order;
     model_->sort(column, order);
-    Grd1->showSortIndicator(column, order);
+    gridView_->showSortIndicator(column, order);
 }
 
-std::vector<int> Form1::rowsAsShown() const {
+std::vector<int> MainWindow::rowsAsShown() const {
     std::vector<int> rows;
     for (int row = 0; row < model_->rowCount(); ++row) rows.push_back(model_->storeRow(row));
     return rows;
 }
 
-QString Form1::selectedCellsText(bool withHeaders) const {
-    const QModelIndexList selected = Grd1->selectionModel()->selectedIndexes();
+QString MainWindow::selectedCellsText(bool withHeaders) const {
+    const QModelIndexList selected = gridView_->selectionModel()->selectedIndexes();
     if (selected.isEmpty()) return {};
     int top = selected.first().row();
     int bottom = top;
@@ -65,26 +65,26 @@ QString Form1::selectedCellsText(bool withHeaders) const {
         right = std::max(right, index.column());
     }
     std::vector<int> rows;
-    if (withHeaders || (left == 0 && right == store_.Cols() - 1)) rows.push_back(0);
+    if (withHeaders || (left == 0 && right == store_.columnCount() - 1)) rows.push_back(0);
     for (int row = top; row <= bottom; ++row) rows.push_back(model_->storeRow(row));
     std::ostringstream text;
     writeGridCells(store_, rows, left, right, GridTextFormat::Tsv, text);
     return QString::fromStdString(text.str());
 }
 
-void Form1::copySelection(bool withHeaders) {
+void MainWindow::copySelection(bool withHeaders) {
     const QString text = selectedCellsText(withHeaders);
     if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 }
 
-std::string Form1::exportText() const {
+std::string MainWindow::exportText() const {
     const std::vector<int> order = rowsAsShown();
     std::ostringstream text;
     writeGridText(store_, GridTextFormat::Csv, text, &order);
     return text.str();
 }
 
-void Form1::exportData() {
+void MainWindow::exportData() {
     if (searching_) return;
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Export Data"), QStringLiteral("hoofmark.csv"),
@@ -103,25 +103,25 @@ void Form1::exportData() {
     }
 }
 
-void Form1::showGridMenu(QTableView* view, const QPoint& at) {
+void MainWindow::showGridMenu(QTableView* view, const QPoint& at) {
     // A right click outside the selection selects the cell under it first.
     const QModelIndex under = view->indexAt(at);
-    if (under.isValid() && !Grd1->selectionModel()->isSelected(under)) {
-        Grd1->selectionModel()->setCurrentIndex(under, QItemSelectionModel::ClearAndSelect);
+    if (under.isValid() && !gridView_->selectionModel()->isSelected(under)) {
+        gridView_->selectionModel()->setCurrentIndex(under, QItemSelectionModel::ClearAndSelect);
     }
     QMenu menu(this);
     menu.setObjectName("Grd1Menu");
-    const bool anySelected = Grd1->selectionModel()->hasSelection();
+    const bool anySelected = gridView_->selectionModel()->hasSelection();
     QAction* copy = menu.addAction(QStringLiteral("&Copy"), this, [this] { copySelection(false); });
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(anySelected);
     menu.addAction(QStringLiteral("Copy with &Headers"), this, [this] { copySelection(true); })
         ->setEnabled(anySelected);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("&View Horse"), this, &Form1::Command2_Click)
-        ->setEnabled(Command2->isEnabled());
-    menu.addAction(QStringLiteral("&Export Data..."), this, &Form1::exportData)
-        ->setEnabled(mnuFileWrite_->isEnabled());
+    menu.addAction(QStringLiteral("&View Horse"), this, &MainWindow::viewHorse)
+        ->setEnabled(viewHorseButton_->isEnabled());
+    menu.addAction(QStringLiteral("&Export Data..."), this, &MainWindow::exportData)
+        ->setEnabled(exportAction_->isEnabled());
     menu.exec(view->viewport()->mapToGlobal(at));
 }
 

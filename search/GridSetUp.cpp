@@ -1,5 +1,5 @@
 // The grid set-up.
-#include "Columns.h"
+#include "GridSetUp.h"
 
 namespace hoofmark {
 
@@ -20,21 +20,21 @@ const std::array<ColumnHeading, kGridCols> kColumnHeadings{{
     {"Winning SP", 0},
 }};
 
-void Columns(Screen& screen) {
-    screen.setProgressVisible(true);
+void setUpGrid(Screen& screen) {
+    screen.showProgress(true);
     GridStore& grid = screen.grid();
     for (int col = 0; col < kGridCols; ++col) {
         if (kColumnHeadings[col].widthTwips > 0) {
-            grid.setColWidth(col, kColumnHeadings[col].widthTwips);
+            grid.setColumnWidth(col, kColumnHeadings[col].widthTwips);
         }
     }
     // The name header keeps the grid's default alignment; the others are centred
     // at the bottom.
-    grid.setRow(0);
-    grid.setCol(0);
+    grid.setCurrentRow(0);
+    grid.setCurrentColumn(0);
     grid.setText(std::string(kColumnHeadings[0].header));
     for (int col = 1; col < kGridCols; ++col) {
-        grid.setCol(col);
+        grid.setCurrentColumn(col);
         grid.setCellAlignment(kAlignCenterBottom);
         grid.setText(std::string(kColumnHeadings[col].header));
     }

@@ -1,5 +1,5 @@
 // The main window: controls at their fixed places, menus, About and Close.
-#include "Form1.h"
+#include "MainWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -22,10 +22,10 @@
 #include <QUrl>
 #include <exception>
 
-#include "Columns.h"
-#include "Form1Layout.h"
 #include "FrozenTableView.h"
 #include "GridModel.h"
+#include "GridSetUp.h"
+#include "MainWindowLayout.h"
 #include "SystemLocale.h"
 #include "WrapButton.h"
 
@@ -50,16 +50,16 @@ QIcon programIcon() {
 
 }  // namespace
 
-Form1::Form1(Form1Settings settings, QWidget* parent)
+MainWindow::MainWindow(MainWindowSettings settings, QWidget* parent)
     : QMainWindow(parent),
       settings_(std::move(settings)),
       tables_(std::make_unique<WeekTables>()),
       store_(kGridStartRows, kGridCols),
-      Inet1(PageClientSettings{settings_.fetchTimeout, kMaxPageBytes, settings_.readAhead,
-                               // The window keeps painting and answering while pages
-                               // arrive.
-                               [] { QCoreApplication::processEvents(); }}),
-      pages_(Inet1, settings_.cacheDir),
+      pageClient_(PageClientSettings{settings_.fetchTimeout, kMaxPageBytes, settings_.readAhead,
+                                     // The window keeps painting and answering while pages
+                                     // arrive.
+                                     [] { QCoreApplication::processEvents(); }}),
+      pages_(pageClient_, settings_.cacheDir),
       loader_(
           pages_, settings_.server.toStdString(), settings_.workDir,
           [this](const std::string& caption) { setProgressCaption(caption); },
@@ -67,10 +67,10 @@ Form1::Form1(Form1Settings settings, QWidget* parent)
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("Hoofmark"));
     setWindowIcon(programIcon());
-    // The window's font, which every control but Label7 keeps.
+    // The window's font, which every control but progressLabel_ keeps.
     setFont(sansSerif(8.25, false));
     client_ = new QWidget(this);
-    client_->setObjectName("Form1Client");
+    client_->setObjectName("MainWindowClient");
     // The window opens at its original size, the least it takes; the grid takes
     // the room of a larger one, and the other controls keep their places.
     client_->setMinimumSize(kClientWidthTwips / kTwipsPerPixel,
@@ -82,25 +82,23 @@ Form1::Form1(Form1Settings settings, QWidget* parent)
     client_->installEventFilter(this);
     resize(sizeHint());
     restoreGeometry(windowSettings().value(QStringLiteral("window/geometry")).toByteArray());
-    Form_Load();
+    setUpGrid(*this);
 }
 
 // The model watches the grid store, a member that goes before the window's child
 // objects: the model goes first.
-Form1::~Form1() { delete model_; }
+MainWindow::~MainWindow() { delete model_; }
 
-void Form1::Form_Load() { Columns(*this); }
+QString MainWindow::aboutTitle() { return QStringLiteral("Hoofmark Version 3.2.525"); }
 
-QString Form1::aboutTitle() { return QStringLiteral("Hoofmark Version 3.2.525"); }
-
-void Form1::mnuHelpAbout_Click() {
+void MainWindow::showAbout() {
     showMessage(
         "Hoofmark was written for the players of the racing game by the Hoofmark team."
         "  Visit the Hoofmark home page for more tools.",
         aboutTitle().toStdString());
 }
 
-void Form1::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
+void MainWindow::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
     // Clicks reach the window while a week is fetched; one search runs at a time.
     if (searching_) return;
     searching_ = true;
@@ -110,12 +108,12 @@ void Form1::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
     setWindowTitle(QStringLiteral("Hoofmark"));
     // A new search lists in search order from the top-left of the grid.
     sortByColumn(-1);
-    Grd1->scrollToTop();
-    Grd1->horizontalScrollBar()->setValue(0);
+    gridView_->scrollToTop();
+    gridView_->horizontalScrollBar()->setValue(0);
     // The focus waits on the grid while the commands are off, rather than jumping
     // into a text box, and goes back to the command that started the search.
     QPointer<QWidget> starter = focusWidget();
-    Grd1->setFocus(Qt::OtherFocusReason);
+    gridView_->setFocus(Qt::OtherFocusReason);
     setCommandsEnabled(false);
     SearchScope scope{*this,
                       *tables_,
@@ -126,11 +124,12 @@ void Form1::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
     try {
         // A stop by Esc is told in the title, without a box to close.
         if (search(scope) == SearchEnd::Stopped && !closeRequested_) {
-            setWindowTitle(QStringLiteral("Hoofmark - stopped after week ") + Label7->text());
+            setWindowTitle(QStringLiteral("Hoofmark - stopped after week ") +
+                           progressLabel_->text());
         }
     } catch (const std::exception& error) {
         // Nothing a search meets should end the program; the window stays usable.
-        setProgressVisible(false);
+        showProgress(false);
         showMessage(std::string("The search stopped: ") + error.what(), kErrorTitle);
     }
     pages_.setFetchAgain(false);
@@ -142,26 +141,27 @@ void Form1::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
     if (closeRequested_) close();
 }
 
-void Form1::setCommandsEnabled(bool enabled) {
-    for (QPushButton* command : {Command1, Command2, Command3, Command4, Command5, Command6}) {
+void MainWindow::setCommandsEnabled(bool enabled) {
+    for (QPushButton* command : {weekSearchButton_, viewHorseButton_, g1SearchButton_,
+                                 raceSearchButton_, trackSearchButton_, horseSearchButton_}) {
         command->setEnabled(enabled);
     }
     for (QAction* entry : std::as_const(searchEntries_)) entry->setEnabled(enabled);
-    mnuSearchFetchAgain_->setEnabled(enabled && lastSearch_);
-    mnuFileWrite_->setEnabled(enabled);
-    Grd1->setHeadersClickable(enabled);
+    fetchAgainAction_->setEnabled(enabled && lastSearch_);
+    exportAction_->setEnabled(enabled);
+    gridView_->setHeadersClickable(enabled);
     // About would hold the search while it is open.
-    mnuHelpAbout_->setEnabled(enabled);
+    aboutAction_->setEnabled(enabled);
     escape_->setEnabled(!enabled);
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (searching_) {
         // The search ends after the page being fetched is given up, and the window
         // closes then.
         stopRequested_ = true;
         closeRequested_ = true;
-        Inet1.abort();
+        pageClient_.abort();
         event->ignore();
         return;
     }
@@ -170,10 +170,10 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 // View Horse: the winner's page of the row where the selection ends.
-void Form1::Command2_Click() {
-    store_.setCol(10);
-    store_.setRow(store_.RowSel());
-    const std::string id = store_.Text();
+void MainWindow::viewHorse() {
+    store_.setCurrentColumn(10);
+    store_.setCurrentRow(store_.selectionEndRow());
+    const std::string id = store_.text();
     // Only a horse ID of plain digits goes into the address: a results file may
     // hold "-0", "5.5" or "1e-5" there.
     if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) {
@@ -196,29 +196,29 @@ void Form1::Command2_Click() {
     }
 }
 
-void Form1::showStoreCursor() {
+void MainWindow::showStoreCursor() {
     QScopedValueRollback<bool> guard(showingCursor_, true);
-    QItemSelectionModel* selection = Grd1->selectionModel();
-    const int row = store_.Row();
+    QItemSelectionModel* selection = gridView_->selectionModel();
+    const int row = store_.currentRow();
     if (row < 1) {
         selection->clear();
         return;
     }
     // Moving the view's current cell does not scroll it, as setting the store's
     // row does not.
-    const bool autoScroll = Grd1->hasAutoScroll();
-    Grd1->setAutoScroll(false);
-    selection->setCurrentIndex(model_->index(model_->modelRow(row), store_.Col()),
+    const bool autoScroll = gridView_->hasAutoScroll();
+    gridView_->setAutoScroll(false);
+    selection->setCurrentIndex(model_->index(model_->modelRow(row), store_.currentColumn()),
                                QItemSelectionModel::ClearAndSelect);
-    Grd1->setAutoScroll(autoScroll);
+    gridView_->setAutoScroll(autoScroll);
 }
 
-std::string Form1::text1() const { return Text1->text().toStdString(); }
-std::string Form1::text2() const { return Text2->text().toStdString(); }
-std::string Form1::text3() const { return Text3->text().toStdString(); }
+std::string MainWindow::firstWeek() const { return firstWeekBox_->text().toStdString(); }
+std::string MainWindow::lastWeek() const { return lastWeekBox_->text().toStdString(); }
+std::string MainWindow::term() const { return termBox_->text().toStdString(); }
 
-void Form1::setProgressCaption(const std::string& caption) {
-    Label7->setText(QString::fromStdString(caption));
+void MainWindow::setProgressCaption(const std::string& caption) {
+    progressLabel_->setText(QString::fromStdString(caption));
     // Pages from the cache or fetched ahead come without a wait: the window still
     // paints and hears Esc between weeks, a few times a second.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -228,17 +228,17 @@ void Form1::setProgressCaption(const std::string& caption) {
     }
 }
 
-void Form1::setProgressVisible(bool visible) {
-    Label7->setVisible(visible);
+void MainWindow::showProgress(bool visible) {
+    progressLabel_->setVisible(visible);
     progress_->setVisible(visible && searching_);
 }
 
-void Form1::setProgressSteps(int done, int total) {
+void MainWindow::setProgressSteps(int done, int total) {
     progress_->setMaximum(std::max(total, 1));
     progress_->setValue(std::min(done, std::max(total, 1)));
 }
 
-void Form1::showMessage(const std::string& text, const std::string& title) {
+void MainWindow::showMessage(const std::string& text, const std::string& title) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
                     QString::fromStdString(text), QMessageBox::Ok, this);
     // A reason phrase or a field of a file may hold markup ("<img src=...>"), which
@@ -247,7 +247,8 @@ void Form1::showMessage(const std::string& text, const std::string& title) {
     box.exec();
 }
 
-std::optional<std::string> Form1::askText(const std::string& message, const std::string& title) {
+std::optional<std::string> MainWindow::askText(const std::string& message,
+                                               const std::string& title) {
     QInputDialog prompt(this);
     prompt.setWindowTitle(QString::fromStdString(title));
     prompt.setLabelText(QString::fromStdString(message));

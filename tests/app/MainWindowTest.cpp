@@ -14,9 +14,9 @@
 #include <QTest>
 
 #include "ExpectedColumns.h"
-#include "Form1.h"
 #include "FrozenTableView.h"
 #include "GridModel.h"
+#include "MainWindow.h"
 #include "ModalScript.h"
 
 namespace hoofmark {
@@ -29,14 +29,14 @@ T* child(QWidget& window, const char* name) {
     return found;
 }
 
-TEST(Form1Test, GridOpensWithHeadersWidthsAndOneEmptyRow) {
-    Form1 window;
+TEST(MainWindowTest, GridOpensWithHeadersWidthsAndOneEmptyRow) {
+    MainWindow window;
     auto* grid = child<FrozenTableView>(window, "Grd1");
     auto* model = qobject_cast<GridModel*>(grid->model());
     ASSERT_NE(model, nullptr);
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
 
-    EXPECT_EQ(window.grid().Rows(), 2);
+    EXPECT_EQ(window.grid().rowCount(), 2);
     EXPECT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->columnCount(), 14);
     for (int col = 0; col < 14; ++col) {
@@ -59,15 +59,15 @@ TEST(Form1Test, GridOpensWithHeadersWidthsAndOneEmptyRow) {
     EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
 
     // The grid's row count follows the store, through the model tester's checks.
-    window.grid().setRows(1000);
+    window.grid().setRowCount(1000);
     EXPECT_EQ(model->rowCount(), 999);
-    window.grid().Clear();
-    window.grid().setRows(2);
+    window.grid().clear();
+    window.grid().setRowCount(2);
     EXPECT_EQ(model->rowCount(), 1);
 }
 
-TEST(Form1Test, ControlsSitAtTheirPlacesWithTheirCaptions) {
-    Form1 window;
+TEST(MainWindowTest, ControlsSitAtTheirPlacesWithTheirCaptions) {
+    MainWindow window;
     EXPECT_EQ(window.windowTitle(), "Hoofmark");
     EXPECT_EQ(window.centralWidget()->size(), QSize(729, 537));  // 10935 x 8055 twips
     struct Place {
@@ -113,8 +113,8 @@ TEST(Form1Test, ControlsSitAtTheirPlacesWithTheirCaptions) {
     EXPECT_DOUBLE_EQ(child(window, "Grd1")->font().pointSizeF(), 8.25);
 }
 
-TEST(Form1Test, FocusStartsOnTheGridAndTabFollowsTheWindowOrder) {
-    Form1 window;
+TEST(MainWindowTest, FocusStartsOnTheGridAndTabFollowsTheWindowOrder) {
+    MainWindow window;
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -127,8 +127,8 @@ TEST(Form1Test, FocusStartsOnTheGridAndTabFollowsTheWindowOrder) {
     }
 }
 
-TEST(Form1Test, MenusCarryAccessKeys) {
-    Form1 window;
+TEST(MainWindowTest, MenusCarryAccessKeys) {
+    MainWindow window;
     struct Entry {
         const char* name;
         const char* caption;
@@ -156,8 +156,8 @@ TEST(Form1Test, MenusCarryAccessKeys) {
     }
 }
 
-TEST(Form1Test, AboutShowsItsTitleAndOneOkButton) {
-    Form1 window;
+TEST(MainWindowTest, AboutShowsItsTitleAndOneOkButton) {
+    MainWindow window;
     window.show();
     testing::ModalScript modals;
     window.findChild<QAction*>("mnuHelpAbout")->trigger();
@@ -169,8 +169,8 @@ TEST(Form1Test, AboutShowsItsTitleAndOneOkButton) {
     EXPECT_TRUE(window.isVisible());
 }
 
-TEST(Form1Test, TheWindowShowsTheProgramIconAtEverySizeTheDesktopUses) {
-    Form1 window;
+TEST(MainWindowTest, TheWindowShowsTheProgramIconAtEverySizeTheDesktopUses) {
+    MainWindow window;
     const QIcon icon = window.windowIcon();
     for (int size : {16, 32, 48, 256}) {
         // Drawn at the size asked for, not scaled from another, and not blank.
@@ -181,19 +181,19 @@ TEST(Form1Test, TheWindowShowsTheProgramIconAtEverySizeTheDesktopUses) {
     EXPECT_EQ(icon.availableSizes().size(), 7);
 }
 
-TEST(Form1Test, CloseEndsTheWindow) {
-    Form1 window;
+TEST(MainWindowTest, CloseEndsTheWindow) {
+    MainWindow window;
     window.show();
     window.findChild<QAction*>("mnuFileClose")->trigger();
     EXPECT_FALSE(window.isVisible());
 }
 
-TEST(Form1Test, FirstColumnAndHeaderRowStayInViewWhenTheGridScrolls) {
-    Form1 window;
-    window.grid().setRows(300);
+TEST(MainWindowTest, FirstColumnAndHeaderRowStayInViewWhenTheGridScrolls) {
+    MainWindow window;
+    window.grid().setRowCount(300);
     for (int row = 1; row < 300; ++row) {
-        window.grid().setRow(row);
-        window.grid().setCol(0);
+        window.grid().setCurrentRow(row);
+        window.grid().setCurrentColumn(0);
         window.grid().setText("Race " + std::to_string(row));
     }
     window.show();
@@ -227,7 +227,7 @@ TEST(Form1Test, FirstColumnAndHeaderRowStayInViewWhenTheGridScrolls) {
     // More rows keep the user's place and current cell.
     const int scrolled = grid->verticalScrollBar()->value();
     const QModelIndex current = grid->currentIndex();
-    window.grid().setRows(1200);
+    window.grid().setRowCount(1200);
     QApplication::processEvents();
     EXPECT_EQ(grid->currentIndex(), current);
     EXPECT_EQ(grid->verticalScrollBar()->value(), scrolled);
