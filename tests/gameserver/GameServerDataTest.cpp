@@ -97,7 +97,8 @@ TEST_F(GameDataLoaderTest, EveryGradedRaceOfAWeekJoinsItsResults) {
             // Stored as the week less 1000 over week 1000 (0 for week 1000 itself),
             // then the track and the race: worked out here, not by the loader.
             const int storedWeek = week > 1000 ? week - 1000 : week == 1000 ? 0 : week;
-            EXPECT_NEAR(t->RID(joined), storedWeek + race.track / 100.0 + race.race / 10000.0, 5e-5);
+            EXPECT_NEAR(t->RID(joined), storedWeek + race.track / 100.0 + race.race / 10000.0,
+                        5e-5);
             EXPECT_EQ(t->rname(joined), race.name);
             EXPECT_EQ(t->ratype(joined), race.grade);
             EXPECT_EQ(t->raage(joined), race.age);
