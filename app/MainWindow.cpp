@@ -26,7 +26,8 @@
 #include "GridModel.h"
 #include "GridSetUp.h"
 #include "MainWindowLayout.h"
-#include "SystemLocale.h"
+#include "OutsideText.h"
+#include "WindowLocale.h"
 #include "WrapButton.h"
 
 namespace hoofmark {
@@ -63,7 +64,7 @@ MainWindow::MainWindow(MainWindowSettings settings, QWidget* parent)
       loader_(
           pages_, settings_.server.toStdString(), settings_.workDir,
           [this](const std::string& caption) { setProgressCaption(caption); },
-          systemDecimalPoint()) {
+          windowDecimalPoint()) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("Hoofmark"));
     setWindowIcon(programIcon());
@@ -118,7 +119,7 @@ void MainWindow::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
     SearchScope scope{*this,
                       *tables_,
                       loader_,
-                      systemNumberFormat(),
+                      windowNumberFormat(),
                       [this] { return stopRequested_; },
                       [this] { return closeRequested_; }};
     try {

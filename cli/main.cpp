@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -27,10 +26,11 @@
 #include "GridSetUp.h"
 #include "GridText.h"
 #include "NetSettings.h"
+#include "OutsideText.h"
 #include "PageCache.h"
 #include "PageClient.h"
 #include "Searches.h"
-#include "SystemLocale.h"
+#include "SystemNumberFormat.h"
 
 namespace hoofmark {
 namespace {
@@ -209,7 +209,8 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
     }
     if (pages) {
         const std::optional<int> number = parseReadAhead(*pages);
-        if (!number) return fail("--read-ahead must be a number from 1 to 8");
+        if (!number)
+            return fail("--read-ahead must be a number from 1 to " + std::to_string(kMaxReadAhead));
         parsed.readAhead = *number;
     }
     std::vector<std::string> positional;
@@ -287,7 +288,6 @@ int main(int argc, char* argv[]) {
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
     // Output is checked write by write; a closed pipe is seen as EPIPE.
     std::signal(SIGPIPE, SIG_IGN);
-    QCoreApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     int exitStatus = hoofmark::kExitUsage;
     const std::optional<hoofmark::Arguments> arguments = hoofmark::parse(args, exitStatus);

@@ -10,7 +10,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "PageSource.h"
+#include "OutsideText.h"
 
 namespace hoofmark {
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "FieldCursor.h"
+#include "OutsideText.h"
 #include "RecordReader.h"
 #include "WeekLoader.h"
 

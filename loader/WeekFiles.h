@@ -2,11 +2,35 @@
 // file written without following links.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace hoofmark {
+
+// The most a results file may hold: the largest week's is under 2 MB.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{64} * 1024 * 1024;
+
+// The whole content of a file, in storage that only grows: a week reuses the
+// last week's, and no byte is set before the file's bytes are read into it.
+class FileBuffer final {
+  public:
+    std::string_view view() const { return {data_.get(), size_}; }
+    // Replaces the content with the file's; returns the cause on failure. Only a
+    // regular file of at most maxBytes is read.
+    std::string readFile(const std::filesystem::path& path, std::size_t maxBytes = kMaxFileBytes);
+    // Replaces the content with text and then ending.
+    void assign(std::string_view text, std::string_view ending);
+
+  private:
+    void reserve(std::size_t bytes);
+
+    std::unique_ptr<char[]> data_;
+    std::size_t capacity_ = 0;
+    std::size_t size_ = 0;
+};
 
 // The text of the C library's error number.
 std::string describeErrno(int error);

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "OutsideText.h"
 #include "WeekFiles.h"
 
 namespace hoofmark {

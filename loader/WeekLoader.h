@@ -18,6 +18,7 @@
 #include "Numbers.h"
 #include "PageSource.h"
 #include "SideThread.h"
+#include "WeekFiles.h"
 #include "WeekTables.h"
 
 namespace hoofmark {
@@ -27,8 +28,6 @@ inline constexpr const char* kScratchFileName = "weekpage.txt";
 // What the scratch file adds after the page.
 inline constexpr const char* kPageEnding = "\r\n";
 inline constexpr int kPageRecordFields = 12;
-// The most a results file may hold: the largest week's is under 2 MB.
-inline constexpr std::size_t kMaxFileBytes = std::size_t{64} * 1024 * 1024;
 inline constexpr int kResultsRaceFields = 13;
 inline constexpr int kResultsFinisherFields = 14;
 
@@ -38,25 +37,6 @@ inline constexpr std::size_t kLongRaceName = 40;
 // Cuts the text between the first ">" and the "</a>" after it out of a long race
 // name, leaving the working positions where the clean-up found them.
 void cleanRaceName(std::string& name, std::int16_t& namestart, std::int16_t& nameend);
-
-// The whole content of a file, in storage that only grows: a week reuses the
-// last week's, and no byte is set before the file's bytes are read into it.
-class FileBuffer final {
-  public:
-    std::string_view view() const { return {data_.get(), size_}; }
-    // Replaces the content with the file's; returns the cause on failure. Only a
-    // regular file of at most maxBytes is read.
-    std::string readFile(const std::filesystem::path& path, std::size_t maxBytes = kMaxFileBytes);
-    // Replaces the content with text and then ending.
-    void assign(std::string_view text, std::string_view ending);
-
-  private:
-    void reserve(std::size_t bytes);
-
-    std::unique_ptr<char[]> data_;
-    std::size_t capacity_ = 0;
-    std::size_t size_ = 0;
-};
 
 class WeekLoader final {
   public:

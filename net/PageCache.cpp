@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "FetchFailure.h"
+#include "OutsideText.h"
 #include "WeekFiles.h"
 #include "WeekLoader.h"
 

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "OutsideText.h"
+
 namespace hoofmark {
 
 namespace {

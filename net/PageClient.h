@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "FetchFailure.h"
 #include "PageSource.h"
 
 namespace hoofmark {
 
 inline constexpr int kDefaultReadAhead = 4;
-inline constexpr int kMaxReadAhead = 8;
 
 struct PageClientSettings final {
     // The longest a page may take, from the first connection to the last byte,

@@ -10,7 +10,7 @@ dir=${1:-build}
 shift $(($# > 0 ? 1 : 0))
 
 scripts/install-packages.sh g++ cmake make pkg-config qt6-base-dev libgl-dev libgtest-dev \
-  libbenchmark-dev libcpp-httplib-dev libcurl4-openssl-dev libcli11-dev fonts-liberation2 \
+  libbenchmark-dev libcpp-httplib-dev libcurl4-openssl-dev libcli11-dev libicu-dev fonts-liberation2 \
   dpkg-dev desktop-file-utils appstream man-db groff-base
 
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"

@@ -18,10 +18,6 @@ namespace hoofmark {
 
 namespace {
 
-// Weeks named to the loader ahead of the one being loaded: the most pages any
-// client keeps in flight.
-constexpr std::size_t kMostWeeksAhead = 8;
-
 struct WeekRange final {
     Number first;
     Number last;
@@ -113,7 +109,7 @@ std::optional<WeekRange> askedWeeks(SearchScope& s) {
 // The week being loaded and those after it, as many as pages may be fetched ahead.
 std::vector<Number> nextWeeks(Number week, Number lastWeek) {
     std::vector<Number> weeks;
-    while (week <= lastWeek && weeks.size() < kMostWeeksAhead) {
+    while (week <= lastWeek && weeks.size() < static_cast<std::size_t>(kMaxReadAhead)) {
         weeks.push_back(week);
         stepWeek(week);
     }

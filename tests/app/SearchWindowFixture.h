@@ -30,9 +30,9 @@
 #include "Numbers.h"
 #include "RawServer.h"
 #include "Subprocess.h"
-#include "SystemLocale.h"
 #include "UrlCatcher.h"
 #include "WeekFixtures.h"
+#include "WindowLocale.h"
 
 namespace hoofmark::windowtest {
 

@@ -49,7 +49,7 @@ TEST_F(SearchWindowTest, EachButtonAndItsMenuEntryGiveTheSameGrid) {
     // format.
     auto* grid = child<FrozenTableView>("Grd1");
     EXPECT_EQ(grid->model()->index(0, 1).data().toString(),
-              QString::fromStdString(shownWithDecimals(601.0101f, 4, systemNumberFormat())));
+              QString::fromStdString(shownWithDecimals(601.0101f, 4, windowNumberFormat())));
     EXPECT_EQ(grid->model()->index(1, 10).data().toString(), "3");
 }
 

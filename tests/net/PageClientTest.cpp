@@ -12,6 +12,7 @@
 
 #include "LocalServer.h"
 #include "NetSettings.h"
+#include "OutsideText.h"
 #include "PageClient.h"
 #include "RawServer.h"
 #include "WeekFixtures.h"

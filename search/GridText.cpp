@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "PageSource.h"
+#include "OutsideText.h"
 
 namespace hoofmark {
 

@@ -1,15 +1,19 @@
-// The user's number settings, read from the system locale.
+// The window's number settings, read from the system locale through Qt.
 #pragma once
 
 #include "NumberFormat.h"
 
+class QLocale;
+
 namespace hoofmark {
 
 // How numbers are typed and shown: decimal point, digit grouping, negative sign.
-NumberFormat systemNumberFormat();
+NumberFormat windowNumberFormat();
+// The same settings of any locale.
+NumberFormat numberFormatOf(const QLocale& locale);
 
 // The decimal point of distances and purses that the loader keeps as text: the
 // locale's when it is one plain character, else a point.
-char systemDecimalPoint();
+char windowDecimalPoint();
 
 }  // namespace hoofmark

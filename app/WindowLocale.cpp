@@ -1,12 +1,13 @@
 // The user's number settings from the system locale.
-#include "SystemLocale.h"
+#include "WindowLocale.h"
 
 #include <QLocale>
 
 namespace hoofmark {
 
-NumberFormat systemNumberFormat() {
-    const QLocale locale = QLocale::system();
+NumberFormat windowNumberFormat() { return numberFormatOf(QLocale::system()); }
+
+NumberFormat numberFormatOf(const QLocale& locale) {
     NumberFormat format;
     format.decimalPoint = locale.decimalPoint().toStdString();
     format.negativeSign = locale.negativeSign().toStdString();
@@ -16,7 +17,7 @@ NumberFormat systemNumberFormat() {
     return format;
 }
 
-char systemDecimalPoint() {
+char windowDecimalPoint() {
     const QString point = QLocale::system().decimalPoint();
     return point.size() == 1 && point[0].unicode() < 0x80 ? point[0].toLatin1() : '.';
 }
