@@ -1,13 +1,19 @@
 # What `cmake --install` puts on the system, and the Debian package made of it.
 # Included from the top-level CMakeLists.txt once every program target exists.
 #
-# Only the three programs, their launcher, metadata, icons and manual pages are
-# installed: the static libraries, tests, benchmarks and hoofmark-screenshot have no
-# install rules.
+# Only the three programs, their launcher, metadata, icons, manual pages and
+# copyright file are installed: the static libraries, tests, benchmarks and
+# hoofmark-screenshot have no install rules.
 include(GNUInstallDirs)
 
 set(HOOFMARK_DIST_DIR ${PROJECT_SOURCE_DIR}/dist)
 set(HOOFMARK_APP_ID io.github.hoofmark.Hoofmark)
+set(HOOFMARK_MAINTAINER "Hoofmark developers <hoofmark@users.noreply.github.com>")
+set(HOOFMARK_HOMEPAGE https://github.com/hoofmark/hoofmark)
+# Files made from the sources at configure and build time; never in the tree.
+set(HOOFMARK_MADE_DIR ${PROJECT_BINARY_DIR}/dist)
+# Debian's place for a package's copyright file.
+set(HOOFMARK_PACKAGE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/hoofmark)
 
 # Folders made by the install are 755 whatever the umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -38,6 +44,22 @@ if(TARGET hoofmark-gameserver)
   install(FILES ${HOOFMARK_DIST_DIR}/man/hoofmark-gameserver.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
+
+# The copyright file, in Debian's machine-readable format, made at configure time
+# from dist/copyright.in and LICENSE: the licence's notice line gives the
+# Copyright field, the text under it the Expat licence's paragraph.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+if(NOT licence MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(.+)$")
+  message(FATAL_ERROR "LICENSE: no \"Copyright (c) ...\" line followed by the licence text")
+endif()
+set(HOOFMARK_COPYRIGHT "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" licence_text)
+# Each line indented by a blank, each empty line a lone full stop.
+string(REPLACE "\n" "\n " licence_text " ${licence_text}")
+string(REPLACE "\n \n" "\n .\n" HOOFMARK_LICENSE_TEXT "${licence_text}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+configure_file(${HOOFMARK_DIST_DIR}/copyright.in ${HOOFMARK_MADE_DIR}/copyright @ONLY)
+install(FILES ${HOOFMARK_MADE_DIR}/copyright DESTINATION ${HOOFMARK_PACKAGE_DOC_DIR})
 
 # `cmake --build build --target package`, or `cpack -G DEB` in the build folder,
 # makes hoofmark_VERSION_ARCH.deb. dpkg-shlibdeps (Debian's dpkg-dev) works out

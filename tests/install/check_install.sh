@@ -2,7 +2,8 @@
 # Installs a build into a scratch folder as a package would (prefix /usr) and
 # checks what lands there: exactly the expected files, a launcher and AppStream
 # metadata that validate, icons of the sizes their folders say, manual pages
-# that render without warnings, and programs that run from where they went.
+# that render without warnings, a copyright file that agrees with LICENSE, and
+# programs that run from where they went.
 #
 #   tests/install/check_install.sh BUILD_DIR [PROJECT_DIR]
 #
@@ -32,6 +33,7 @@ usr/share/icons/hicolor/32x32/apps/hoofmark.png
 usr/share/icons/hicolor/48x48/apps/hoofmark.png
 usr/share/icons/hicolor/64x64/apps/hoofmark.png
 usr/share/icons/hicolor/scalable/apps/hoofmark.svg
+usr/share/doc/hoofmark/copyright
 usr/share/man/man1/hoofmark-cli.1
 usr/share/man/man1/hoofmark-gameserver.1
 usr/share/metainfo/io.github.hoofmark.Hoofmark.metainfo.xml"
@@ -143,6 +145,24 @@ for page in hoofmark-cli hoofmark-gameserver; do
     fi
     rm -f "$dest/rendered"
 done
+
+# The copyright file: machine-readable, its Expat paragraph LICENSE's own text.
+copyright=$dest/usr/share/doc/hoofmark/copyright
+if [[ -f $copyright ]]; then
+    failures_before=$failures
+    head -1 "$copyright" |
+        grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "the copyright file does not start with the copyright format's Format line"
+    notice=$(sed -n 's/^Copyright (c) //p' "$project_dir/LICENSE")
+    grep -qx "Copyright: $notice" "$copyright" || fail "the copyright file lacks 'Copyright: $notice'"
+    # LICENSE's text under its notice, as the copyright format wants it: each line
+    # indented by a blank, an empty line a lone full stop.
+    expat=$(awk -v RS= '/^License: Expat\n/' "$copyright" | sed 1d)
+    licence=$(sed '1,/^Copyright (c) /d' "$project_dir/LICENSE" | sed '/./,$!d; s/^$/./; s/^/ /')
+    [[ -n $expat && $expat == "$licence" ]] ||
+        fail "the copyright file's Expat paragraph is not the text of LICENSE"
+    ((failures > failures_before)) || pass "copyright"
+fi
 
 # The installed programs run from where they went.
 for program in hoofmark-cli hoofmark-gameserver; do
