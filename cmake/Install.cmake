@@ -14,6 +14,25 @@ set(HOOFMARK_HOMEPAGE https://github.com/hoofmark/hoofmark)
 set(HOOFMARK_MADE_DIR ${PROJECT_BINARY_DIR}/dist)
 # Debian's place for a package's copyright file.
 set(HOOFMARK_PACKAGE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/hoofmark)
+find_program(HOOFMARK_GZIP gzip REQUIRED)
+
+# What the build compresses, for the target below.
+set(HOOFMARK_COMPRESSED "")
+
+# Installs dist/man/PAGE.1 as PAGE.1.gz, compressed at build time.
+function(hoofmark_install_man_page page)
+  set(source ${HOOFMARK_DIST_DIR}/man/${page}.1)
+  set(made ${HOOFMARK_MADE_DIR}/man/${page}.1.gz)
+  add_custom_command(OUTPUT ${made}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${HOOFMARK_MADE_DIR}/man
+    COMMAND ${CMAKE_COMMAND} -DGZIP=${HOOFMARK_GZIP} -DINPUT=${source} -DOUTPUT=${made}
+      -P ${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake
+    DEPENDS ${source} ${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake
+    COMMENT "Compressing the manual page ${page}.1"
+    VERBATIM)
+  install(FILES ${made} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  set(HOOFMARK_COMPRESSED ${HOOFMARK_COMPRESSED} ${made} PARENT_SCOPE)
+endfunction()
 
 # Folders made by the install are 755 whatever the umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -33,16 +52,15 @@ if(TARGET hoofmark)
     install(FILES ${HOOFMARK_DIST_DIR}/icons/hicolor/${size}x${size}/apps/hoofmark.png
       DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
+  hoofmark_install_man_page(hoofmark)
 endif()
 if(TARGET hoofmark-cli)
   install(TARGETS hoofmark-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${HOOFMARK_DIST_DIR}/man/hoofmark-cli.1
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  hoofmark_install_man_page(hoofmark-cli)
 endif()
 if(TARGET hoofmark-gameserver)
   install(TARGETS hoofmark-gameserver RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${HOOFMARK_DIST_DIR}/man/hoofmark-gameserver.1
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  hoofmark_install_man_page(hoofmark-gameserver)
 endif()
 
 # The copyright file, in Debian's machine-readable format, made at configure time
@@ -60,6 +78,9 @@ string(REPLACE "\n \n" "\n .\n" HOOFMARK_LICENSE_TEXT "${licence_text}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 configure_file(${HOOFMARK_DIST_DIR}/copyright.in ${HOOFMARK_MADE_DIR}/copyright @ONLY)
 install(FILES ${HOOFMARK_MADE_DIR}/copyright DESTINATION ${HOOFMARK_PACKAGE_DOC_DIR})
+
+# Built with everything else, so that an install finds them.
+add_custom_target(hoofmark_package_files ALL DEPENDS ${HOOFMARK_COMPRESSED})
 
 # `cmake --build build --target package`, or `cpack -G DEB` in the build folder,
 # makes hoofmark_VERSION_ARCH.deb. dpkg-shlibdeps (Debian's dpkg-dev) works out

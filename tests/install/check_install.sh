@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch folder as a package would (prefix /usr) and
 # checks what lands there: exactly the expected files, a launcher and AppStream
-# metadata that validate, icons of the sizes their folders say, manual pages
-# that render without warnings, a copyright file that agrees with LICENSE, and
-# programs that run from where they went.
+# metadata that validate, icons of the sizes their folders say, compressed manual
+# pages that render without warnings, a copyright file that agrees with LICENSE,
+# and programs that run from where they went.
 #
 #   tests/install/check_install.sh BUILD_DIR [PROJECT_DIR]
 #
-# Needs desktop-file-utils, appstream, man-db and groff-base.
+# Needs desktop-file-utils, appstream, man-db, groff-base and gzip.
 set -uo pipefail
 
 if (($# < 1 || $# > 2)); then
@@ -34,8 +34,9 @@ usr/share/icons/hicolor/48x48/apps/hoofmark.png
 usr/share/icons/hicolor/64x64/apps/hoofmark.png
 usr/share/icons/hicolor/scalable/apps/hoofmark.svg
 usr/share/doc/hoofmark/copyright
-usr/share/man/man1/hoofmark-cli.1
-usr/share/man/man1/hoofmark-gameserver.1
+usr/share/man/man1/hoofmark-cli.1.gz
+usr/share/man/man1/hoofmark-gameserver.1.gz
+usr/share/man/man1/hoofmark.1.gz
 usr/share/metainfo/io.github.hoofmark.Hoofmark.metainfo.xml"
 
 failures=0
@@ -47,10 +48,10 @@ pass() { echo "ok: $*"; }
 
 [[ -n $version ]] || fail "no project(Hoofmark VERSION ...) in $project_dir/CMakeLists.txt"
 
-for tool in "$cmake" desktop-file-validate appstreamcli man groff; do
+for tool in "$cmake" desktop-file-validate appstreamcli man groff gzip; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL: $tool is missing (Debian packages: cmake desktop-file-utils appstream" \
-            "man-db groff-base)" >&2
+            "man-db groff-base gzip)" >&2
         exit 1
     fi
 done
@@ -128,14 +129,26 @@ for png in "$dest"/usr/share/icons/hicolor/*x*/apps/hoofmark.png; do
     [[ $size == "$folder" ]] || fail "${png#"$dest"/} is $size, not $folder"
 done
 
-# Manual pages: found under the installed man folder, rendered without a warning.
-for page in hoofmark-cli hoofmark-gameserver; do
-    file=$dest/usr/share/man/man1/$page.1
+# Whether a file is gzip data made as `gzip -9n` makes it: no file name and no
+# time stamp in the header, so that the same source always gives the same bytes.
+reproducible_gzip() {
+    local flags mtime
+    gzip -t "$1" 2>/dev/null || return 1
+    read -r flags < <(od -An -tu1 -j3 -N1 "$1")
+    read -r mtime < <(od -An -tu4 -j4 -N4 "$1")
+    ((flags == 0 && mtime == 0))
+}
+
+# Manual pages: compressed, found under the installed man folder, rendered
+# without a warning.
+for page in hoofmark hoofmark-cli hoofmark-gameserver; do
+    file=$dest/usr/share/man/man1/$page.1.gz
     [[ -f $file ]] || continue
+    reproducible_gzip "$file" || fail "$page.1.gz is not gzip -9n data"
     found=$(MANPATH=$dest/usr/share/man man -w "$page" 2>/dev/null)
     [[ $found == "$file" ]] || fail "man -w $page finds '$found', not the installed page"
     warnings=$( { MANWIDTH=80 man --warnings=w -l "$file" >"$dest/rendered"; } 2>&1
-        groff -man -ww -z "$file" 2>&1)
+        gzip -dc "$file" | groff -man -ww -z 2>&1)
     if [[ -n $warnings ]]; then
         fail "$page.1 renders with warnings:"$'\n'"$warnings"
     elif ! grep -q "^NAME" "$dest/rendered" || ! grep -q "$page" "$dest/rendered"; then
