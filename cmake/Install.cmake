@@ -1,8 +1,8 @@
 # What `cmake --install` puts on the system, and the Debian package made of it.
 # Included from the top-level CMakeLists.txt once every program target exists.
 #
-# Only the three programs, their launcher, metadata, icons, manual pages and
-# copyright file are installed: the static libraries, tests, benchmarks and
+# Only the three programs, their launcher, metadata, icons, manual pages, copyright
+# file and changelog are installed: the static libraries, tests, benchmarks and
 # hoofmark-screenshot have no install rules.
 include(GNUInstallDirs)
 
@@ -12,7 +12,7 @@ set(HOOFMARK_MAINTAINER "Hoofmark developers <hoofmark@users.noreply.github.com>
 set(HOOFMARK_HOMEPAGE https://github.com/hoofmark/hoofmark)
 # Files made from the sources at configure and build time; never in the tree.
 set(HOOFMARK_MADE_DIR ${PROJECT_BINARY_DIR}/dist)
-# Debian's place for a package's copyright file.
+# Debian's place for a package's copyright file and changelog.
 set(HOOFMARK_PACKAGE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/hoofmark)
 find_program(HOOFMARK_GZIP gzip REQUIRED)
 
@@ -78,6 +78,22 @@ string(REPLACE "\n \n" "\n .\n" HOOFMARK_LICENSE_TEXT "${licence_text}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 configure_file(${HOOFMARK_DIST_DIR}/copyright.in ${HOOFMARK_MADE_DIR}/copyright @ONLY)
 install(FILES ${HOOFMARK_MADE_DIR}/copyright DESTINATION ${HOOFMARK_PACKAGE_DOC_DIR})
+
+# The changelog, in Debian's format, made at build time from CHANGELOG.md and
+# compressed. Hoofmark is its own upstream (a native package), so it is
+# changelog.gz, not changelog.Debian.gz.
+add_custom_command(OUTPUT ${HOOFMARK_MADE_DIR}/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/CHANGELOG.md
+    -DOUTPUT=${HOOFMARK_MADE_DIR}/changelog -DPACKAGE=hoofmark -DVERSION=${PROJECT_VERSION}
+    -DMAINTAINER=${HOOFMARK_MAINTAINER} -P ${PROJECT_SOURCE_DIR}/cmake/DebianChangelog.cmake
+  COMMAND ${CMAKE_COMMAND} -DGZIP=${HOOFMARK_GZIP} -DINPUT=${HOOFMARK_MADE_DIR}/changelog
+    -DOUTPUT=${HOOFMARK_MADE_DIR}/changelog.gz -P ${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/cmake/DebianChangelog.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake
+  COMMENT "Making the Debian changelog from CHANGELOG.md"
+  VERBATIM)
+install(FILES ${HOOFMARK_MADE_DIR}/changelog.gz DESTINATION ${HOOFMARK_PACKAGE_DOC_DIR})
+list(APPEND HOOFMARK_COMPRESSED ${HOOFMARK_MADE_DIR}/changelog.gz)
 
 # Built with everything else, so that an install finds them.
 add_custom_target(hoofmark_package_files ALL DEPENDS ${HOOFMARK_COMPRESSED})

@@ -2,12 +2,13 @@
 # Installs a build into a scratch folder as a package would (prefix /usr) and
 # checks what lands there: exactly the expected files, a launcher and AppStream
 # metadata that validate, icons of the sizes their folders say, compressed manual
-# pages that render without warnings, a copyright file that agrees with LICENSE,
-# and programs that run from where they went.
+# pages that render without warnings, a Debian changelog and copyright file that
+# agree with CHANGELOG.md, LICENSE and the metainfo, and programs that run from
+# where they went.
 #
 #   tests/install/check_install.sh BUILD_DIR [PROJECT_DIR]
 #
-# Needs desktop-file-utils, appstream, man-db, groff-base and gzip.
+# Needs desktop-file-utils, appstream, man-db, groff-base, gzip and dpkg-dev.
 set -uo pipefail
 
 if (($# < 1 || $# > 2)); then
@@ -33,6 +34,7 @@ usr/share/icons/hicolor/32x32/apps/hoofmark.png
 usr/share/icons/hicolor/48x48/apps/hoofmark.png
 usr/share/icons/hicolor/64x64/apps/hoofmark.png
 usr/share/icons/hicolor/scalable/apps/hoofmark.svg
+usr/share/doc/hoofmark/changelog.gz
 usr/share/doc/hoofmark/copyright
 usr/share/man/man1/hoofmark-cli.1.gz
 usr/share/man/man1/hoofmark-gameserver.1.gz
@@ -48,10 +50,10 @@ pass() { echo "ok: $*"; }
 
 [[ -n $version ]] || fail "no project(Hoofmark VERSION ...) in $project_dir/CMakeLists.txt"
 
-for tool in "$cmake" desktop-file-validate appstreamcli man groff gzip; do
+for tool in "$cmake" desktop-file-validate appstreamcli man groff gzip dpkg-parsechangelog; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL: $tool is missing (Debian packages: cmake desktop-file-utils appstream" \
-            "man-db groff-base gzip)" >&2
+            "man-db groff-base gzip dpkg-dev)" >&2
         exit 1
     fi
 done
@@ -158,6 +160,42 @@ for page in hoofmark hoofmark-cli hoofmark-gameserver; do
     fi
     rm -f "$dest/rendered"
 done
+
+# The Debian changelog: made from CHANGELOG.md, readable by dpkg, its newest
+# entry the project's version and the metainfo's newest release.
+changelog=$dest/usr/share/doc/hoofmark/changelog.gz
+if [[ -f $changelog ]]; then
+    failures_before=$failures
+    reproducible_gzip "$changelog" || fail "changelog.gz is not gzip -9n data"
+    gzip -dc "$changelog" >"$dest/changelog"
+    if ! fields=$(dpkg-parsechangelog -l "$dest/changelog" 2>&1); then
+        fail "dpkg-parsechangelog cannot read the changelog:"$'\n'"$fields"
+    else
+        field() { sed -n "s/^$1: //p" <<<"$fields"; }
+        [[ $(field Source) == hoofmark ]] || fail "the changelog is of '$(field Source)'"
+        [[ $(field Version) == "$version" ]] ||
+            fail "the changelog's newest entry is '$(field Version)', not $version"
+        [[ $(field Maintainer) == *@*.* && $(field Maintainer) != *localhost* ]] ||
+            fail "the changelog is signed by '$(field Maintainer)'"
+        date=$(date -u -d "$(field Date)" +%F 2>/dev/null)
+        newest=$(sed -n 's/^## \([^ ]*\) (\([0-9-]*\))$/\1 \2/p' "$project_dir/CHANGELOG.md" | head -1)
+        [[ "$(field Version) $date" == "$newest" ]] || fail "the changelog's newest entry" \
+            "($(field Version) $date) is not CHANGELOG.md's ($newest)"
+        release="<release version=\"$(field Version)\" date=\"$date\""
+        if [[ -f $metainfo ]] && ! grep -q "$release" "$metainfo"; then
+            fail "the metainfo has no release $(field Version) of $date, the changelog's newest"
+        fi
+        # Every item of CHANGELOG.md's newest release is in the entry.
+        entries=$(gzip -dc "$changelog" | grep -c '^  \* ')
+        items=$(awk '/^## /{n++} n==1 && /^- /{c++} END{print c+0}' "$project_dir/CHANGELOG.md")
+        ((entries == items)) ||
+            fail "the changelog has $entries items, CHANGELOG.md's newest release $items"
+        long=$(awk '/^  / && length($0) > 80' "$dest/changelog")
+        [[ -z $long ]] || fail "changelog lines longer than 80 characters:"$'\n'"$long"
+        ((failures > failures_before)) || pass "changelog.gz"
+    fi
+    rm -f "$dest/changelog"
+fi
 
 # The copyright file: machine-readable, its Expat paragraph LICENSE's own text.
 copyright=$dest/usr/share/doc/hoofmark/copyright
