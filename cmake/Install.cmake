@@ -105,25 +105,35 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME hoofmark)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Hoofmark developers")
-set(CPACK_PACKAGE_CONTACT "Hoofmark developers <hoofmark@localhost>")
+set(CPACK_PACKAGE_CONTACT ${HOOFMARK_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-  "graded stakes races of an online thoroughbred racing game")
+  "find the graded stakes races and winners of an online racing game")
 # The DEB generator installs under /usr by itself; CPACK_PACKAGING_INSTALL_PREFIX
 # is left unset, since set here it would also put the source package's files
 # under usr/.
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Hoofmark developers <hoofmark@localhost>")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${HOOFMARK_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${HOOFMARK_HOMEPAGE})
+# A tool for a game's players, not a game: Debian's games section is for games,
+# installed in /usr/games.
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# CPack puts CPACK_PACKAGE_DESCRIPTION_SUMMARY above this as the first line.
+# CPack puts CPACK_PACKAGE_DESCRIPTION_SUMMARY above this as the first line, and
+# indents each line by a blank and turns an empty one into " .": keep the lines
+# under 80 characters.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Hoofmark fetches the race list of each week of a range of game weeks from the
-game's web server, keeps the graded stakes races, joins them with the week's
-results file and lists them in a grid, searched by grade, track, horse or race
-name. The package holds the window (hoofmark), the same searches on the command
-line (hoofmark-cli) and a stand-in game server for demos (hoofmark-gameserver).")
+  "Hoofmark is for players of an online thoroughbred racing game who follow its
+graded stakes races. For a range of game weeks it fetches each week's race list
+from the game's web server, keeps the G1, G2 and G3 races, joins them with the
+week's results file and lists them in a grid: every graded race, the G1 races
+only, or those of one track, one horse or one race name. The rows can be
+sorted, copied and saved as CSV, and the winner's page opened in the browser.
+
+The package holds the window (hoofmark), the same searches on the command line
+for scripts (hoofmark-cli) and a stand-in game server for demos and tests
+(hoofmark-gameserver).")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # View Horse opens the winner's page with xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
