@@ -135,8 +135,9 @@ The package holds the window (hoofmark), the same searches on the command line
 for scripts (hoofmark-cli) and a stand-in game server for demos and tests
 (hoofmark-gameserver).")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# View Horse opens the winner's page with xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+# View Horse opens the winner's page with xdg-open. The window's captions are
+# laid out for a font as wide as Liberation Sans, which it asks for first.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # `package_source`: the tracked sources, without build folders.
