@@ -10,6 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh build -DHOOFMARK_WERROR=ON
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j2
+scripts/check-package.sh build
 if [ "${1:-}" != "--quick" ]; then
   scripts/sanitize.sh
   scripts/tsan.sh

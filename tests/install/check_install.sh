@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch folder as a package would (prefix /usr) and
 # checks what lands there: exactly the expected files, a launcher and AppStream
-# metadata that validate, icons of the sizes their folders say, manual pages
-# that render without warnings, and programs that run from where they went.
+# metadata that validate, icons of the sizes their folders say, compressed manual
+# pages that render without warnings, a Debian changelog and copyright file that
+# agree with CHANGELOG.md, LICENSE and the metainfo, and programs that run from
+# where they went.
 #
 #   tests/install/check_install.sh BUILD_DIR [PROJECT_DIR]
 #
-# Needs desktop-file-utils, appstream, man-db and groff-base.
+# Needs desktop-file-utils, appstream, man-db, groff-base, gzip and dpkg-dev.
 set -uo pipefail
 
 if (($# < 1 || $# > 2)); then
@@ -32,8 +34,11 @@ usr/share/icons/hicolor/32x32/apps/hoofmark.png
 usr/share/icons/hicolor/48x48/apps/hoofmark.png
 usr/share/icons/hicolor/64x64/apps/hoofmark.png
 usr/share/icons/hicolor/scalable/apps/hoofmark.svg
-usr/share/man/man1/hoofmark-cli.1
-usr/share/man/man1/hoofmark-gameserver.1
+usr/share/doc/hoofmark/changelog.gz
+usr/share/doc/hoofmark/copyright
+usr/share/man/man1/hoofmark-cli.1.gz
+usr/share/man/man1/hoofmark-gameserver.1.gz
+usr/share/man/man1/hoofmark.1.gz
 usr/share/metainfo/io.github.hoofmark.Hoofmark.metainfo.xml"
 
 failures=0
@@ -45,10 +50,10 @@ pass() { echo "ok: $*"; }
 
 [[ -n $version ]] || fail "no project(Hoofmark VERSION ...) in $project_dir/CMakeLists.txt"
 
-for tool in "$cmake" desktop-file-validate appstreamcli man groff; do
+for tool in "$cmake" desktop-file-validate appstreamcli man groff gzip dpkg-parsechangelog; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL: $tool is missing (Debian packages: cmake desktop-file-utils appstream" \
-            "man-db groff-base)" >&2
+            "man-db groff-base gzip dpkg-dev)" >&2
         exit 1
     fi
 done
@@ -126,14 +131,26 @@ for png in "$dest"/usr/share/icons/hicolor/*x*/apps/hoofmark.png; do
     [[ $size == "$folder" ]] || fail "${png#"$dest"/} is $size, not $folder"
 done
 
-# Manual pages: found under the installed man folder, rendered without a warning.
-for page in hoofmark-cli hoofmark-gameserver; do
-    file=$dest/usr/share/man/man1/$page.1
+# Whether a file is gzip data made as `gzip -9n` makes it: no file name and no
+# time stamp in the header, so that the same source always gives the same bytes.
+reproducible_gzip() {
+    local flags mtime
+    gzip -t "$1" 2>/dev/null || return 1
+    read -r flags < <(od -An -tu1 -j3 -N1 "$1")
+    read -r mtime < <(od -An -tu4 -j4 -N4 "$1")
+    ((flags == 0 && mtime == 0))
+}
+
+# Manual pages: compressed, found under the installed man folder, rendered
+# without a warning.
+for page in hoofmark hoofmark-cli hoofmark-gameserver; do
+    file=$dest/usr/share/man/man1/$page.1.gz
     [[ -f $file ]] || continue
+    reproducible_gzip "$file" || fail "$page.1.gz is not gzip -9n data"
     found=$(MANPATH=$dest/usr/share/man man -w "$page" 2>/dev/null)
     [[ $found == "$file" ]] || fail "man -w $page finds '$found', not the installed page"
     warnings=$( { MANWIDTH=80 man --warnings=w -l "$file" >"$dest/rendered"; } 2>&1
-        groff -man -ww -z "$file" 2>&1)
+        gzip -dc "$file" | groff -man -ww -z 2>&1)
     if [[ -n $warnings ]]; then
         fail "$page.1 renders with warnings:"$'\n'"$warnings"
     elif ! grep -q "^NAME" "$dest/rendered" || ! grep -q "$page" "$dest/rendered"; then
@@ -143,6 +160,60 @@ for page in hoofmark-cli hoofmark-gameserver; do
     fi
     rm -f "$dest/rendered"
 done
+
+# The Debian changelog: made from CHANGELOG.md, readable by dpkg, its newest
+# entry the project's version and the metainfo's newest release.
+changelog=$dest/usr/share/doc/hoofmark/changelog.gz
+if [[ -f $changelog ]]; then
+    failures_before=$failures
+    reproducible_gzip "$changelog" || fail "changelog.gz is not gzip -9n data"
+    gzip -dc "$changelog" >"$dest/changelog"
+    if ! fields=$(dpkg-parsechangelog -l "$dest/changelog" 2>&1); then
+        fail "dpkg-parsechangelog cannot read the changelog:"$'\n'"$fields"
+    else
+        field() { sed -n "s/^$1: //p" <<<"$fields"; }
+        [[ $(field Source) == hoofmark ]] || fail "the changelog is of '$(field Source)'"
+        [[ $(field Version) == "$version" ]] ||
+            fail "the changelog's newest entry is '$(field Version)', not $version"
+        [[ $(field Maintainer) == *@*.* && $(field Maintainer) != *localhost* ]] ||
+            fail "the changelog is signed by '$(field Maintainer)'"
+        date=$(date -u -d "$(field Date)" +%F 2>/dev/null)
+        newest=$(sed -n 's/^## \([^ ]*\) (\([0-9-]*\))$/\1 \2/p' "$project_dir/CHANGELOG.md" | head -1)
+        [[ "$(field Version) $date" == "$newest" ]] || fail "the changelog's newest entry" \
+            "($(field Version) $date) is not CHANGELOG.md's ($newest)"
+        release="<release version=\"$(field Version)\" date=\"$date\""
+        if [[ -f $metainfo ]] && ! grep -q "$release" "$metainfo"; then
+            fail "the metainfo has no release $(field Version) of $date, the changelog's newest"
+        fi
+        # Every item of CHANGELOG.md's newest release is in the entry.
+        entries=$(gzip -dc "$changelog" | grep -c '^  \* ')
+        items=$(awk '/^## /{n++} n==1 && /^- /{c++} END{print c+0}' "$project_dir/CHANGELOG.md")
+        ((entries == items)) ||
+            fail "the changelog has $entries items, CHANGELOG.md's newest release $items"
+        long=$(awk '/^  / && length($0) > 80' "$dest/changelog")
+        [[ -z $long ]] || fail "changelog lines longer than 80 characters:"$'\n'"$long"
+        ((failures > failures_before)) || pass "changelog.gz"
+    fi
+    rm -f "$dest/changelog"
+fi
+
+# The copyright file: machine-readable, its Expat paragraph LICENSE's own text.
+copyright=$dest/usr/share/doc/hoofmark/copyright
+if [[ -f $copyright ]]; then
+    failures_before=$failures
+    head -1 "$copyright" |
+        grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "the copyright file does not start with the copyright format's Format line"
+    notice=$(sed -n 's/^Copyright (c) //p' "$project_dir/LICENSE")
+    grep -qx "Copyright: $notice" "$copyright" || fail "the copyright file lacks 'Copyright: $notice'"
+    # LICENSE's text under its notice, as the copyright format wants it: each line
+    # indented by a blank, an empty line a lone full stop.
+    expat=$(awk -v RS= '/^License: Expat\n/' "$copyright" | sed 1d)
+    licence=$(sed '1,/^Copyright (c) /d' "$project_dir/LICENSE" | sed '/./,$!d; s/^$/./; s/^/ /')
+    [[ -n $expat && $expat == "$licence" ]] ||
+        fail "the copyright file's Expat paragraph is not the text of LICENSE"
+    ((failures > failures_before)) || pass "copyright"
+fi
 
 # The installed programs run from where they went.
 for program in hoofmark-cli hoofmark-gameserver; do
