@@ -3,8 +3,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QIcon>
@@ -27,6 +25,7 @@
 #include "GridSetUp.h"
 #include "MainWindowLayout.h"
 #include "OutsideText.h"
+#include "SearchRunner.h"
 #include "WindowLocale.h"
 #include "WrapButton.h"
 
@@ -51,20 +50,27 @@ QIcon programIcon() {
 
 }  // namespace
 
+// The window as the grid set-up sees it when the window opens.
+class MainWindow::StartScreen final : public Screen {
+  public:
+    explicit StartScreen(MainWindow& window) : window_(window) {}
+    std::string firstWeek() const override { return {}; }
+    std::string lastWeek() const override { return {}; }
+    std::string term() const override { return {}; }
+    void setProgressCaption(const std::string&) override {}
+    void showProgress(bool visible) override { window_.showProgress(visible); }
+    void showMessage(const std::string&, const std::string&) override {}
+    std::optional<std::string> askText(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    GridStore& grid() override { return window_.store_; }
+
+  private:
+    MainWindow& window_;
+};
+
 MainWindow::MainWindow(MainWindowSettings settings, QWidget* parent)
-    : QMainWindow(parent),
-      settings_(std::move(settings)),
-      tables_(std::make_unique<WeekTables>()),
-      store_(kGridStartRows, kGridCols),
-      pageClient_(PageClientSettings{settings_.fetchTimeout, kMaxPageBytes, settings_.readAhead,
-                                     // The window keeps painting and answering while pages
-                                     // arrive.
-                                     [] { QCoreApplication::processEvents(); }}),
-      pages_(pageClient_, settings_.cacheDir),
-      loader_(
-          pages_, settings_.server.toStdString(), settings_.workDir,
-          [this](const std::string& caption) { setProgressCaption(caption); },
-          windowDecimalPoint()) {
+    : QMainWindow(parent), settings_(std::move(settings)), store_(kGridStartRows, kGridCols) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("Hoofmark"));
     setWindowIcon(programIcon());
@@ -83,12 +89,16 @@ MainWindow::MainWindow(MainWindowSettings settings, QWidget* parent)
     client_->installEventFilter(this);
     resize(sizeHint());
     restoreGeometry(windowSettings().value(QStringLiteral("window/geometry")).toByteArray());
-    setUpGrid(*this);
+    StartScreen start(*this);
+    setUpGrid(start);
 }
 
-// The model watches the grid store, a member that goes before the window's child
-// objects: the model goes first.
-MainWindow::~MainWindow() { delete model_; }
+// A search still running ends first. The model watches the grid store, a member
+// that goes before the window's child objects: the model goes next.
+MainWindow::~MainWindow() {
+    runner_.reset();
+    delete model_;
+}
 
 QString MainWindow::aboutTitle() { return QStringLiteral("Hoofmark Version 3.2.525"); }
 
@@ -100,12 +110,10 @@ void MainWindow::showAbout() {
 }
 
 void MainWindow::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
-    // Clicks reach the window while a week is fetched; one search runs at a time.
-    if (searching_) return;
+    // One search at a time: the commands are off while one runs.
+    if (runner_) return;
     searching_ = true;
-    stopRequested_ = false;
     lastSearch_ = search;
-    pages_.setFetchAgain(fetchAgain);
     setWindowTitle(QStringLiteral("Hoofmark"));
     // A new search lists in search order from the top-left of the grid.
     sortByColumn(-1);
@@ -113,32 +121,56 @@ void MainWindow::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
     gridView_->horizontalScrollBar()->setValue(0);
     // The focus waits on the grid while the commands are off, rather than jumping
     // into a text box, and goes back to the command that started the search.
-    QPointer<QWidget> starter = focusWidget();
+    searchStarter_ = focusWidget();
     gridView_->setFocus(Qt::OtherFocusReason);
     setCommandsEnabled(false);
-    SearchScope scope{*this,
-                      *tables_,
-                      loader_,
-                      windowNumberFormat(),
-                      [this] { return stopRequested_; },
-                      [this] { return closeRequested_; }};
-    try {
-        // A stop by Esc is told in the title, without a box to close.
-        if (search(scope) == SearchEnd::Stopped && !closeRequested_) {
-            setWindowTitle(QStringLiteral("Hoofmark - stopped after week ") +
-                           progressLabel_->text());
-        }
-    } catch (const std::exception& error) {
-        // Nothing a search meets should end the program; the window stays usable.
+
+    SearchSettings pages{
+        settings_.server.toStdString(),
+        settings_.workDir,
+        PageClientSettings{settings_.fetchTimeout, kMaxPageBytes, settings_.readAhead},
+        settings_.cacheDir,
+        windowNumberFormat(),
+        windowDecimalPoint()};
+    SearchReports reports;
+    reports.rows = [this](const GridBatch& batch) { batch.applyTo(store_); };
+    reports.progressCaption = [this](const std::string& caption) {
+        progressLabel_->setText(QString::fromStdString(caption));
+    };
+    reports.progressShown = [this](bool visible) { showProgress(visible); };
+    reports.progressSteps = [this](int done, int total) {
+        progress_->setMaximum(std::max(total, 1));
+        progress_->setValue(std::min(done, std::max(total, 1)));
+    };
+    reports.message = [this](const std::string& text, const std::string& title) {
+        showMessage(text, title);
+    };
+    reports.prompt = [this](const std::string& message, const std::string& title) {
+        return askText(message, title);
+    };
+    reports.finished = [this](SearchEnd end, const std::string& error) { searchEnded(end, error); };
+    runner_ = std::make_unique<SearchRunner>(this, std::move(pages), std::move(reports));
+    runner_->start(SearchRequest{search, firstWeekBox_->text().toStdString(),
+                                 lastWeekBox_->text().toStdString(), termBox_->text().toStdString(),
+                                 fetchAgain},
+                   store_);
+}
+
+void MainWindow::searchEnded(SearchEnd end, const std::string& error) {
+    runner_.reset();
+    if (!error.empty()) {
         showProgress(false);
-        showMessage(std::string("The search stopped: ") + error.what(), kErrorTitle);
+        showMessage("The search stopped: " + error, kErrorTitle);
+    } else if (end == SearchEnd::Stopped && !closeRequested_) {
+        // A stop by Esc is told in the title, without a box to close.
+        setWindowTitle(QStringLiteral("Hoofmark - stopped after week ") + progressLabel_->text());
     }
-    pages_.setFetchAgain(false);
     model_->flushUpdate();
     setCommandsEnabled(true);
     searching_ = false;
-    if (starter && starter->isEnabled() && !closeRequested_)
-        starter->setFocus(Qt::OtherFocusReason);
+    if (searchStarter_ && searchStarter_->isEnabled() && !closeRequested_)
+        searchStarter_->setFocus(Qt::OtherFocusReason);
+    emit searchFinished();
     if (closeRequested_) close();
 }
 
@@ -157,12 +189,11 @@ void MainWindow::setCommandsEnabled(bool enabled) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (searching_) {
-        // The search ends after the page being fetched is given up, and the window
-        // closes then.
-        stopRequested_ = true;
+    if (runner_) {
+        // The search gives up the page being fetched and ends at once, and the
+        // window closes then.
         closeRequested_ = true;
-        pageClient_.abort();
+        runner_->abandon();
         event->ignore();
         return;
     }
@@ -214,29 +245,9 @@ void MainWindow::showStoreCursor() {
     gridView_->setAutoScroll(autoScroll);
 }
 
-std::string MainWindow::firstWeek() const { return firstWeekBox_->text().toStdString(); }
-std::string MainWindow::lastWeek() const { return lastWeekBox_->text().toStdString(); }
-std::string MainWindow::term() const { return termBox_->text().toStdString(); }
-
-void MainWindow::setProgressCaption(const std::string& caption) {
-    progressLabel_->setText(QString::fromStdString(caption));
-    // Pages from the cache or fetched ahead come without a wait: the window still
-    // paints and hears Esc between weeks, a few times a second.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - lastEvents_ >= 50) {
-        lastEvents_ = now;
-        QCoreApplication::processEvents();
-    }
-}
-
 void MainWindow::showProgress(bool visible) {
     progressLabel_->setVisible(visible);
     progress_->setVisible(visible && searching_);
-}
-
-void MainWindow::setProgressSteps(int done, int total) {
-    progress_->setMaximum(std::max(total, 1));
-    progress_->setValue(std::min(done, std::max(total, 1)));
 }
 
 void MainWindow::showMessage(const std::string& text, const std::string& title) {

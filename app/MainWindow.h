@@ -1,9 +1,10 @@
 // The one window of Hoofmark: week boxes, search term, the five search commands
 // with their menu twins, View Horse, the progress label and the results grid. It
-// owns the week tables and the grid store for its whole life.
+// owns the grid store for its whole life; each search runs on a SearchRunner.
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -15,10 +16,7 @@
 #include "NumberFormat.h"
 #include "PageCache.h"
 #include "PageClient.h"
-#include "Screen.h"
 #include "Searches.h"
-#include "WeekLoader.h"
-#include "WeekTables.h"
 
 class QAction;
 class QLabel;
@@ -50,24 +48,17 @@ struct MainWindowSettings final {
     std::optional<std::filesystem::path> cacheDir = cacheDirSetting();  // none: no page cache
 };
 
-class MainWindow final : public QMainWindow, public Screen {
+class SearchRunner;
+
+class MainWindow final : public QMainWindow {
     Q_OBJECT
   public:
     explicit MainWindow(MainWindowSettings settings = MainWindowSettings(),
                         QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Screen
-    std::string firstWeek() const override;
-    std::string lastWeek() const override;
-    std::string term() const override;
-    void setProgressCaption(const std::string& caption) override;
-    void showProgress(bool visible) override;
-    void setProgressSteps(int done, int total) override;
-    void showMessage(const std::string& text, const std::string& title) override;
-    std::optional<std::string> askText(const std::string& message,
-                                       const std::string& title) override;
-    GridStore& grid() override { return store_; }
+    // The rows as the window holds them.
+    GridStore& grid() { return store_; }
 
     static QString aboutTitle();
     bool searching() const { return searching_; }
@@ -77,6 +68,10 @@ class MainWindow final : public QMainWindow, public Screen {
     QString selectedCellsText(bool withHeaders) const;
     // The listed rows as CSV, in the order shown, as Export Data writes them.
     std::string exportText() const;
+
+  signals:
+    // A search ended and the window is ready for the next.
+    void searchFinished();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -95,23 +90,26 @@ class MainWindow final : public QMainWindow, public Screen {
     void buildMenus();
     void showAbout();
     void viewHorse();
-    // Runs one search at a time with every command off; Esc stops it after the
-    // week being loaded, closing the window gives up that week too.
-    // With fetchAgain, every page is fetched, kept or not, and kept anew.
+    // Starts one search at a time on a worker thread with every command off; Esc
+    // stops it after the week being loaded, closing the window gives up that week
+    // too. With fetchAgain, every page is fetched, kept or not, and kept anew.
     void runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain = false);
+    // The end of a search, as the runner reports it.
+    void searchEnded(SearchEnd end, const std::string& error);
+    class StartScreen;
+    void showProgress(bool visible);
+    void showMessage(const std::string& text, const std::string& title);
+    std::optional<std::string> askText(const std::string& message, const std::string& title);
     void setCommandsEnabled(bool enabled);
     void showStoreCursor();
 
     MainWindowSettings settings_;
-    std::unique_ptr<WeekTables> tables_;
     GridStore store_;
     GridModel* model_ = nullptr;
-    hoofmark::PageClient pageClient_;
-    CachedPages pages_;
-    WeekLoader loader_;
+    std::unique_ptr<SearchRunner> runner_;             // the search running, if any
     SearchEnd (*lastSearch_)(SearchScope&) = nullptr;  // what Fetch Pages Again runs
+    QPointer<QWidget> searchStarter_;                  // the command that started the search
     bool searching_ = false;
-    bool stopRequested_ = false;
     bool closeRequested_ = false;
     bool showingCursor_ = false;
     QShortcut* escape_ = nullptr;
@@ -123,7 +121,6 @@ class MainWindow final : public QMainWindow, public Screen {
     int sortColumn_ = -1;  // -1: search order
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QWidget* client_ = nullptr;
-    qint64 lastEvents_ = 0;  // when the window last handled its events in a search
 
     FrozenTableView* gridView_ = nullptr;
     QLineEdit* firstWeekBox_ = nullptr;

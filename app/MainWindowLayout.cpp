@@ -17,6 +17,7 @@
 #include "FrozenTableView.h"
 #include "GridModel.h"
 #include "MainWindow.h"
+#include "SearchRunner.h"
 #include "WrapButton.h"
 
 namespace hoofmark {
@@ -180,7 +181,9 @@ void MainWindow::buildControls(QWidget* client) {
 
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape_->setEnabled(false);
-    connect(escape_, &QShortcut::activated, this, [this] { stopRequested_ = true; });
+    connect(escape_, &QShortcut::activated, this, [this] {
+        if (runner_) runner_->stop();
+    });
 }
 
 void MainWindow::buildMenus() {

@@ -8,6 +8,7 @@
 // against hoofmark-cli over the same weeks.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -46,7 +47,11 @@ int main(int argc, char* argv[]) {
     });
     answer.start(1);
     clock.start();
+    // The search runs on its own thread; the window's loop runs until it ends.
+    QEventLoop searching;
+    QObject::connect(&window, &hoofmark::MainWindow::searchFinished, &searching, &QEventLoop::quit);
     window.findChild<QPushButton*>("Command1")->click();
+    if (window.searching()) searching.exec();
     int rows = 0;
     for (int row = 1; row < window.grid().rowCount(); ++row) {
         if (!window.grid().cell(row, 0).text.empty()) ++rows;

@@ -233,7 +233,7 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
 
 int run(const Arguments& arguments) {
     StreamScreen screen(arguments, ::isatty(STDERR_FILENO) == 1);
-    PageClient client(PageClientSettings{kPageTimeout, kMaxPageBytes, arguments.readAhead, {}});
+    PageClient client(PageClientSettings{kPageTimeout, kMaxPageBytes, arguments.readAhead});
     CachedPages pages(client, cacheDirSetting());
     pages.setFetchAgain(arguments.fetchAgain);
     WeekLoader loader(

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <deque>
 #include <mutex>
@@ -20,8 +21,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMaxRedirects = 20;
-// How long the command line sleeps at most between two looks at its transfers;
-// curl wakes it sooner for any socket or timer of its own.
+// How long a fetch sleeps at most between two looks at its transfers; curl wakes
+// it sooner for any socket or timer of its own, and abort at once.
 constexpr std::chrono::milliseconds kQuietSlice{1000};
 // Bytes curl reads at a time: a week page arrives in a few reads.
 constexpr long kReceiveBuffer = 256 * 1024;
@@ -320,20 +321,14 @@ struct PageClient::Impl {
 
     FetchResult fetch(const std::string& address) {
         if (!multi) return FetchResult{{}, "the page client could not be started"};
-        givenUp = false;
-        Transfer* t = find(address);
-        if (!t) t = &add(address);
-        waiting = true;
-        const auto slice = settings.whileWaiting ? settings.waitSlice : kQuietSlice;
-        for (;;) {
+        Transfer* t = givenUp ? nullptr : find(address);
+        if (!t && !givenUp) t = &add(address);
+        while (!givenUp) {
             drive();
-            if (t->done || givenUp) break;
-            curl_multi_poll(multi, nullptr, 0, static_cast<int>(slice.count()), nullptr);
-            if (settings.whileWaiting) settings.whileWaiting();
+            if (t->done) break;
+            curl_multi_poll(multi, nullptr, 0, static_cast<int>(kQuietSlice.count()), nullptr);
         }
-        waiting = false;
-        if (givenUp) {
-            givenUp = false;
+        if (givenUp.exchange(false)) {
             abandonAll();
             return FetchResult{{}, fetchfailure::kGivenUp};
         }
@@ -363,21 +358,17 @@ struct PageClient::Impl {
         if (!transfers.empty()) drive();
     }
 
+    // From any thread: the fetch waiting, or the next one, gives up.
     void abort() {
-        if (waiting) {
-            givenUp = true;
-            if (multi) curl_multi_wakeup(multi);
-        } else {
-            abandonAll();
-        }
+        givenUp = true;
+        if (multi) curl_multi_wakeup(multi);
     }
 
     PageClientSettings settings;
     CURLM* multi = nullptr;
     std::deque<std::unique_ptr<Transfer>> transfers;
     std::vector<CURL*> idle;
-    bool waiting = false;
-    bool givenUp = false;
+    std::atomic<bool> givenUp{false};
 };
 
 PageClient::PageClient(PageClientSettings settings)

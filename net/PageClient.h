@@ -30,10 +30,6 @@ struct PageClientSettings final {
     std::int64_t maxPageBytes = kMaxPageBytes;
     // Pages in flight at most, 1 to kMaxReadAhead; as many connections at most.
     int readAhead = 1;
-    // Called again and again while a page is waited for, at least every
-    // `waitSlice`: the window handles its events here, so that it keeps painting.
-    std::function<void()> whileWaiting;
-    std::chrono::milliseconds waitSlice{10};
 };
 
 class PageClient final : public PageSource {
@@ -51,9 +47,9 @@ class PageClient final : public PageSource {
     // abandons every transfer in flight that is not among them.
     void expect(const std::vector<std::string>& addresses) override;
 
-    // Gives up every transfer at once; a fetch waiting comes back with
-    // fetchfailure::kGivenUp. Called from `whileWaiting` (when the window closes)
-    // or between fetches; the client stays usable.
+    // Gives up every transfer at once: the fetch waiting, or else the next one,
+    // comes back with fetchfailure::kGivenUp, and the client is usable again after
+    // it. The one call that may come from another thread than the fetches'.
     void abort();
 
   private:

@@ -1,6 +1,7 @@
 // The results grid's cell matrix.
 #include "GridStore.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -73,6 +74,16 @@ GridStore::Cell& GridStore::current() {
 
 const GridStore::Cell& GridStore::current() const {
     return cells_[static_cast<std::size_t>(row_) * cols_ + col_];
+}
+
+void GridStore::assignRows(int firstRow, const std::vector<Cell>& cells) {
+    const int rows = static_cast<int>(cells.size()) / cols_;
+    if (rows == 0) return;
+    checkRange("row", firstRow, rows_);
+    checkRange("row", firstRow + rows - 1, rows_);
+    std::copy(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(rows) * cols_,
+              cells_.begin() + static_cast<std::ptrdiff_t>(firstRow) * cols_);
+    if (observer_) observer_->cellsChanged(firstRow, firstRow + rows - 1);
 }
 
 const GridStore::Cell& GridStore::cell(int row, int col) const {

@@ -89,6 +89,9 @@ class GridStore final {
         bool bold = false;
     };
     const Cell& cell(int row, int col) const;
+    // Replaces whole rows from firstRow on with `cells`, row by row (a multiple of
+    // the column count), told as one change.
+    void assignRows(int firstRow, const std::vector<Cell>& cells);
 
   private:
     Cell& current();

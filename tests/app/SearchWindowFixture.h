@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
@@ -146,7 +147,24 @@ class SearchWindowTest : public ::testing::Test {
         child<QLineEdit>("Text2")->setText(last);
         child<QLineEdit>("Text3")->setText(term);
     }
-    void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    // Waits until the search running, if any, has ended: a search runs on its own
+    // thread while the window's event loop goes on.
+    void waitForSearch() {
+        if (!window->searching()) return;
+        QSignalSpy ended(window.get(), &MainWindow::searchFinished);
+        EXPECT_TRUE(ended.wait(60000)) << "the search did not end";
+    }
+    // A click on a command; one that starts a search returns when it has ended.
+    void click(const char* name) {
+        const bool searchRunning = window->searching();
+        QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton);
+        if (!searchRunning) waitForSearch();
+    }
+    void trigger(QAction* entry) {
+        const bool searchRunning = window->searching();
+        entry->trigger();
+        if (!searchRunning) waitForSearch();
+    }
     // What the grid's views are given to show, header row first: each cell's text,
     // alignment, colour (-1 for the view's own) and weight, read through the model.
     GridPicture picture() {

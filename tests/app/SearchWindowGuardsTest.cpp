@@ -42,7 +42,7 @@ TEST_F(SearchWindowTest, FetchPagesAgainRunsTheLastSearchWithPagesFromTheServer)
     EXPECT_EQ(rows(), found);
     // The horse search again, its pages from the server, the same rows.
     modals.clear();
-    fetchAgain->trigger();
+    trigger(fetchAgain);
     EXPECT_EQ(wasAskedCount(), fetched + 3);
     EXPECT_EQ(rows(), found);
     EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"});
@@ -133,8 +133,10 @@ TEST_F(SearchWindowTest, CommandsAreOffWhileASearchRunsAndEscStopsItAfterTheWeek
         hold("601");
         type("601", "615", "");
         bool checked = false;
-        QTimer::singleShot(0, [&] {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             // Inside the wait for week 601's page.
+            if (checked || !wasAsked("601") || child<QLabel>("Label7")->text() != "601") return;
             checked = true;
             for (QWidget* command : commands()) EXPECT_FALSE(command->isEnabled());
             for (QAction* entry : searchEntries()) EXPECT_FALSE(entry->isEnabled());
@@ -149,7 +151,9 @@ TEST_F(SearchWindowTest, CommandsAreOffWhileASearchRunsAndEscStopsItAfterTheWeek
             QTest::keyClick(window.get(), Qt::Key_Escape);
             release();
         });
+        poll.start(5);
         click("Command1");
+        poll.stop();
         EXPECT_TRUE(checked);
         // One page at a time asks for week 601 alone; read-ahead asks for the weeks
         // after it too, and the search still stops after week 601.

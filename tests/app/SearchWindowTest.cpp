@@ -40,7 +40,7 @@ TEST_F(SearchWindowTest, EachButtonAndItsMenuEntryGiveTheSameGrid) {
 
         window->grid().clear();
         modals.clear();
-        window->findChild<QAction*>(c.entry)->trigger();
+        trigger(window->findChild<QAction*>(c.entry));
         EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"}) << c.entry;
         EXPECT_FALSE(label7Visible()) << c.entry;
         EXPECT_TRUE(picture() == byButton) << c.entry;

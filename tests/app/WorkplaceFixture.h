@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
@@ -71,7 +72,13 @@ class WorkplaceTest : public ::testing::Test {
         child<QLineEdit>("Text2")->setText(last);
         child<QLineEdit>("Text3")->setText(term);
         QTest::mouseClick(child<QPushButton>(command), Qt::LeftButton);
-        QApplication::processEvents();
+        waitForSearch();
+    }
+    // Waits until the search running, if any, has ended.
+    void waitForSearch() {
+        if (!window->searching()) return;
+        QSignalSpy ended(window.get(), &MainWindow::searchFinished);
+        EXPECT_TRUE(ended.wait(60000)) << "the search did not end";
     }
     // What the view shows in a column, top to bottom.
     QStringList column(int col) const {

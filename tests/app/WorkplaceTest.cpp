@@ -159,6 +159,7 @@ TEST_F(WorkplaceTest, ANewSearchStartsTopLeftAndGivesTheFocusBackToItsCommand) {
     auto* command6 = child<QPushButton>("Command6");
     command6->setFocus();
     QTest::mouseClick(command6, Qt::LeftButton);
+    waitForSearch();
     EXPECT_EQ(grid->verticalScrollBar()->value(), 0);
     EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
     // The window's focus, which it has again once the "Done!" box is gone.
@@ -167,7 +168,6 @@ TEST_F(WorkplaceTest, ANewSearchStartsTopLeftAndGivesTheFocusBackToItsCommand) {
     QTest::keyClick(window->focusWidget(), Qt::Key_X);
     EXPECT_EQ(child<QLineEdit>("Text3")->text().toStdString(), horse);
 }
-
 
 }  // namespace
 }  // namespace hoofmark::workplacetest

@@ -83,7 +83,7 @@ class PageCacheTest : public ::testing::Test {
     testing::TempDir dir;
     testing::TempDir cacheRoot;
     std::filesystem::path cacheDir = cacheRoot.path() / "pages";
-    PageClient client{PageClientSettings{5s, kMaxPageBytes, 4, {}}};
+    PageClient client{PageClientSettings{5s, kMaxPageBytes, 4}};
     std::unique_ptr<WeekTables> t = std::make_unique<WeekTables>();
 };
 

@@ -38,7 +38,7 @@ std::string firstLines(const std::string& page, int lines) {
 // A client with one deadline for a page and, if given, a size limit.
 PageClient clientOf(std::chrono::milliseconds timeout, std::int64_t maxBytes = kMaxPageBytes,
                     int readAhead = 1) {
-    return PageClient(PageClientSettings{timeout, maxBytes, readAhead, {}});
+    return PageClient(PageClientSettings{timeout, maxBytes, readAhead});
 }
 
 class PageClientTest : public ::testing::Test {
@@ -93,7 +93,7 @@ class PageClientTest : public ::testing::Test {
     const std::string page = makeWeekPage(840, {{2, {}}});
     LocalServer server;
     testing::TempDir dir;
-    PageClient client{PageClientSettings{300ms, kMaxPageBytes, 1, {}}};
+    PageClient client{PageClientSettings{300ms, kMaxPageBytes, 1}};
     std::vector<std::string> captions;
     std::unique_ptr<WeekTables> t = std::make_unique<WeekTables>();
 };

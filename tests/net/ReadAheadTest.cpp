@@ -77,7 +77,7 @@ class CountingServer {
 };
 
 PageClient clientOf(int readAhead, std::chrono::milliseconds timeout = 5s) {
-    return PageClient(PageClientSettings{timeout, kMaxPageBytes, readAhead, {}});
+    return PageClient(PageClientSettings{timeout, kMaxPageBytes, readAhead});
 }
 
 TEST(ReadAheadTest, PagesAskedAheadArriveTogetherAndAreHandedOverInOrder) {
@@ -144,15 +144,20 @@ TEST(ReadAheadTest, TransfersInFlightAreGivenUpAtOnce) {
     client.expect({});
     EXPECT_EQ(client.fetch(server.address("1")).body, "page 1");
 
-    // Given up while it is waited for (the window closing): the fetch says so, and
-    // the client fetches again afterwards.
-    int waits = 0;
-    PageClient* self = nullptr;
-    PageClient waiting(PageClientSettings{2s, kMaxPageBytes, 2, [&] {
-                                              if (++waits == 3) self->abort();
-                                          }});
-    self = &waiting;
+    // Given up from another thread while it is waited for (Esc or the window
+    // closing): the fetch says so at once, though the server holds the page for
+    // seconds more, and the client fetches again afterwards.
+    PageClient waiting(PageClientSettings{20s, kMaxPageBytes, 2});
+    const std::size_t askedBefore = server.askedCount();
+    std::thread giveUp([&] {
+        const auto giveUpBy = std::chrono::steady_clock::now() + 10s;
+        while (server.askedCount() == askedBefore && std::chrono::steady_clock::now() < giveUpBy) {
+            std::this_thread::yield();
+        }
+        waiting.abort();
+    });
     const FetchResult givenUp = waiting.fetch(server.address("held3"));
+    giveUp.join();
     EXPECT_EQ(givenUp.error, fetchfailure::kGivenUp);
     server.release();
     EXPECT_EQ(waiting.fetch(server.address("4")).body, "page 4");

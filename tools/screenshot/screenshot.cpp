@@ -6,6 +6,7 @@
 // With two weeks, the picture is taken after a week search of them, against
 // HOOFMARK_SERVER with the results files of the current directory.
 #include <QApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
@@ -32,7 +33,11 @@ int main(int argc, char* argv[]) {
             }
         });
         closeBox.start(10);
+        QEventLoop searching;
+        QObject::connect(&window, &hoofmark::MainWindow::searchFinished, &searching,
+                         &QEventLoop::quit);
         window.findChild<QPushButton*>("Command1")->click();
+        if (window.searching()) searching.exec();
         QApplication::processEvents();
     }
     if (!window.grab().save(path)) {
