@@ -203,6 +203,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // View Horse: the winner's page of the row where the selection ends.
 void MainWindow::viewHorse() {
+    // Off while a search runs, as its button is.
+    if (searching_) return;
     store_.setCurrentColumn(10);
     store_.setCurrentRow(store_.selectionEndRow());
     const std::string id = store_.text();

@@ -1,6 +1,8 @@
 // What guards a search in the window: pages fetched again, addresses only of plain
 // digits, outside text shown as text, commands off while a search runs, Esc, and
 // closing the window during a search.
+#include <QHeaderView>
+
 #include "SearchWindowFixture.h"
 
 namespace hoofmark::windowtest {
@@ -179,6 +181,52 @@ TEST_F(SearchWindowTest, CommandsAreOffWhileASearchRunsAndEscStopsItAfterTheWeek
         EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"});
         EXPECT_EQ(rowsWithText(), 5);
     }
+}
+
+TEST_F(SearchWindowTest, NothingDoneInTheWindowWhileASearchRunsChangesIt) {
+    type("601", "615", "Rachel");
+    click("Command6");
+    const GridPicture undisturbed = picture();
+    const QStringList boxesUndisturbed = modals.shown();
+    ASSERT_EQ(boxesUndisturbed, QStringList{"Done: Done!"});
+
+    modals.clear();
+    {
+        std::lock_guard lock(mutex);
+        asked.clear();
+    }
+    hold("608");
+    bool done = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done || !wasAsked("608")) return;
+        done = true;
+        // Every command, clicked and signalled past its disabled button; every
+        // menu entry but Close; a header click; and other texts in the boxes.
+        for (const char* name :
+             {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6"}) {
+            click(name);
+            emit child<QPushButton>(name)->clicked();
+        }
+        for (QAction* entry : window->findChildren<QAction*>()) {
+            if (entry->objectName() != "mnuFileClose") entry->trigger();
+        }
+        auto* grid = child<FrozenTableView>("Grd1");
+        QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(grid->horizontalHeader()->sectionViewportPosition(3) + 5, 5));
+        type("993", "1010", "Blame");
+        release();
+    });
+    poll.start(5);
+    type("601", "615", "Rachel");
+    click("Command6");
+    poll.stop();
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(picture() == undisturbed);
+    EXPECT_EQ(modals.shown(), boxesUndisturbed);
+    std::lock_guard lock(mutex);
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"601", "608", "615"}));
 }
 
 TEST_F(SearchWindowTest, ClosingTheWindowDuringASearchStopsItAndCloses) {
