@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CliFixture.h"
-#include <filesystem>
-#include <thread>
 
 namespace hoofmark::clitest {
 namespace {
@@ -235,7 +235,6 @@ TEST_F(CliTest, SearchesChangeNoFileOutsideTheWorkingDirectory) {
     EXPECT_EQ(workAfter, workBefore);
     EXPECT_EQ(workBefore.size(), 2u);
 }
-
 
 }  // namespace
 }  // namespace hoofmark::clitest

@@ -133,9 +133,9 @@ TEST_F(CliTest, RefusedEntriesFailedWeeksAndUsageErrorsHaveTheirExitStatus) {
 TEST_F(CliTest, TheUsersLocaleReadsTheWeeksAndWritesTheNumbers) {
     auto run = [&](const char* locale, std::vector<std::string> args) {
         args.insert(args.begin(), {"--server", "http://127.0.0.1:" + std::to_string(port)});
-        return testing::runProgram(HOOFMARK_CLI, args, dir.path(), "",
-                                   {{"LC_ALL", locale}, {"HOOFMARK_SERVER", ""},
-                                    {"HOOFMARK_CACHE_DIR", "off"}});
+        return testing::runProgram(
+            HOOFMARK_CLI, args, dir.path(), "",
+            {{"LC_ALL", locale}, {"HOOFMARK_SERVER", ""}, {"HOOFMARK_CACHE_DIR", "off"}});
     };
     // German: a decimal comma in the week typed, and in every number shown.
     const testing::Finished german =
