@@ -26,6 +26,7 @@
 #include "MainWindowLayout.h"
 #include "OutsideText.h"
 #include "SearchRunner.h"
+#include "Version.h"
 #include "WindowLocale.h"
 #include "WrapButton.h"
 
@@ -100,7 +101,9 @@ MainWindow::~MainWindow() {
     delete model_;
 }
 
-QString MainWindow::aboutTitle() { return QStringLiteral("Hoofmark Version 3.2.525"); }
+QString MainWindow::aboutTitle() {
+    return QStringLiteral("Hoofmark Version ") + QString::fromLatin1(kVersion);
+}
 
 void MainWindow::showAbout() {
     showMessage(

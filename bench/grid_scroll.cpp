@@ -39,7 +39,7 @@ int main(int argc, char* argv[]) {
     }
     const double fillMs = clock.nsecsElapsed() / 1e6;
 
-    auto* view = window.findChild<hoofmark::FrozenTableView*>("Grd1");
+    auto* view = window.findChild<hoofmark::FrozenTableView*>(QStringLiteral("Grd1"));
     QScrollBar* bar = view->verticalScrollBar();
     std::vector<double> pageMs;
     for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {

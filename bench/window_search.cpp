@@ -30,8 +30,8 @@ int main(int argc, char* argv[]) {
     hoofmark::MainWindow window(settings);
     window.show();
     QApplication::processEvents();
-    window.findChild<QLineEdit*>("Text1")->setText(QString::fromLocal8Bit(argv[3]));
-    window.findChild<QLineEdit*>("Text2")->setText(QString::fromLocal8Bit(argv[4]));
+    window.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QString::fromLocal8Bit(argv[3]));
+    window.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QString::fromLocal8Bit(argv[4]));
 
     QElapsedTimer clock;
     double seconds = -1;
@@ -42,7 +42,7 @@ int main(int argc, char* argv[]) {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || seconds >= 0) return;
         seconds = clock.nsecsElapsed() / 1e9;
-        message = box->windowTitle() + ": " + box->text();
+        message = box->windowTitle() + QStringLiteral(": ") + box->text();
         box->buttons().first()->click();
     });
     answer.start(1);
@@ -50,12 +50,12 @@ int main(int argc, char* argv[]) {
     // The search runs on its own thread; the window's loop runs until it ends.
     QEventLoop searching;
     QObject::connect(&window, &hoofmark::MainWindow::searchFinished, &searching, &QEventLoop::quit);
-    window.findChild<QPushButton*>("Command1")->click();
+    window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     if (window.searching()) searching.exec();
     int rows = 0;
     for (int row = 1; row < window.grid().rowCount(); ++row) {
         if (!window.grid().cell(row, 0).text.empty()) ++rows;
     }
     std::printf("seconds=%.4f rows=%d message=%s\n", seconds, rows, qPrintable(message));
-    return message == "Done: Done!" ? 0 : 1;
+    return message == QStringLiteral("Done: Done!") ? 0 : 1;
 }

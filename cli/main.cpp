@@ -31,6 +31,7 @@
 #include "PageClient.h"
 #include "Searches.h"
 #include "SystemNumberFormat.h"
+#include "Version.h"
 
 namespace hoofmark {
 namespace {
@@ -40,8 +41,6 @@ constexpr int kExitRejected = 1;
 constexpr int kExitLoadFailed = 2;
 constexpr int kExitUsage = 64;
 constexpr int kExitOutputFailed = 74;
-
-const char* const kVersionText = "hoofmark-cli " HOOFMARK_VERSION "\n";
 
 const char* const kUsage =
     "Usage: hoofmark-cli [--server URL] [--format csv|tsv|table] [--read-ahead N]\n"
@@ -194,7 +193,11 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
         return fail(error.what());
     }
     if (help || version) {
-        std::cout << (version ? kVersionText : kUsage) << std::flush;
+        if (version) {
+            std::cout << "hoofmark-cli " << kVersion << "\n" << std::flush;
+        } else {
+            std::cout << kUsage << std::flush;
+        }
         exitStatus = std::cout ? kExitDone : kExitOutputFailed;
         return std::nullopt;
     }

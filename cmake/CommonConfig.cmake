@@ -16,3 +16,14 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
 endif()
+
+# The version, written once in project(VERSION), as a header every target can read.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/Version.h.in ${PROJECT_BINARY_DIR}/generated/Version.h @ONLY)
+target_include_directories(hoofmark_common INTERFACE ${PROJECT_BINARY_DIR}/generated)
+
+# What every Qt target of the project keeps to: texts that become QStrings say how
+# they are encoded, QStrings never turn into bytes unasked, and connections never
+# narrow a number.
+add_library(hoofmark_qt_rules INTERFACE)
+target_compile_definitions(hoofmark_qt_rules INTERFACE
+  QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)

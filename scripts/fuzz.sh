@@ -10,14 +10,12 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 
 scripts/install-packages.sh clang libclang-rt-14-dev cmake make pkg-config libcpp-httplib-dev \
-  libcurl4-openssl-dev libcli11-dev
+  libcurl4-openssl-dev libcli11-dev libicu-dev
 
-CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DHOOFMARK_BUILD_APP=OFF -DHOOFMARK_BUILD_TESTS=OFF -DHOOFMARK_BUILD_BENCH=OFF \
-  -DHOOFMARK_BUILD_FUZZ=ON \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
-  >/dev/null
-cmake --build build-fuzz -j2 --target field_reader_fuzz week_load_fuzz search_fuzz
+# The fuzz build leaves the window out: it also shows that the command line
+# builds without it.
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
 
 mkdir -p build-fuzz/artifacts
 for target in field_reader_fuzz week_load_fuzz search_fuzz; do

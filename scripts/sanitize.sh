@@ -4,10 +4,8 @@
 # write outside memory, a leak, or undefined behaviour fails the test it happens in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh build-asan -DHOOFMARK_BUILD_BENCH=OFF -DHOOFMARK_WERROR=ON \
-  -DCMAKE_CXX_FLAGS="-O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+scripts/setup.sh asan
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1
-ctest --test-dir build-asan --output-on-failure -j2
+ctest --preset asan

@@ -6,12 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh g++ cmake make pkg-config libgtest-dev libcpp-httplib-dev \
-  libcurl4-openssl-dev libcli11-dev
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOFMARK_BUILD_APP=OFF \
-  -DHOOFMARK_BUILD_BENCH=OFF -DHOOFMARK_WERROR=ON \
-  -DCMAKE_CXX_FLAGS="-O1 -fno-omit-frame-pointer -fsanitize=thread" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
-cmake --build build-tsan -j2 --target loader_tests net_tests
+  libcurl4-openssl-dev libcli11-dev libicu-dev
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 build-tsan/tests/loader_tests
 build-tsan/tests/net_tests

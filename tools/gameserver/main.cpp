@@ -9,6 +9,7 @@
 #include "GameData.h"
 #include "GameServer.h"
 #include "Options.h"
+#include "Version.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::cout << "hoofmark-gameserver " HOOFMARK_VERSION "\n";
+        std::cout << "hoofmark-gameserver " << hoofmark::kVersion << "\n";
         return 0;
     }
 

@@ -23,8 +23,10 @@ int main(int argc, char* argv[]) {
     window.show();
     QApplication::processEvents();
     if (argc > 3) {
-        window.findChild<QLineEdit*>("Text1")->setText(QString::fromLocal8Bit(argv[2]));
-        window.findChild<QLineEdit*>("Text2")->setText(QString::fromLocal8Bit(argv[3]));
+        window.findChild<QLineEdit*>(QStringLiteral("Text1"))
+            ->setText(QString::fromLocal8Bit(argv[2]));
+        window.findChild<QLineEdit*>(QStringLiteral("Text2"))
+            ->setText(QString::fromLocal8Bit(argv[3]));
         // The box at the end of the search is closed.
         QTimer closeBox;
         QObject::connect(&closeBox, &QTimer::timeout, [] {
@@ -36,7 +38,7 @@ int main(int argc, char* argv[]) {
         QEventLoop searching;
         QObject::connect(&window, &hoofmark::MainWindow::searchFinished, &searching,
                          &QEventLoop::quit);
-        window.findChild<QPushButton*>("Command1")->click();
+        window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
         if (window.searching()) searching.exec();
         QApplication::processEvents();
     }
