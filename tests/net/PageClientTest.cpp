@@ -321,6 +321,23 @@ TEST(PageClientAddressTest, NoMessageShowsAUserNameOrPassword) {
               "http://game.test:81/week?x=a@b");
     EXPECT_EQ(withoutCredentials("http://game.test/a@b"), "http://game.test/a@b");
     EXPECT_EQ(withoutCredentials("http//nowhere"), "http//nowhere");
+    // Every spelling libcurl takes a user name and password from, and passwords
+    // typed with unencoded "/", "?", "#" or "@" that it does not: none of the
+    // password is left.
+    for (const char* address :
+         {"http:///alice:S3cret@game.test/x", "http:/alice:S3cret@game.test/x",
+          "HTTP:\\\\alice:S3cret@game.test/x", "http://alice:S3/cret@game.test/x",
+          "http://alice:S3#cret@game.test/x", "http://alice:S3?cret@game.test/x",
+          "http://alice:S3@cret@game.test/x", "http://alice:S3%63ret@game.test/x",
+          "http://alice:S3cret@game.test/x"}) {
+        const std::string shown = withoutCredentials(address);
+        EXPECT_EQ(shown.find("S3"), std::string::npos) << address << " shown as " << shown;
+        EXPECT_EQ(shown.find("alice"), std::string::npos) << address << " shown as " << shown;
+        EXPECT_NE(shown.find("game.test/x"), std::string::npos) << address << " shown as " << shown;
+    }
+    // An address in a message: cut to 200 characters.
+    const std::string shown = shownAddress("http://game.test/" + std::string(95000, 'a'));
+    EXPECT_EQ(shown, "http://game.test/" + std::string(200 - 17, 'a') + "...");
 
     // A week that fails names its page without them.
     testing::TempDir dir;
