@@ -34,6 +34,9 @@ struct PageClientSettings final {
     // `waitSlice`: the window handles its events here, so that it keeps painting.
     std::function<void()> whileWaiting;
     std::chrono::milliseconds waitSlice{10};
+    // The most the pages in flight and arrived but not yet taken hold together:
+    // pages fetched ahead wait for room, the page asked for never does.
+    std::int64_t maxBytesInFlight = kMaxBytesInFlight;
 };
 
 class PageClient final : public PageSource {
