@@ -23,18 +23,19 @@ std::size_t schemeEnd(std::string_view address) {
 }  // namespace
 
 std::string withoutCredentials(const std::string& address) {
-    // scheme ":" slashes [user [":" password] "@"] host ...
+    // scheme ":" slashes [user [":" password] "@"] host ...; libcurl takes one to
+    // three slashes. Without that start libcurl guesses a scheme and reads the
+    // address from its first character on (so "http:\\me:pw@host" is user "http").
     const std::size_t colon = schemeEnd(address);
-    if (colon == std::string::npos) return address;
-    // libcurl takes one to three slashes here, and backslashes as slashes.
-    std::size_t authority = colon + 1;
-    while (authority < address.size() && (address[authority] == '/' || address[authority] == '\\'))
-        ++authority;
+    const bool schemed =
+        colon != std::string::npos && colon + 1 < address.size() && address[colon + 1] == '/';
+    std::size_t authority = schemed ? colon + 1 : 0;
+    while (authority < address.size() && address[authority] == '/') ++authority;
     // The host part as a web library reads it ends at the path, query or fragment;
     // user name and password end at its last "@".
-    std::size_t hostEnd = address.find_first_of("/\\?#", authority);
+    std::size_t hostEnd = address.find_first_of("/?#", authority);
     if (hostEnd == std::string::npos) hostEnd = address.size();
-    std::size_t at = address.rfind('@', hostEnd == 0 ? 0 : hostEnd - 1);
+    std::size_t at = hostEnd == 0 ? std::string::npos : address.rfind('@', hostEnd - 1);
     if (at == std::string::npos || at < authority) {
         // No "@" there. A ":" before the path with an "@" further on is a password
         // typed with an unencoded "/", "?" or "#" in it ("http://me:a/b@host"): all
@@ -45,6 +46,7 @@ std::string withoutCredentials(const std::string& address) {
         if (at == std::string::npos || at < hostEnd) return address;
     }
     // Written with the usual two slashes, which every reader takes.
+    if (!schemed) return address.substr(at + 1);
     return address.substr(0, colon) + "://" + address.substr(at + 1);
 }
 

@@ -9,10 +9,10 @@ namespace hoofmark {
 // The most characters of an address a message shows; a longer one is cut short.
 inline constexpr std::size_t kShownAddressLength = 200;
 
-// The address without a user name or password, in any spelling a web library may
-// read one from: two, three or no slashes after the scheme, backslashes for
-// slashes, and a password holding an unencoded "/", "?", "#" or "@". Where in
-// doubt, more is left out rather than less.
+// The address without a user name or password, in any spelling libcurl reads one
+// from: one to three slashes after the scheme, or no scheme at all; and a password
+// holding an unencoded "/", "?", "#" or "@". Where in doubt, more is left out
+// rather than less.
 std::string withoutCredentials(const std::string& address);
 
 // The address as a message shows it: without credentials, control characters as
