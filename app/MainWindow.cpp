@@ -217,10 +217,13 @@ void MainWindow::viewHorse() {
         showMessage("Invalid Selection.  Try again", kProgramTitle);
         return;
     }
+    // The browser is given the page without the user name and password of the
+    // server setting: they are Hoofmark's to send, not the browser's to show.
     const QString address =
-        settings_.server + QString::fromLatin1(kHorsePagePath) + QString::fromStdString(id);
+        QString::fromStdString(withoutCredentials(settings_.server.toStdString())) +
+        QString::fromLatin1(kHorsePagePath) + QString::fromStdString(id);
     if (!QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode))) {
-        const QString shown = QString::fromStdString(withoutCredentials(address.toStdString()));
+        const QString shown = QString::fromStdString(shownAddress(address.toStdString()));
         QMessageBox box(
             QMessageBox::NoIcon, QString::fromLatin1(kProgramTitle),
             QStringLiteral(

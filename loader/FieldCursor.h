@@ -99,6 +99,10 @@ class FieldCursor final {
         start_ = field == 0 ? 0 : startAfter(ends_[field - 1]);
     }
 
+    // Where the next field begins: every byte before it has been read, the comma
+    // or line end after the last field read included.
+    std::size_t position() const { return handedOver_ ? reader_.position() : start_; }
+
     // True when no field is left: only blanks and line ends, not after a comma.
     bool atEnd() {
         if (next_ < count_) return false;

@@ -171,6 +171,8 @@ class FieldReader final {
 
     // Fields read so far.
     std::size_t fieldsRead() const { return fieldsRead_; }
+    // Where the next field begins.
+    std::size_t position() const { return pos_; }
 
     // True when no field is left: only blanks and line ends, not after a comma.
     bool atEnd() const;

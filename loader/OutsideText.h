@@ -6,10 +6,22 @@
 
 namespace hoofmark {
 
-// The address as a message may show it: without a user name or password.
+// The most characters of an address a message shows; a longer one is cut short.
+inline constexpr std::size_t kShownAddressLength = 200;
+
+// The address without a user name or password, in any spelling libcurl reads one
+// from: one to three slashes after the scheme, or no scheme at all; and a password
+// holding an unencoded "/", "?", "#" or "@". Where in doubt, more is left out
+// rather than less.
 std::string withoutCredentials(const std::string& address);
 
-// Text from outside as a message may show it: control characters as "?".
+// The address as a message shows it: without credentials, control characters as
+// "?", cut to kShownAddressLength characters.
+std::string shownAddress(const std::string& address);
+
+// Text from outside as a message may show it: control characters as "?", the C1
+// controls (U+0080 to U+009F) and the bidirectional overrides and isolates
+// (U+202A to U+202E, U+2066 to U+2069) of UTF-8 text too, one "?" each.
 std::string printable(std::string text);
 
 }  // namespace hoofmark

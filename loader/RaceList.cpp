@@ -54,6 +54,7 @@ void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape) {
     t.trackPart = 0.01f;
     t.racePart = 0.0001f;
     t.keptRaces = 0;
+    pageRead_ = 0;
     int track = 1;
     int race = 1;
     try {
@@ -97,13 +98,14 @@ void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape) {
         }
     } catch (const FieldError& error) {
         throw LoadError(w,
-                        "the week page " + withoutCredentials(weekAddress(w)) + " (saved as " +
+                        "the week page " + shownAddress(weekAddress(w)) + " (saved as " +
                             scratchPath().string() + ")",
                         record.where(),
                         std::string(error.what()) + "; the page should hold " +
                             std::to_string(shape.records) + " race records of " +
                             std::to_string(kPageRecordFields) + " fields");
     }
+    pageRead_ = reader.position();
     t.rowsReserved += t.keptRaces;
 }
 

@@ -3,6 +3,7 @@
 // the page told to the page source as loaded.
 #include "WeekLoader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -83,15 +84,18 @@ void WeekLoader::loadWeek(WeekTables& t) {
             : sideFailure;
     if (failure.error) std::rethrow_exception(failure.error);
     join(t, w, shape.records);
-    // The page as fetched: the saved page without the line end added to it.
+    // The page as fetched, up to the end of its last record: the saved page without
+    // the line end added to it, and without whatever a server sent after the races
+    // (the loader never reads it, so a page source need not keep it).
     const std::string_view saved = page_.view();
-    pages_.loaded(address, saved.substr(0, saved.size() - std::strlen(kPageEnding)));
+    const std::size_t fetched = saved.size() - std::strlen(kPageEnding);
+    pages_.loaded(address, saved.substr(0, std::min(pageRead_, fetched)));
 }
 
 void WeekLoader::fetchAndSavePage(Number w, const std::string& address) {
     FetchResult fetched = pages_.fetch(address);
     if (!fetched.ok()) {
-        throw LoadError(w, "the week page " + withoutCredentials(address), "", fetched.error);
+        throw LoadError(w, "the week page " + shownAddress(address), "", fetched.error);
     }
 
     const std::filesystem::path scratch = scratchPath();

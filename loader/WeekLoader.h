@@ -94,6 +94,8 @@ class WeekLoader final {
     // once the first has been loaded.
     FileBuffer page_;
     FileBuffer results_;
+    // Bytes of the saved page up to the end of its last race record.
+    std::size_t pageRead_ = 0;
     // Where the fields of the page and of the results file end.
     FieldEnds pageEnds_;
     FieldEnds resultsEnds_;

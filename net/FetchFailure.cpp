@@ -33,13 +33,28 @@ std::string httpStatus(int status, const std::string& reason) {
 std::string schemeRefused(const std::string& address) {
     const std::size_t colon = address.find(':');
     const std::string scheme = colon == std::string::npos ? address : address.substr(0, colon);
-    return "the game server sent the request on to " + printable(withoutCredentials(address)) +
-           ", but \"" + printable(scheme) + "\" addresses are not fetched (only http and https)";
+    return "the game server sent the request on to " + shownAddress(address) + ", but \"" +
+           printable(scheme) + "\" addresses are not fetched (only http and https)";
 }
 
 std::string tooManyRedirects(int redirects) {
     return "the game server sent the request on to another address more than " +
            std::to_string(redirects) + " times";
+}
+
+std::string addressTooLong(std::size_t length, bool redirected) {
+    const std::string what = std::to_string(length) + " characters long, more than the " +
+                             std::to_string(kMaxAddressLength) + " a web address may have here";
+    return redirected ? "the game server sent the request on to an address " + what
+                      : "the address is " + what;
+}
+
+std::string proxyNotFound(const std::string& proxy) {
+    return "the host name of the proxy " + shownAddress(proxy) + " could not be found";
+}
+
+std::string proxyRefused(const std::string& proxy) {
+    return "the proxy " + shownAddress(proxy) + " refused the connection (is it running?)";
 }
 
 std::string tlsFailed(const std::string& detail) {

@@ -1,9 +1,11 @@
 // Week pages kept on disk.
 #include "PageCache.h"
 
+#include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -21,6 +23,11 @@ namespace hoofmark {
 namespace {
 
 constexpr std::string_view kMagic = "HOOFMARK PAGE 1\n";
+constexpr std::string_view kEntryExtension = ".page";
+constexpr std::string_view kTemporaryMark = ".tmp-";
+// A temporary file this old was left by a writer that was killed: a page is
+// written in far less.
+constexpr auto kLeftOverAge = std::chrono::minutes(1);
 
 // FNV-1a, 64 bits: enough to name a page and to see a damaged one.
 std::uint64_t hashOf(std::string_view bytes) {
@@ -49,10 +56,43 @@ std::optional<std::string_view> takeLine(std::string_view& rest) {
 
 }  // namespace
 
+std::optional<std::int64_t> parseCacheMax(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || value < 0) return std::nullopt;
+    const std::string_view unit = text.substr(static_cast<std::size_t>(end - text.data()));
+    int shift = 0;
+    if (unit.empty()) {
+        shift = 0;
+    } else if (unit == "K" || unit == "k") {
+        shift = 10;
+    } else if (unit == "M" || unit == "m") {
+        shift = 20;
+    } else if (unit == "G" || unit == "g") {
+        shift = 30;
+    } else {
+        return std::nullopt;
+    }
+    if (value > (INT64_MAX >> shift)) return std::nullopt;
+    return value << shift;
+}
+
+std::int64_t cacheMaxSetting() {
+    const char* set = std::getenv("HOOFMARK_CACHE_MAX");
+    if (!set) return kDefaultCacheMaxBytes;
+    return parseCacheMax(set).value_or(kDefaultCacheMaxBytes);
+}
+
 std::optional<std::filesystem::path> cacheDirSetting() {
+    if (cacheMaxSetting() == 0) return std::nullopt;
     const char* set = std::getenv("HOOFMARK_CACHE_DIR");
     if (set && *set) {
-        if (std::string_view(set) == "off") return std::nullopt;
+        std::string word = set;
+        for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (word == "off") return std::nullopt;
         return std::filesystem::path(set);
     }
     const char* xdg = std::getenv("XDG_CACHE_HOME");
@@ -62,8 +102,89 @@ std::optional<std::filesystem::path> cacheDirSetting() {
     return std::nullopt;
 }
 
+std::string cacheKeyOf(const std::string& address) {
+    const std::string plain = withoutCredentials(address);
+    CURLU* url = curl_url();
+    if (!url) return plain;
+    std::string key;
+    if (curl_url_set(url, CURLUPART_URL, plain.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+        auto part = [&](CURLUPart which, unsigned flags = 0) {
+            char* text = nullptr;
+            std::string value;
+            if (curl_url_get(url, which, &text, flags) == CURLUE_OK && text) value = text;
+            curl_free(text);
+            return value;
+        };
+        auto lower = [](std::string text) {
+            for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return text;
+        };
+        std::string host = lower(part(CURLUPART_HOST));
+        while (host.size() > 1 && host.back() == '.') host.pop_back();
+        // The name of this machine and its loopback address reach one server.
+        if (host == "localhost") host = "127.0.0.1";
+        const std::string port = part(CURLUPART_PORT, CURLU_NO_DEFAULT_PORT);
+        const std::string query = part(CURLUPART_QUERY);
+        // curl has taken the "." and ".." segments out of the path.
+        key = lower(part(CURLUPART_SCHEME)) + "://" + host + (port.empty() ? "" : ":" + port) +
+              part(CURLUPART_PATH) + (query.empty() ? "" : "?" + query);
+    }
+    curl_url_cleanup(url);
+    return key.empty() ? plain : key;
+}
+
+PageCache::PageCache(std::filesystem::path dir, std::int64_t maxBytes)
+    : dir_(std::move(dir)), maxBytes_(maxBytes) {
+    std::error_code error;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (std::filesystem::directory_iterator each(dir_, error), end; !error && each != end;
+         each.increment(error)) {
+        const std::string name = each->path().filename().string();
+        std::error_code ignored;
+        if (name.find(kTemporaryMark) != std::string::npos) {
+            const auto written = each->last_write_time(ignored);
+            if (!ignored && now - written > kLeftOverAge)
+                std::filesystem::remove(each->path(), ignored);
+        } else if (name.ends_with(kEntryExtension) && each->is_regular_file(ignored)) {
+            heldBytes_ += static_cast<std::int64_t>(each->file_size(ignored));
+        }
+    }
+}
+
 std::filesystem::path PageCache::pathOf(const std::string& address) const {
-    return dir_ / (hex(hashOf(withoutCredentials(address))) + ".page");
+    return dir_ / (hex(hashOf(cacheKeyOf(address))) + std::string(kEntryExtension));
+}
+
+void PageCache::trim() const {
+    struct Entry {
+        std::filesystem::path path;
+        std::filesystem::file_time_type used;
+        std::int64_t bytes;
+    };
+    std::vector<Entry> entries;
+    std::int64_t held = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator each(dir_, error), end; !error && each != end;
+         each.increment(error)) {
+        std::error_code ignored;
+        if (!each->path().filename().string().ends_with(kEntryExtension) ||
+            !each->is_regular_file(ignored)) {
+            continue;
+        }
+        Entry entry{each->path(), each->last_write_time(ignored),
+                    static_cast<std::int64_t>(each->file_size(ignored))};
+        if (ignored) continue;
+        held += entry.bytes;
+        entries.push_back(std::move(entry));
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.used < b.used; });
+    for (const Entry& entry : entries) {
+        if (held <= maxBytes_) break;
+        std::error_code ignored;
+        if (std::filesystem::remove(entry.path, ignored)) held -= entry.bytes;
+    }
+    heldBytes_ = held;
 }
 
 std::optional<std::string> PageCache::read(const std::string& address) const {
@@ -87,7 +208,7 @@ std::optional<std::string> PageCache::read(const std::string& address) const {
     std::size_t length = 0;
     std::uint64_t checksum = 0;
     bool whole = false;
-    if (sums && *kept == withoutCredentials(address)) {
+    if (sums && *kept == cacheKeyOf(address)) {
         const std::size_t blank = sums->find(' ');
         const std::string_view lengthText = sums->substr(0, blank);
         const std::string_view sumText =
@@ -100,11 +221,13 @@ std::optional<std::string> PageCache::read(const std::string& address) const {
                 sumError == std::errc{} && sumEnd == sumText.data() + sumText.size() &&
                 !sumText.empty() && rest.size() == length && hashOf(rest) == checksum;
     }
+    std::error_code ignored;
     if (!whole) {
-        std::error_code ignored;
         std::filesystem::remove(path, ignored);
         return std::nullopt;
     }
+    // The time of its last use: the pages used longest ago go first.
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ignored);
     return std::string(rest);
 }
 
@@ -114,15 +237,19 @@ bool PageCache::holds(const std::string& address) const {
 }
 
 bool PageCache::write(const std::string& address, std::string_view page) const {
+    const std::string key = cacheKeyOf(address);
+    const std::string head = std::string(kMagic) + key + "\n" + std::to_string(page.size()) + " " +
+                             hex(hashOf(page)) + "\n";
+    const auto bytes = static_cast<std::int64_t>(head.size() + page.size());
+    if (bytes > maxBytes_) return false;
     std::error_code error;
     std::filesystem::create_directories(dir_, error);
     if (error) return false;
     const std::filesystem::path path = pathOf(address);
     static std::atomic<unsigned> written{0};
-    const std::filesystem::path temporary =
-        path.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++written);
-    const std::string head = std::string(kMagic) + withoutCredentials(address) + "\n" +
-                             std::to_string(page.size()) + " " + hex(hashOf(page)) + "\n";
+    const std::filesystem::path temporary = path.string() + std::string(kTemporaryMark) +
+                                            std::to_string(::getpid()) + "-" +
+                                            std::to_string(++written);
     {
         Descriptor file{
             ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
@@ -133,16 +260,23 @@ bool PageCache::write(const std::string& address, std::string_view page) const {
         }
     }
     // Readers see the old file or the new one, never a part of either.
+    std::error_code ignored;
+    const auto replaced = static_cast<std::int64_t>(std::filesystem::file_size(path, ignored));
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::filesystem::remove(temporary, error);
         return false;
     }
+    // Its time of last use, to the clock's full precision.
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), error);
+    heldBytes_ += bytes - (ignored ? 0 : replaced);
+    if (heldBytes_ > maxBytes_) trim();
     return true;
 }
 
-CachedPages::CachedPages(PageSource& pages, std::optional<std::filesystem::path> cacheDir)
+CachedPages::CachedPages(PageSource& pages, std::optional<std::filesystem::path> cacheDir,
+                         std::int64_t maxBytes)
     : pages_(pages) {
-    if (cacheDir) cache_.emplace(std::move(*cacheDir));
+    if (cacheDir && maxBytes > 0) cache_.emplace(std::move(*cacheDir), maxBytes);
 }
 
 FetchResult CachedPages::fetch(const std::string& address) {

@@ -2,11 +2,12 @@
 // is out has a final race list, so its page never changes and need not be fetched
 // again for the next search over the same weeks.
 //
-// One file a page, named by a hash of its address (the server's base address
-// without user name or password, and the week), written to a temporary name and
-// renamed, so that another Hoofmark reading the same folder never sees half of it;
-// each file carries its address, length and checksum, and one that does not match
-// them is dropped and the page fetched again.
+// One file a page, named by a hash of its address (the server's base address in
+// one spelling, without user name or password, and the week), written to a
+// temporary name and renamed, so that another Hoofmark reading the same folder
+// never sees half of it; each file carries its address, length and checksum, and
+// one that does not match them is dropped and the page fetched again. The folder
+// holds at most a set number of bytes: the pages used longest ago go first.
 #pragma once
 
 #include <cstdint>
@@ -20,13 +21,29 @@
 
 namespace hoofmark {
 
+inline constexpr std::int64_t kDefaultCacheMaxBytes = std::int64_t{256} * 1024 * 1024;
+
 // The cache folder: HOOFMARK_CACHE_DIR, else "hoofmark" in the user's cache folder
-// (XDG_CACHE_HOME, else ~/.cache); no value when it is "off" or no folder is known.
+// (XDG_CACHE_HOME, else ~/.cache); no value when it is the word "off" in any letter
+// case, when HOOFMARK_CACHE_MAX is 0, or when no folder is known.
 std::optional<std::filesystem::path> cacheDirSetting();
+
+// The most bytes the cache folder holds: HOOFMARK_CACHE_MAX, a whole number of
+// bytes, optionally followed by K, M or G (KiB, MiB, GiB); kDefaultCacheMaxBytes
+// when it is not set or is no such number.
+std::int64_t cacheMaxSetting();
+std::optional<std::int64_t> parseCacheMax(std::string_view text);
+
+// The address in the one spelling the cache keys on: without user name and
+// password, scheme and host in lower case, the default port, a host's trailing
+// dot and the path's "." segments left out, and "localhost" as 127.0.0.1.
+std::string cacheKeyOf(const std::string& address);
 
 class PageCache final {
   public:
-    explicit PageCache(std::filesystem::path dir) : dir_(std::move(dir)) {}
+    // Opening the cache removes the temporary files that writers killed while
+    // writing left behind (those older than a minute).
+    explicit PageCache(std::filesystem::path dir, std::int64_t maxBytes = kDefaultCacheMaxBytes);
 
     // The kept page of `address`, when there is a whole one; a damaged or foreign
     // file in its place is removed.
@@ -38,9 +55,17 @@ class PageCache final {
 
     std::filesystem::path pathOf(const std::string& address) const;
     const std::filesystem::path& dir() const { return dir_; }
+    std::int64_t maxBytes() const { return maxBytes_; }
 
   private:
+    // Removes the pages used longest ago until the folder holds at most maxBytes_.
+    void trim() const;
+
     std::filesystem::path dir_;
+    std::int64_t maxBytes_;
+    // The bytes of the pages in the folder as last counted, with this cache's
+    // writes added: the folder is counted again when this passes maxBytes_.
+    mutable std::int64_t heldBytes_ = 0;
 };
 
 // Pages from the cache where it holds them, else from `pages` (whose read-ahead is
@@ -49,7 +74,8 @@ class PageCache final {
 // fetched is kept anew.
 class CachedPages final : public PageSource {
   public:
-    CachedPages(PageSource& pages, std::optional<std::filesystem::path> cacheDir);
+    CachedPages(PageSource& pages, std::optional<std::filesystem::path> cacheDir,
+                std::int64_t maxBytes = cacheMaxSetting());
 
     FetchResult fetch(const std::string& address) override;
     void expect(const std::vector<std::string>& addresses) override;

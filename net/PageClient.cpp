@@ -4,11 +4,17 @@
 #include "PageClient.h"
 
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string_view>
 
@@ -26,6 +32,13 @@ constexpr int kMaxRedirects = 20;
 constexpr std::chrono::milliseconds kQuietSlice{1000};
 // Bytes curl reads at a time: a week page arrives in a few reads.
 constexpr long kReceiveBuffer = 256 * 1024;
+// How long a connection whose answer has just arrived is watched for more bytes
+// before the next request goes on it: a server (or proxy) that sends an extra copy
+// of an answer sends it right behind the answer.
+constexpr std::chrono::milliseconds kSettle{5};
+// curl refuses an answer whose header lines pass 300 kB together; a transfer that
+// fails after a good part of that in header lines failed for them.
+constexpr std::size_t kHeaderLimitNear = 100 * 1024;
 
 void initializeCurl() {
     static std::once_flag once;
@@ -70,6 +83,113 @@ bool isTlsFailure(CURLcode code) {
     }
 }
 
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// An IPv4 address as a number; false when text is none.
+bool ipv4(std::string_view text, std::uint32_t& address) {
+    address = 0;
+    int parts = 0;
+    std::size_t at = 0;
+    while (parts < 4) {
+        std::size_t end = at;
+        unsigned part = 0;
+        while (end < text.size() && end - at < 4 &&
+               std::isdigit(static_cast<unsigned char>(text[end])))
+            part = part * 10 + static_cast<unsigned>(text[end++] - '0');
+        if (end == at || part > 255) return false;
+        address = (address << 8) | part;
+        ++parts;
+        at = end;
+        if (parts < 4) {
+            if (at >= text.size() || text[at] != '.') return false;
+            ++at;
+        }
+    }
+    return at == text.size();
+}
+
+// Whether `no_proxy` names host, as curl reads it: "*" for every host, else names
+// and addresses apart by commas or blanks; a name covers its subdomains, an IPv4
+// address may carry a prefix length.
+bool excludedFromProxy(std::string host, std::string_view noProxy) {
+    host = lowered(std::move(host));
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    while (!host.empty() && host.back() == '.') host.pop_back();
+    std::uint32_t hostAddress = 0;
+    const bool hostIsAddress = ipv4(host, hostAddress);
+    std::size_t at = 0;
+    while (at < noProxy.size()) {
+        const std::size_t end = std::min(noProxy.find_first_of(", \t", at), noProxy.size());
+        std::string entry = lowered(std::string(noProxy.substr(at, end - at)));
+        at = end + 1;
+        if (entry.empty()) continue;
+        if (entry == "*") return true;
+        if (hostIsAddress) {
+            const std::size_t slash = entry.find('/');
+            std::uint32_t entryAddress = 0;
+            int bits = 32;
+            if (slash != std::string::npos) bits = std::atoi(entry.c_str() + slash + 1);
+            if (!ipv4(entry.substr(0, slash), entryAddress) || bits < 0 || bits > 32) continue;
+            const std::uint32_t mask = bits == 0 ? 0 : ~std::uint32_t{0} << (32 - bits);
+            if ((hostAddress & mask) == (entryAddress & mask)) return true;
+            continue;
+        }
+        if (entry.front() == '.') entry.erase(0, 1);
+        while (!entry.empty() && entry.back() == '.') entry.pop_back();
+        if (entry.empty()) continue;
+        if (host == entry) return true;
+        if (host.size() > entry.size() && host.ends_with(entry) &&
+            host[host.size() - entry.size() - 1] == '.') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The proxy for `address` from the usual environment variables, as curl would
+// choose it (http_proxy in lower case only; https_proxy or HTTPS_PROXY; then
+// all_proxy or ALL_PROXY; none for a host in no_proxy or NO_PROXY); empty for none.
+// The page client sets it itself, so that it knows whether a failure was the
+// proxy's.
+std::string proxyFor(const std::string& address) {
+    CURLU* url = curl_url();
+    if (!url) return {};
+    std::string scheme;
+    std::string host;
+    if (curl_url_set(url, CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+        char* part = nullptr;
+        if (curl_url_get(url, CURLUPART_SCHEME, &part, 0) == CURLUE_OK) scheme = part;
+        curl_free(part);
+        part = nullptr;
+        if (curl_url_get(url, CURLUPART_HOST, &part, 0) == CURLUE_OK) host = part;
+        curl_free(part);
+    }
+    curl_url_cleanup(url);
+    if (host.empty()) return {};
+    std::string noProxy = environment("no_proxy");
+    if (noProxy.empty()) noProxy = environment("NO_PROXY");
+    if (excludedFromProxy(host, noProxy)) return {};
+    std::string proxy;
+    if (scheme == "http") {
+        proxy = environment("http_proxy");
+    } else if (scheme == "https") {
+        proxy = environment("https_proxy");
+        if (proxy.empty()) proxy = environment("HTTPS_PROXY");
+    }
+    if (proxy.empty()) proxy = environment("all_proxy");
+    if (proxy.empty()) proxy = environment("ALL_PROXY");
+    return proxy;
+}
+
 }  // namespace
 
 struct PageClient::Impl {
@@ -88,6 +208,24 @@ struct PageClient::Impl {
         bool done = false;
         FetchResult result;
         char errorText[CURL_ERROR_SIZE] = {};
+        Impl* client = nullptr;
+        std::string proxy;  // the proxy the request went through; empty for none
+        int socket = -1;    // of the connection the request went on
+        // The connection held bytes nobody had asked for: it was closed.
+        bool strayBytes = false;
+        // Held back for want of room (pages fetched ahead wait for it) since the
+        // request was sent; resumed when there is room.
+        bool paused = false;
+        bool wasPaused = false;
+        // Still reading header lines, and how many bytes of them so far.
+        bool inHeaders = true;
+        std::size_t headerBytes = 0;
+    };
+
+    // A connection's socket, as curl opened it.
+    struct Socket {
+        int requests = 0;                // sent on it so far
+        Clock::time_point lastReceived;  // when bytes last came in on it
     };
 
     explicit Impl(PageClientSettings s) : settings(std::move(s)) {
@@ -110,17 +248,141 @@ struct PageClient::Impl {
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
         const std::size_t bytes = size * count;
+        t->client->received(*t);
+        t->inHeaders = false;
         if (static_cast<std::int64_t>(t->body.size() + bytes) > t->maxBytes) {
             t->tooLarge = true;
             return 0;  // ends the transfer
+        }
+        if (t->body.size() + bytes > t->body.capacity()) {
+            // Grown by half at a time rather than doubled, so that what a page
+            // holds stays near its size; a page fetched ahead grows only while
+            // the pages held leave room for the page asked for.
+            const std::size_t grown =
+                std::min<std::size_t>(std::max(t->body.size() + bytes,
+                                               t->body.capacity() + t->body.capacity() / 2 + 4096),
+                                      static_cast<std::size_t>(t->maxBytes));
+            if (!t->client->roomFor(*t, static_cast<std::int64_t>(grown - t->body.capacity()))) {
+                t->paused = true;
+                t->wasPaused = true;
+                return CURL_WRITEFUNC_PAUSE;
+            }
+            t->body.reserve(grown);
         }
         t->body.append(data, bytes);
         return bytes;
     }
 
+    // Bytes held by the pages in flight and the pages arrived and not yet taken.
+    std::int64_t heldBytes() const {
+        std::int64_t held = 0;
+        for (const auto& t : transfers) {
+            held += static_cast<std::int64_t>(t->body.capacity() + t->result.body.capacity());
+        }
+        return held;
+    }
+
+    // The page asked for, or else the next one to be: it always has room.
+    const Transfer* headTransfer() const {
+        if (waitedFor) return waitedFor;
+        return transfers.empty() ? nullptr : transfers.front().get();
+    }
+
+    // Whether t may hold `more` bytes: the page asked for up to its limit, the
+    // others while they leave room for a whole page beside them.
+    bool roomFor(const Transfer& t, std::int64_t more) const {
+        const Transfer* head = headTransfer();
+        if (&t == head) return true;
+        const std::int64_t headHeld =
+            head ? static_cast<std::int64_t>(head->body.capacity() + head->result.body.capacity())
+                 : 0;
+        return heldBytes() - headHeld + more <= settings.maxBytesInFlight - settings.maxPageBytes;
+    }
+
+    // Resumes the transfers held back for which there is room now.
+    void resumePaused() {
+        for (auto& t : transfers) {
+            if (!t->paused || !t->easy) continue;
+            if (!roomFor(*t, static_cast<std::int64_t>(t->body.capacity() / 2 + kReceiveBuffer))) {
+                continue;
+            }
+            t->paused = false;
+            // Hands over what curl held back at once; the body may pause again.
+            curl_easy_pause(t->easy, CURLPAUSE_CONT);
+        }
+    }
+
+    void received(const Transfer& t) {
+        if (t.socket < 0) return;
+        const auto socket = sockets.find(t.socket);
+        if (socket != sockets.end()) socket->second.lastReceived = Clock::now();
+    }
+
+    static curl_socket_t onOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
+        auto* self = static_cast<Impl*>(user);
+        const int fd =
+            ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (fd < 0) return CURL_SOCKET_BAD;
+        self->sockets[fd] = Socket{};
+        return fd;
+    }
+
+    static int onCloseSocket(void* user, curl_socket_t fd) {
+        static_cast<Impl*>(user)->sockets.erase(fd);
+        return ::close(fd);
+    }
+
+    // Called as a request is about to go out on a connection, new or kept. A kept
+    // connection that holds bytes already answers nothing of ours: an extra copy
+    // of the last answer, or one sent while it sat idle. Such a connection is
+    // closed and the request sent again on a new one, so that a page is only ever
+    // read from the answer to its own request.
+    static int onRequest(void* user, char*, char*, int, int localPort) {
+        auto* t = static_cast<Transfer*>(user);
+        return t->client->connectionIsClean(*t, localPort) ? CURL_PREREQFUNC_OK
+                                                           : CURL_PREREQFUNC_ABORT;
+    }
+
+    bool connectionIsClean(Transfer& t, int localPort) {
+        t.socket = -1;
+        for (auto& [fd, socket] : sockets) {
+            sockaddr_storage local{};
+            socklen_t size = sizeof local;
+            if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0) continue;
+            int port = -1;
+            if (local.ss_family == AF_INET) {
+                port = ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port);
+            } else if (local.ss_family == AF_INET6) {
+                port = ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port);
+            }
+            if (port != localPort) continue;
+            t.socket = fd;
+            const bool kept = socket.requests++ > 0;
+            if (!kept) return true;
+            // An answer that arrived a moment ago may have company on its way.
+            const auto since = Clock::now() - socket.lastReceived;
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(kSettle - since);
+            pollfd readable{fd, POLLIN, 0};
+            if (::poll(&readable, 1, static_cast<int>(std::max<long>(0, wait.count()))) <= 0) {
+                return true;
+            }
+            char byte = 0;
+            if (::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) {
+                return true;  // closed by the server: curl sends the request again
+            }
+            t.strayBytes = true;
+            // The connection is of no more use to anyone.
+            ::shutdown(fd, SHUT_RDWR);
+            return false;
+        }
+        return true;
+    }
+
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
         const std::size_t bytes = size * count;
+        t->client->received(*t);
+        t->headerBytes += bytes;
         std::string_view line(data, bytes);
         if (line.starts_with("HTTP/")) {
             // "HTTP/1.1 404 Not Found": the reason follows the second blank.
@@ -141,13 +403,16 @@ struct PageClient::Impl {
 
     Transfer& add(const std::string& address) {
         auto t = std::make_unique<Transfer>();
+        t->client = this;
         t->address = address;
         t->current = address;
         t->deadline = Clock::now() + settings.timeout;
         t->maxBytes = settings.maxPageBytes;
         Transfer& added = *transfers.emplace_back(std::move(t));
         const std::string scheme = schemeOf(address);
-        if (!isWebScheme(scheme)) {
+        if (address.size() > kMaxAddressLength) {
+            finish(added, fetchfailure::addressTooLong(address.size(), false));
+        } else if (!isWebScheme(scheme)) {
             finish(added, scheme.empty() ? fetchfailure::kInvalidAddress
                                          : "the address is not an http or https address");
         } else {
@@ -172,10 +437,17 @@ struct PageClient::Impl {
             }
         }
         CURL* e = t.easy;
-        t.body.clear();
+        t.body = std::string();
         t.reason.clear();
         t.tooLarge = false;
+        t.socket = -1;
+        t.strayBytes = false;
+        t.paused = false;
+        t.wasPaused = false;
+        t.inHeaders = true;
+        t.headerBytes = 0;
         t.errorText[0] = '\0';
+        t.proxy = proxyFor(t.current);
         curl_easy_setopt(e, CURLOPT_URL, t.current.c_str());
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -195,6 +467,18 @@ struct PageClient::Impl {
         curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
         curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+        // The proxy chosen here, from the environment, and no other.
+        curl_easy_setopt(e, CURLOPT_PROXY, t.proxy.c_str());
+        curl_easy_setopt(e, CURLOPT_NOPROXY, "");
+        // One request at a time on a connection, so that what arrives on it when
+        // none is out answers nothing (HTTP/2 would share connections).
+        curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+        curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &Impl::onOpenSocket);
+        curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, this);
+        curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &Impl::onCloseSocket);
+        curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, this);
+        curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Impl::onRequest);
+        curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
         if (curl_multi_add_handle(multi, e) != CURLM_OK) {
             finish(t, "the page client could not start a transfer");
         }
@@ -223,6 +507,20 @@ struct PageClient::Impl {
     void completed(Transfer& t, CURLcode code) {
         long status = 0;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (code == CURLE_ABORTED_BY_CALLBACK && t.strayBytes) {
+            // The kept connection held bytes before the request went out: it is
+            // closed, and the page asked for on a new one.
+            t.freshConnection = true;
+            curl_multi_remove_handle(multi, t.easy);
+            return start(t);
+        }
+        if (code == CURLE_OPERATION_TIMEDOUT && t.wasPaused) {
+            // Held back here for want of room rather than kept waiting by the
+            // server: the page gets a deadline of its own again.
+            t.deadline = Clock::now() + settings.timeout;
+            curl_multi_remove_handle(multi, t.easy);
+            return start(t);
+        }
         if (code != CURLE_OK) return finish(t, causeOf(t, code));
         long connects = 0;
         curl_easy_getinfo(t.easy, CURLINFO_NUM_CONNECTS, &connects);
@@ -239,6 +537,8 @@ struct PageClient::Impl {
             curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
             if (location && *location) {
                 const std::string next = location;
+                if (next.size() > kMaxAddressLength)
+                    return finish(t, fetchfailure::addressTooLong(next.size(), true));
                 if (!isWebScheme(schemeOf(next)))
                     return finish(t, fetchfailure::schemeRefused(next));
                 if (t.redirects == kMaxRedirects) {
@@ -256,12 +556,15 @@ struct PageClient::Impl {
         finish(t, {});
     }
 
+    // The cause of a failed transfer, told apart by curl's codes (never by the
+    // words of its messages, which change from version to version).
     std::string causeOf(const Transfer& t, CURLcode code) const {
         if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             return fetchfailure::tooLarge(settings.maxPageBytes);
         }
-        const std::string detail = t.errorText[0] ? t.errorText : curl_easy_strerror(code);
-        if (isTlsFailure(code)) return fetchfailure::tlsFailed(detail);
+        if (isTlsFailure(code)) {
+            return fetchfailure::tlsFailed(t.errorText[0] ? t.errorText : curl_easy_strerror(code));
+        }
         switch (code) {
             case CURLE_URL_MALFORMAT:
                 return fetchfailure::kInvalidAddress;
@@ -269,33 +572,48 @@ struct PageClient::Impl {
                 // Of a web address: the answer had no HTTP status line.
                 if (isWebScheme(schemeOf(t.current))) return fetchfailure::kNotHttp;
                 return fetchfailure::schemeRefused(t.current);
-            case CURLE_COULDNT_RESOLVE_HOST:
             case CURLE_COULDNT_RESOLVE_PROXY:
+                return fetchfailure::proxyNotFound(t.proxy);
+            case CURLE_COULDNT_RESOLVE_HOST:
                 return fetchfailure::kHostNotFound;
             case CURLE_COULDNT_CONNECT:
+                // The connection is made to the proxy when there is one.
+                if (!t.proxy.empty()) return fetchfailure::proxyRefused(t.proxy);
                 return fetchfailure::kRefused;
             case CURLE_OPERATION_TIMEDOUT:
                 return fetchfailure::timedOut(settings.timeout);
+            case CURLE_OUT_OF_MEMORY:
+                // curl holds a header line in a buffer of limited size and says
+                // it is out of memory when a line outgrows it.
+                if (t.inHeaders) return fetchfailure::kHeaderTooLarge;
+                return "the page client ran out of memory";
             case CURLE_RECV_ERROR:
-                // Header lines without end are refused by curl as it reads them.
-                if (detail.find("header") != std::string::npos) return fetchfailure::kNotHttp;
+                // Header lines without end are refused by curl as they pass its
+                // limit on the header's size.
+                if (t.inHeaders && t.headerBytes >= kHeaderLimitNear) return fetchfailure::kNotHttp;
                 return fetchfailure::kCutShort;
             case CURLE_PARTIAL_FILE:
             case CURLE_SEND_ERROR:
             case CURLE_GOT_NOTHING:
                 return fetchfailure::kCutShort;
-            case CURLE_WEIRD_SERVER_REPLY:
             case CURLE_BAD_CONTENT_ENCODING:
+            case CURLE_WRITE_ERROR:
+                // The body is only refused here when it is too large (above), so
+                // a write error is curl's decoder finding the data damaged.
+                return fetchfailure::kDamagedCompression;
+            case CURLE_WEIRD_SERVER_REPLY:
             case CURLE_HTTP2:
             case CURLE_HTTP2_STREAM:
                 return fetchfailure::kNotHttp;
             default:
-                return "the page could not be fetched (" + printable(detail) + ")";
+                return "the page could not be fetched (" + printable(curl_easy_strerror(code)) +
+                       ")";
         }
     }
 
     // Moves every transfer on and ends those that finished.
     void drive() {
+        resumePaused();
         int running = 0;
         curl_multi_perform(multi, &running);
         int left = 0;
@@ -323,11 +641,13 @@ struct PageClient::Impl {
         if (!multi) return FetchResult{{}, "the page client could not be started"};
         Transfer* t = givenUp ? nullptr : find(address);
         if (!t && !givenUp) t = &add(address);
+        waitedFor = t;
         while (!givenUp) {
             drive();
             if (t->done) break;
             curl_multi_poll(multi, nullptr, 0, static_cast<int>(kQuietSlice.count()), nullptr);
         }
+        waitedFor = nullptr;
         if (givenUp.exchange(false)) {
             abandonAll();
             return FetchResult{{}, fetchfailure::kGivenUp};
@@ -368,6 +688,9 @@ struct PageClient::Impl {
     CURLM* multi = nullptr;
     std::deque<std::unique_ptr<Transfer>> transfers;
     std::vector<CURL*> idle;
+    // The sockets curl has open, by descriptor.
+    std::map<int, Socket> sockets;
+    const Transfer* waitedFor = nullptr;
     std::atomic<bool> givenUp{false};
 };
 

@@ -30,6 +30,9 @@ struct PageClientSettings final {
     std::int64_t maxPageBytes = kMaxPageBytes;
     // Pages in flight at most, 1 to kMaxReadAhead; as many connections at most.
     int readAhead = 1;
+    // The most the pages in flight and arrived but not yet taken hold together:
+    // pages fetched ahead wait for room, the page asked for never does.
+    std::int64_t maxBytesInFlight = kMaxBytesInFlight;
 };
 
 class PageClient final : public PageSource {

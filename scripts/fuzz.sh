@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (the field reader, the week load and a week search)
+# Builds the libFuzzer targets (the field reader, the week load, a week search and
+# the addresses shown without credentials)
 # with clang, AddressSanitizer and UndefinedBehaviorSanitizer into build-fuzz/, and
 # runs each for a bounded time from the corpus in fuzz/corpus. Inputs that crash
 # are kept in build-fuzz/artifacts/.
@@ -18,7 +19,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
 mkdir -p build-fuzz/artifacts
-for target in field_reader_fuzz week_load_fuzz search_fuzz; do
+for target in field_reader_fuzz week_load_fuzz search_fuzz credentials_fuzz; do
   # The corpus grows in the build folder; the repository keeps only the seeds.
   corpus="build-fuzz/corpus/$target"
   mkdir -p "$corpus"

@@ -177,6 +177,93 @@ TEST_F(PageCacheTest, AFolderThatCannotBeMadeLeavesSearchesWorkingUncached) {
     }
 }
 
+TEST_F(PageCacheTest, APaddedPageIsKeptOnlyUpToItsLastRecord) {
+    // 5 MB of blanks and a stray record after the page's races: the loader never
+    // reads them, and the cache does not keep them.
+    const std::string races = pages["601"];
+    pages["601"] = races + std::string(5 * 1024 * 1024, ' ') + "\r\n1,2,3\r\n";
+    ASSERT_TRUE(search({601}).empty());
+    EXPECT_LT(std::filesystem::file_size(entryOf(601)), races.size() + 4096);
+    // Read back from the cache, the week loads as it did.
+    ASSERT_TRUE(search({601}).empty());
+    EXPECT_EQ(askedSoFar()["601"], 1);
+    EXPECT_EQ(t->winhorse(1), "A");
+    EXPECT_TRUE(dir.read(kScratchFileName) == races + "\r\n");
+}
+
+TEST_F(PageCacheTest, SpellingsOfOneServerShareOneEntryPerWeek) {
+    const std::string port = std::to_string(server.port());
+    for (const std::string& address :
+         {server.address(), "http://localhost:" + port, "HTTP://127.0.0.1:" + port,
+          "http://127.0.0.1:" + port + "/.", "http://player:secret@LOCALHOST.:" + port}) {
+        EXPECT_TRUE(search({601}, false, address).empty()) << address;
+    }
+    EXPECT_EQ(askedSoFar()["601"], 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cacheDir), {}), 1);
+
+    struct Case {
+        const char* address;
+        const char* key;
+    } cases[] = {
+        {"http://me:pw@Game.Test:80/./hr/a/../week.asp?week=1",
+         "http://game.test/hr/week.asp?week=1"},
+        {"HTTPS://game.test.:443/x", "https://game.test/x"},
+        {"http:///me:pw@game.test:8080/x", "http://game.test:8080/x"},
+        {"http://localhost:8080/x", "http://127.0.0.1:8080/x"},
+        {"http://game.test:8080/X?Week=1", "http://game.test:8080/X?Week=1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cacheKeyOf(c.address), c.key) << c.address;
+}
+
+TEST(PageCacheBoundTest, TheFolderHoldsAtMostItsLimitThePagesUsedLongestAgoGoFirst) {
+    testing::TempDir root;
+    const std::filesystem::path folder = root.path() / "pages";
+    const PageCache cache(folder, 250'000);
+    auto address = [](int week) {
+        return "http://game.test/hr/runtime/week.asp?week=" + std::to_string(week);
+    };
+    auto held = [&] {
+        std::uintmax_t bytes = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            bytes += entry.file_size();
+        return bytes;
+    };
+    const std::string page(100'000, 'p');
+    ASSERT_TRUE(cache.write(address(1), page));
+    ASSERT_TRUE(cache.write(address(2), page));
+    ASSERT_TRUE(cache.read(address(1)));  // used again: week 2 is now the oldest
+    ASSERT_TRUE(cache.write(address(3), page));
+    EXPECT_TRUE(cache.holds(address(1)));
+    EXPECT_FALSE(cache.holds(address(2)));
+    EXPECT_TRUE(cache.holds(address(3)));
+    EXPECT_LE(held(), 250'000u);
+    // Another Hoofmark's cache on the same folder counts what is there.
+    const PageCache other(folder, 250'000);
+    ASSERT_TRUE(other.write(address(4), page));
+    EXPECT_FALSE(other.holds(address(1)));
+    EXPECT_LE(held(), 250'000u);
+    // A page larger than the whole cache is not kept, and pushes nothing out.
+    EXPECT_FALSE(cache.write(address(5), std::string(300'000, 'p')));
+    EXPECT_TRUE(cache.holds(address(3)));
+    EXPECT_TRUE(cache.holds(address(4)));
+}
+
+TEST(PageCacheBoundTest, LeftoversOfAKilledWriterGoWhenTheCacheIsOpened) {
+    testing::TempDir root;
+    const std::filesystem::path folder = root.path() / "pages";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path old = folder / "0123456789abcdef.page.tmp-4242-1";
+    const std::filesystem::path recent = folder / "0123456789abcdef.page.tmp-4242-2";
+    testing::TempDir::writeFile(old, "half a pa");
+    testing::TempDir::writeFile(recent, "being writ");
+    std::filesystem::last_write_time(
+        old, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
+    const PageCache cache(folder);
+    EXPECT_FALSE(std::filesystem::exists(old));
+    // One written a moment ago may be another Hoofmark's, still writing.
+    EXPECT_TRUE(std::filesystem::exists(recent));
+}
+
 TEST(PageCacheWriteTest, AReaderSeesAWholePageOrNoneWhileAnotherWritesIt) {
     testing::TempDir root;
     const PageCache cache(root.path() / "pages");
@@ -210,6 +297,11 @@ TEST(PageCacheSettingTest, ComesFromTheEnvironmentElseTheUsersCacheFolder) {
     } cases[] = {
         {"/srv/pages", "/x", "/home/p", "/srv/pages"},
         {"off", "/x", "/home/p", std::nullopt},
+        {"OFF", "/x", "/home/p", std::nullopt},
+        {"oFf", "/x", "/home/p", std::nullopt},
+        // Only the word off: anything else is a folder.
+        {"false", "/x", "/home/p", "false"},
+        {"off ", "/x", "/home/p", "off "},
         {nullptr, "/x", "/home/p", "/x/hoofmark"},
         {nullptr, nullptr, "/home/p", "/home/p/.cache/hoofmark"},
         {nullptr, "relative", "/home/p", "/home/p/.cache/hoofmark"},
@@ -234,7 +326,32 @@ TEST(PageCacheSettingTest, ComesFromTheEnvironmentElseTheUsersCacheFolder) {
         set("HOME", c.home);
         EXPECT_EQ(cacheDirSetting(), c.expected) << (c.cacheDir ? c.cacheDir : "-");
     }
+    // A limit of 0 is no cache.
+    set("HOOFMARK_CACHE_DIR", "/srv/pages");
+    ::setenv("HOOFMARK_CACHE_MAX", "0", 1);
+    EXPECT_EQ(cacheDirSetting(), std::nullopt);
+    ::unsetenv("HOOFMARK_CACHE_MAX");
+    EXPECT_EQ(cacheMaxSetting(), kDefaultCacheMaxBytes);
     for (const auto& [name, value] : saved) set(name.c_str(), value ? value->c_str() : nullptr);
+
+    struct Limit {
+        const char* text;
+        std::optional<std::int64_t> bytes;
+    } limits[] = {
+        {"0", 0},
+        {"1000", 1000},
+        {" 16M ", 16 << 20},
+        {"16m", 16 << 20},
+        {"512K", 512 << 10},
+        {"1G", 1 << 30},
+        {"", std::nullopt},
+        {"-1", std::nullopt},
+        {"16MB", std::nullopt},
+        {"lots", std::nullopt},
+        {"99999999999G", std::nullopt},
+    };
+    for (const Limit& limit : limits)
+        EXPECT_EQ(parseCacheMax(limit.text), limit.bytes) << limit.text;
 }
 
 }  // namespace

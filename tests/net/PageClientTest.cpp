@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "LocalServer.h"
@@ -271,6 +272,97 @@ TEST(PageClientAnswerTest, ReadsAnswersAsServersFrameThem) {
     }
 }
 
+// An environment variable set for the life of a test step, then as it was.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+        if (const char* was = std::getenv(name)) was_ = std::string(was);
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment() {
+        if (was_) {
+            setenv(name_, was_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> was_;
+};
+
+TEST(PageClientMessageTest, EachFailureHasItsOwnPlainWords) {
+    // "page", gzipped.
+    const std::string gzipped(
+        "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x2b\x48\x4c\x4f\x05\x00"
+        "\x20\xb6\x0a\x14\x04\x00\x00\x00",
+        24);
+    auto gzipAnswer = [](const std::string& body) {
+        return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    const std::string longAddress = "http://127.0.0.1/" + std::string(95 * 1024, 'a');
+    struct Case {
+        const char* name;
+        std::string reply;  // of a raw server, then the connection closed
+        std::string cause;
+    } cases[] = {
+        {"gzip_as_sent", gzipAnswer(gzipped), ""},
+        {"garbage_after_the_gzip_stream", gzipAnswer(gzipped + "garbage!"),
+         fetchfailure::kDamagedCompression},
+        {"header_line_of_200_kB",
+         "HTTP/1.1 200 OK\r\nX-Padding: " + std::string(200 * 1024, 'x') + "\r\n\r\n",
+         fetchfailure::kHeaderTooLarge},
+        {"redirect_to_an_address_of_95_kB",
+         "HTTP/1.1 302 Found\r\nLocation: " + longAddress + "\r\nContent-Length: 0\r\n\r\n",
+         fetchfailure::addressTooLong(longAddress.size(), true)},
+    };
+    ScopedEnvironment noProxy("no_proxy", "");
+    ScopedEnvironment noHttpProxy("http_proxy", "");
+    for (const Case& c : cases) {
+        RawServer server(c.reply, RawServer::End::Close);
+        PageClient client = clientOf(5s);
+        const FetchResult fetched = client.fetch(server.address() + "/page");
+        EXPECT_EQ(fetched.error, c.cause) << c.name;
+        if (c.cause.empty()) {
+            EXPECT_EQ(fetched.body, "page") << c.name;
+        }
+        EXPECT_LT(fetched.error.size(), 400u) << c.name;
+    }
+    // An address of the server's own too long for any server.
+    PageClient client = clientOf(5s);
+    EXPECT_EQ(client.fetch(longAddress).error,
+              fetchfailure::addressTooLong(longAddress.size(), false));
+
+    // A proxy that is not running, and one whose name is unknown: the message
+    // names the proxy (without its password), not the game server.
+    const std::string closed = LocalServer::closedAddress();
+    const std::string deadProxy = "http://me:S3cret@" + closed.substr(7);
+    const std::string unknownProxy = "http://me:S3cret@no-such-proxy.invalid:3128";
+    const struct ProxyCase {
+        std::string proxy;
+        std::string cause;
+    } proxies[] = {
+        {deadProxy, "the proxy " + closed + " refused the connection (is it running?)"},
+        {unknownProxy,
+         "the host name of the proxy http://no-such-proxy.invalid:3128 could not be found"},
+    };
+    for (const ProxyCase& c : proxies) {
+        ScopedEnvironment proxy("http_proxy", c.proxy);
+        PageClient proxied = clientOf(5s);
+        EXPECT_EQ(proxied.fetch("http://game.test/page").error, c.cause) << c.proxy;
+        // A host named in no_proxy goes straight to its server: the game server
+        // refused.
+        ScopedEnvironment direct("no_proxy", "localhost, .test 127.0.0.0/8");
+        PageClient straight = clientOf(5s);
+        EXPECT_EQ(straight.fetch(closed + "/page").error, fetchfailure::kRefused);
+        EXPECT_EQ(straight.fetch("http://game.test:1/page").error.find("proxy"), std::string::npos);
+    }
+}
+
 TEST(PageClientAddressTest, FetchesOnlyHttpAndHttpsBeforeAndAfterARedirect) {
     LocalServer server;
     server.http().Get("/to", [](const httplib::Request& request, httplib::Response& response) {
@@ -321,6 +413,23 @@ TEST(PageClientAddressTest, NoMessageShowsAUserNameOrPassword) {
               "http://game.test:81/week?x=a@b");
     EXPECT_EQ(withoutCredentials("http://game.test/a@b"), "http://game.test/a@b");
     EXPECT_EQ(withoutCredentials("http//nowhere"), "http//nowhere");
+    // Every spelling libcurl takes a user name and password from, and passwords
+    // typed with unencoded "/", "?", "#" or "@" that it does not: none of the
+    // password is left.
+    for (const char* address :
+         {"http:///alice:S3cret@game.test/x", "http:/alice:S3cret@game.test/x",
+          "HTTP:\\\\alice:S3cret@game.test/x", "http://alice:S3/cret@game.test/x",
+          "http://alice:S3#cret@game.test/x", "http://alice:S3?cret@game.test/x",
+          "http://alice:S3@cret@game.test/x", "http://alice:S3%63ret@game.test/x",
+          "http://alice:S3cret@game.test/x"}) {
+        const std::string shown = withoutCredentials(address);
+        EXPECT_EQ(shown.find("S3"), std::string::npos) << address << " shown as " << shown;
+        EXPECT_EQ(shown.find("alice"), std::string::npos) << address << " shown as " << shown;
+        EXPECT_NE(shown.find("game.test/x"), std::string::npos) << address << " shown as " << shown;
+    }
+    // An address in a message: cut to 200 characters.
+    const std::string shown = shownAddress("http://game.test/" + std::string(95000, 'a'));
+    EXPECT_EQ(shown, "http://game.test/" + std::string(200 - 17, 'a') + "...");
 
     // A week that fails names its page without them.
     testing::TempDir dir;

@@ -163,6 +163,32 @@ TEST(ReadAheadTest, TransfersInFlightAreGivenUpAtOnce) {
     EXPECT_EQ(waiting.fetch(server.address("4")).body, "page 4");
 }
 
+TEST(ReadAheadTest, PagesFetchedAheadWaitForRoomAndStillArriveWholeInOrder) {
+    // Pages of 300 kB, at most 1 MB a page and 1.5 MB in all: of eight pages asked
+    // ahead, only one more than the page asked for fits beside it at a time.
+    LocalServer server;
+    auto pageOf = [](const std::string& name) {
+        return name + std::string(300 * 1024, static_cast<char>('a' + name.size() % 26)) + name;
+    };
+    server.http().Get(R"(/(\w+))",
+                      [&](const httplib::Request& request, httplib::Response& response) {
+                          response.set_content(pageOf(request.matches[1]), "text/plain");
+                      });
+    PageClientSettings settings{5s, 1024 * 1024, 8};
+    settings.maxBytesInFlight = 1536 * 1024;
+    PageClient client(settings);
+    std::vector<std::string> names;
+    for (int i = 1; i <= 16; ++i) names.push_back("p" + std::to_string(i));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::vector<std::string> ahead;
+        for (std::size_t j = i; j < names.size(); ++j)
+            ahead.push_back(server.address() + "/" + names[j]);
+        client.expect(ahead);
+        const FetchResult fetched = client.fetch(ahead.front());
+        EXPECT_TRUE(fetched.body == pageOf(names[i])) << names[i] << ": " << fetched.error;
+    }
+}
+
 TEST(CompressionTest, PagesFromTheStandInServerWithGzipArriveWhole) {
     const gameserver::GameData data;
     for (bool gzip : {false, true}) {

@@ -70,6 +70,24 @@ TEST(GridTextTest, OutsideTextNeitherRunsAsAFormulaNorReachesTheTerminalAsContro
         {"Blame\x1b]0;owned\x07\x1b[2J", "Blame?]0;owned??[2J", "Blame?]0;owned??[2J",
          "Blame?]0;owned??[2J"},
         {"Del\x7f", "Del?", "Del?", "Del?"},
+        // C1 controls: U+009B is a terminal's one-byte escape (CSI).
+        {"Blame\xc2\x9b"
+         "2J\xc2\x80",
+         "Blame?2J?", "Blame?2J?", "Blame?2J?"},
+        // Bidirectional overrides and isolates, which turn text round on screen.
+        {"Owner \xe2\x80\xaegpj.exe", "Owner ?gpj.exe", "Owner ?gpj.exe", "Owner ?gpj.exe"},
+        {"\xe2\x80\xaa\xe2\x80\xad\xe2\x81\xa6x\xe2\x81\xa9", "???x?", "???x?", "???x?"},
+        // Their neighbours are text: a no-break space, U+00A0, and U+2029, U+2070.
+        {"a\xc2\xa0"
+         "b\xe2\x80\xa9\xe2\x81\xb0",
+         "a\xc2\xa0"
+         "b\xe2\x80\xa9\xe2\x81\xb0",
+         "a\xc2\xa0"
+         "b\xe2\x80\xa9\xe2\x81\xb0",
+         "a\xc2\xa0"
+         "b\xe2\x80\xa9\xe2\x81\xb0"},
+        // The formula guard looks at the first character, a control or not.
+        {"=\xc2\x9bx", "'=?x", "'=?x", "=?x"},
         {"Mary's Pride", "Mary's Pride", "Mary's Pride", "Mary's Pride"},
     };
     for (const Case& c : cases) {

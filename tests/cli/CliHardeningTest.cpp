@@ -1,0 +1,90 @@
+// hoofmark-cli run as a program against servers that misbehave on purpose: answers
+// nobody asked for, and addresses that carry a user name and password in every
+// spelling.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+#include "PageCache.h"
+#include "StrayServer.h"
+#include "WeekLoader.h"
+
+namespace hoofmark::clitest {
+namespace {
+
+constexpr int kWeeks[] = {601, 608, 615, 622, 629, 636, 643, 650};
+
+TEST_F(CliTest, AnswersNobodyAskedForAreNeverReadAsPages) {
+    const std::vector<Row> expectedRows =
+        expected({601, 608, 615, 622, 629, 636, 643, 650},
+                 [](const gameserver::GradedRace&) { return true; });
+    testing::StrayServer stray(
+        [this](const std::string& target) {
+            const std::size_t week = target.find("week=");
+            return week == std::string::npos ? std::string()
+                                             : data.weekPage(std::stoi(target.substr(week + 5)));
+        },
+        testing::StrayServer::Stray::RightAfterEachAnswer);
+    testing::TempDir cacheRoot;
+    for (const char* readAhead : {"1", "4", "8"}) {
+        for (bool cached : {false, true}) {
+            const std::string what =
+                std::string("read-ahead ") + readAhead + (cached ? ", cached" : "");
+            const std::filesystem::path cacheDir = cacheRoot.path() / readAhead;
+            const testing::Finished run =
+                testing::runProgram(HOOFMARK_CLI,
+                                    {"--server", stray.address(), "--format", "tsv", "--read-ahead",
+                                     readAhead, "week", "601", "650"},
+                                    dir.path(), "",
+                                    {{"LC_ALL", "C"},
+                                     {"HOOFMARK_SERVER", ""},
+                                     {"HOOFMARK_CACHE_DIR", cached ? cacheDir.string() : "off"}});
+            EXPECT_EQ(run.exitStatus, 0) << what << ": " << run.err;
+            EXPECT_EQ(rowsOf(run.out), expectedRows) << what;
+            if (!cached) continue;
+            const PageCache cache(cacheDir);
+            for (int week : kWeeks) {
+                const auto kept =
+                    cache.read(stray.address() + kWeekPagePath + std::to_string(week));
+                EXPECT_TRUE(kept && *kept == data.weekPage(week)) << what << ", week " << week;
+            }
+        }
+    }
+}
+
+TEST_F(CliTest, AUserNameAndPasswordNeverReachAMessageOrTheCache) {
+    const std::string host = "127.0.0.1:" + std::to_string(port);
+    testing::TempDir cacheRoot;
+    for (const std::string& address :
+         {"http:///alice:S3cret@" + host, "http://alice:S3/cret@" + host,
+          "http://alice:S3#cret@" + host, "http://alice:S3?cret@" + host,
+          "http://alice:S3%2Fcret@" + host, "HTTP://alice:S3cret@" + host + "/."}) {
+        // Week 9999 is no week of the game's: its message names the address.
+        for (const char* week : {"601", "9999"}) {
+            gameserver::writeResultsFiles(data, dir.path(), 601, 601);
+            dir.write("9999.zip", "");
+            const testing::Finished run = testing::runProgram(
+                HOOFMARK_CLI, {"--server", address, "week", week, week}, dir.path(), "",
+                {{"LC_ALL", "C"},
+                 {"HOOFMARK_SERVER", ""},
+                 {"HOOFMARK_CACHE_DIR", cacheRoot.path().string()}});
+            EXPECT_EQ(run.err.find("S3"), std::string::npos) << address << ": " << run.err;
+            EXPECT_EQ(run.err.find("alice"), std::string::npos) << address << ": " << run.err;
+            if (std::string(week) == "9999") {
+                EXPECT_NE(run.err.find("ERROR!!"), std::string::npos) << address << ": " << run.err;
+            }
+        }
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(cacheRoot.path())) {
+        if (!entry.is_regular_file()) continue;
+        const std::string kept = testing::TempDir::readFile(entry.path());
+        EXPECT_EQ(kept.find("S3"), std::string::npos) << entry.path();
+        EXPECT_EQ(kept.find("alice"), std::string::npos) << entry.path();
+    }
+}
+
+}  // namespace
+}  // namespace hoofmark::clitest
