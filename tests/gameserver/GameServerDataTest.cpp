@@ -111,12 +111,12 @@ TEST_F(GameDataLoaderTest, EveryGradedRaceOfAWeekJoinsItsResults) {
             EXPECT_EQ(t->showhorse(joined), race.show);
             EXPECT_EQ(t->winid(joined), static_cast<Number>(race.winnerId));
             EXPECT_EQ(t->winown(joined), race.winnerOwner);
-            const Number speed = race.finishers > 0
-                                     ? speedFigure(static_cast<Number>(race.winnerFigure),
-                                                   static_cast<Number>(race.winnerId))
-                                           .value()
-                                     : 0;
-            EXPECT_EQ(t->winspeed(joined), speed);
+            // The winning speed: the winner's figure, plus the first digit of its ID,
+            // less the last (figure 97, ID 5127: 95); none without finishers.
+            const std::string id = std::to_string(race.winnerId);
+            const int speed =
+                race.finishers > 0 ? race.winnerFigure + (id.front() - '0') - (id.back() - '0') : 0;
+            EXPECT_EQ(t->winspeed(joined), static_cast<Number>(speed));
 
             if (race.pageName != race.name) ++linked;
             if (race.finishers < 3) shortFields.insert(race.finishers);
