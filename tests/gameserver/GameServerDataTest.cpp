@@ -12,6 +12,8 @@
 
 #include "FieldReader.h"
 #include "GameData.h"
+#include "Numbers.h"
+#include "WeekCards.h"
 #include "WeekFixtures.h"
 #include "WeekLoader.h"
 
@@ -153,6 +155,33 @@ TEST(GameData, ResultsFilesGiveRaceIdsInTheFormOfTheirWeek) {
         const std::vector<std::string> ids =
             raceIdFields(game().results(c.week), racesPerWeek(c.week).records);
         EXPECT_EQ(ids.at(c.record - 1), c.id) << "week " << c.week << " record " << c.record;
+    }
+}
+
+TEST(GameData, TracksAndCardsOfEveryWeekAreThoseTheLoaderReads) {
+    // The stand-in server keeps its own table of the game's sizes: where it meets
+    // the loader's, a wrong row on either side shows here rather than passing every
+    // test that runs the two together.
+    for (int week = kFirstWeek; week <= kLastWeek; ++week) {
+        const WeekCards cards = weekCards(week);
+        const WeekShape shape = racesPerWeek(week);
+        ASSERT_EQ(cards.races, shape.records) << "week " << week;
+        ASSERT_EQ(cards.racesPerTrack, shape.racesPerTrack) << "week " << week;
+        ASSERT_EQ(cards.tracks, shape.tracks) << "week " << week;
+    }
+    // A few weeks worked out by hand: the first and last week of some sizes.
+    struct {
+        int week;
+        int tracks;
+        int racesPerTrack;
+    } cases[] = {{1, 14, 10},    {102, 14, 10},  {103, 16, 10},  {333, 30, 10},
+                 {334, 32, 12},  {578, 56, 12},  {579, 56, 15},  {601, 56, 15},
+                 {1000, 72, 15}, {1543, 82, 15}, {1544, 86, 15}, {2023, 86, 15}};
+    for (const auto& c : cases) {
+        const WeekCards cards = weekCards(c.week);
+        EXPECT_EQ(cards.tracks, c.tracks) << "week " << c.week;
+        EXPECT_EQ(cards.racesPerTrack, c.racesPerTrack) << "week " << c.week;
+        EXPECT_EQ(cards.races, c.tracks * c.racesPerTrack) << "week " << c.week;
     }
 }
 
