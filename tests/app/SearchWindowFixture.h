@@ -24,7 +24,6 @@
 #include <sstream>
 
 #include "FrozenTableView.h"
-#include "GridText.h"
 #include "LocalServer.h"
 #include "MainWindow.h"
 #include "ModalScript.h"
@@ -33,7 +32,6 @@
 #include "Subprocess.h"
 #include "UrlCatcher.h"
 #include "WeekFixtures.h"
-#include "WindowLocale.h"
 
 namespace hoofmark::windowtest {
 
