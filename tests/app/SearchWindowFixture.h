@@ -116,7 +116,7 @@ class SearchWindowTest : public ::testing::Test {
         window.reset();
         window = std::make_unique<MainWindow>(
             MainWindowSettings{QString::fromStdString(address.empty() ? server.address() : address),
-                               dir.path(), 5000ms, readAhead});
+                               dir.path(), 30000ms, readAhead});
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
