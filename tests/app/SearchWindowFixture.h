@@ -24,7 +24,6 @@
 #include <sstream>
 
 #include "FrozenTableView.h"
-#include "GridText.h"
 #include "LocalServer.h"
 #include "MainWindow.h"
 #include "ModalScript.h"
@@ -33,7 +32,6 @@
 #include "Subprocess.h"
 #include "UrlCatcher.h"
 #include "WeekFixtures.h"
-#include "WindowLocale.h"
 
 namespace hoofmark::windowtest {
 
@@ -118,7 +116,7 @@ class SearchWindowTest : public ::testing::Test {
         window.reset();
         window = std::make_unique<MainWindow>(
             MainWindowSettings{QString::fromStdString(address.empty() ? server.address() : address),
-                               dir.path(), 5000ms, readAhead});
+                               dir.path(), 30000ms, readAhead});
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));

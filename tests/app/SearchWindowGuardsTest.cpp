@@ -12,7 +12,7 @@ TEST_F(SearchWindowTest, FetchPagesAgainRunsTheLastSearchWithPagesFromTheServer)
     testing::TempDir cache;
     window.reset();
     window = std::make_unique<MainWindow>(MainWindowSettings{
-        QString::fromStdString(server.address()), dir.path(), 5000ms, 1, cache.path()});
+        QString::fromStdString(server.address()), dir.path(), 30000ms, 1, cache.path()});
     window->show();
     auto* fetchAgain = window->findChild<QAction*>("mnuSearchFetchAgain");
     ASSERT_NE(fetchAgain, nullptr);

@@ -1,9 +1,58 @@
 // The searches and View Horse driven through the window's real widgets on the
 // offscreen platform, against a real HTTP server on 127.0.0.1.
+#include <QLocale>
+
 #include "SearchWindowFixture.h"
 
 namespace hoofmark::windowtest {
 namespace {
+
+// A field as a CSV file holds it: quoted, its quotes doubled, when it holds a
+// comma, a quote or a line end.
+std::string csvField(const QString& text) {
+    const std::string field = text.toStdString();
+    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+    std::string quoted = "\"";
+    for (char c : field) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+// What the grid's view shows, as CSV: the header row, then every row holding
+// text, in the order shown, read through the model's display role.
+std::string csvOfView(const QAbstractItemModel& model) {
+    std::string csv;
+    auto addLine = [&csv](const QStringList& fields) {
+        for (int col = 0; col < fields.size(); ++col) {
+            if (col > 0) csv += ',';
+            csv += csvField(fields[col]);
+        }
+        csv += '\n';
+    };
+    QStringList header;
+    for (int col = 0; col < model.columnCount(); ++col) {
+        header << model.headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    addLine(header);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList fields;
+        bool holdsText = false;
+        for (int col = 0; col < model.columnCount(); ++col) {
+            fields << model.index(row, col).data(Qt::DisplayRole).toString();
+            holdsText = holdsText || !fields.back().isEmpty();
+        }
+        if (holdsText) addLine(fields);
+    }
+    return csv;
+}
+
+// The texts the view shows in a row.
+QStringList shownRow(const QAbstractItemModel& model, int row) {
+    QStringList texts;
+    for (int col = 0; col < model.columnCount(); ++col) {
+        texts << model.index(row, col).data(Qt::DisplayRole).toString();
+    }
+    return texts;
+}
 
 TEST_F(SearchWindowTest, EachButtonAndItsMenuEntryGiveTheSameGrid) {
     struct {
@@ -29,13 +78,12 @@ TEST_F(SearchWindowTest, EachButtonAndItsMenuEntryGiveTheSameGrid) {
         const GridPicture byButton = picture();
 
         // The command line prints the rows the window shows.
-        std::ostringstream shown;
-        writeGridText(window->grid(), GridTextFormat::Csv, shown);
+        const std::string shown = csvOfView(*child<FrozenTableView>("Grd1")->model());
         const testing::Finished cli = testing::runProgram(
             HOOFMARK_CLI, {"--server", server.address(), c.cliSearch, "601", "615", c.term},
             dir.path());
         EXPECT_EQ(cli.exitStatus, 0) << c.cliSearch << ": " << cli.err;
-        EXPECT_EQ(cli.out, shown.str()) << c.cliSearch;
+        EXPECT_EQ(cli.out, shown) << c.cliSearch;
         EXPECT_GT(std::count(cli.out.begin(), cli.out.end(), '\n'), c.rows);
 
         window->grid().clear();
@@ -45,12 +93,21 @@ TEST_F(SearchWindowTest, EachButtonAndItsMenuEntryGiveTheSameGrid) {
         EXPECT_FALSE(label7Visible()) << c.entry;
         EXPECT_TRUE(picture() == byButton) << c.entry;
     }
-    // The last rows on screen are the race-name search's, in the window's number
-    // format.
-    auto* grid = child<FrozenTableView>("Grd1");
-    EXPECT_EQ(grid->model()->index(0, 1).data().toString(),
-              QString::fromStdString(shownWithDecimals(601.0101f, 4, windowNumberFormat())));
-    EXPECT_EQ(grid->model()->index(1, 10).data().toString(), "3");
+    // The last rows on screen are the race-name search's, numbers with the
+    // locale's decimal point. Week 601's first record is track 1, race 1; week
+    // 608's 35th, at 15 races a track, is track 3, race 5. The speed is the
+    // winner's figure 97, plus the first digit of its ID, less the last.
+    const QAbstractItemModel& model = *child<FrozenTableView>("Grd1")->model();
+    const QString point = QLocale::system().decimalPoint();
+    EXPECT_EQ(shownRow(model, 0),
+              (QStringList{"Derby", "601" + point + "0101", "Open", "3YO", "8" + point + "5f",
+                           "Dirt", "G1", "Zenyatta", "Rachel", "Blame", "812", "Owner of Zenyatta",
+                           "250000", "103" + point + "0"}));
+    EXPECT_EQ(shownRow(model, 1),
+              (QStringList{"Derby", "608" + point + "0305", "Open", "3YO", "8" + point + "5f",
+                           "Dirt", "G3", "Blame", "Rachel", "Zenyatta", "3", "Owner of Blame",
+                           "250000", "97" + point + "0"}));
+    EXPECT_TRUE(shownRow(model, 2).join("").isEmpty());
 }
 
 TEST_F(SearchWindowTest, Label7IsHiddenAfterEveryWayASearchEnds) {

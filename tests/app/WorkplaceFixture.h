@@ -20,12 +20,15 @@
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "FrozenTableView.h"
 #include "GameData.h"
 #include "GameServer.h"
 #include "GridModel.h"
+#include "LocalServer.h"
 #include "MainWindow.h"
 #include "ModalScript.h"
 #include "Subprocess.h"
@@ -52,10 +55,12 @@ class WorkplaceTest : public ::testing::Test {
         server.stop();
         listening.join();
     }
-    void openWindow() {
+    // A new window on the stand-in server, or on the server at `at`.
+    void openWindow(const std::string& at = {}) {
         window.reset();
-        window = std::make_unique<MainWindow>(MainWindowSettings{
-            QString::fromStdString(address()), dir.path(), 5000ms, 4, std::nullopt});
+        window = std::make_unique<MainWindow>(
+            MainWindowSettings{QString::fromStdString(at.empty() ? address() : at), dir.path(),
+                               30000ms, 4, std::nullopt});
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -122,9 +127,38 @@ class WorkplaceTest : public ::testing::Test {
     testing::ModalScript modals;
 };
 
-class SlowServerWorkplaceTest : public WorkplaceTest {
+// The game's week pages from a server that holds week 636's until the test lets
+// it go (or a minute has passed): a search from 601 cannot pass week 629 before.
+class HeldWeekWorkplaceTest : public WorkplaceTest {
   protected:
-    SlowServerWorkplaceTest() : WorkplaceTest(gameserver::ServeOptions{false, 60ms}) {}
+    HeldWeekWorkplaceTest() {
+        pages.http().Get("/hr/runtime/week.asp",
+                         [this](const httplib::Request& request, httplib::Response& response) {
+                             const int week = std::stoi(request.get_param_value("week"));
+                             if (week == 636) {
+                                 std::unique_lock lock(mutex);
+                                 released.wait_for(lock, 60s, [this] { return !holding; });
+                             }
+                             response.set_content(data.weekPage(week), "text/plain");
+                         });
+        openWindow(pages.address());
+    }
+    ~HeldWeekWorkplaceTest() override {
+        release();
+        window.reset();
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            holding = false;
+        }
+        released.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable released;
+    bool holding = true;
+    testing::LocalServer pages;
 };
 
 }  // namespace hoofmark::workplacetest

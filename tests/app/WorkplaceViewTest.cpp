@@ -6,17 +6,22 @@
 namespace hoofmark::workplacetest {
 namespace {
 
-TEST_F(SlowServerWorkplaceTest, ProgressShowsWeeksDoneAndAStopIsToldInTheTitle) {
+TEST_F(HeldWeekWorkplaceTest, ProgressShowsWeeksDoneAndAStopIsToldInTheTitle) {
     auto* progress = child<QProgressBar>("Progress");
     EXPECT_FALSE(progress->isVisible());
     QList<int> seen;
+    bool stopped = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!progress->isVisible()) return;
         EXPECT_EQ(progress->maximum(), 8);  // 601 to 650 by the week step
         if (seen.isEmpty() || seen.last() != progress->value()) seen << progress->value();
-        // Esc once three weeks are in.
-        if (progress->value() >= 3) QTest::keyClick(window.get(), Qt::Key_Escape);
+        // Esc once three weeks are in, then week 636's page let go.
+        if (progress->value() >= 3 && !stopped) {
+            stopped = true;
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+            release();
+        }
     });
     watch.start(5);
     search("Command1", "601", "650");
@@ -29,6 +34,7 @@ TEST_F(SlowServerWorkplaceTest, ProgressShowsWeeksDoneAndAStopIsToldInTheTitle) 
     const QString week = child<QLabel>("Label7")->text();
     EXPECT_EQ(window->windowTitle(), "Hoofmark - stopped after week " + week);
     EXPECT_GE(week.toInt(), 615);
+    EXPECT_LE(week.toInt(), 636);
     // The next search puts the title back.
     search("Command1", "601", "601");
     EXPECT_EQ(window->windowTitle(), "Hoofmark");

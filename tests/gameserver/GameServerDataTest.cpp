@@ -12,6 +12,8 @@
 
 #include "FieldReader.h"
 #include "GameData.h"
+#include "Numbers.h"
+#include "WeekCards.h"
 #include "WeekFixtures.h"
 #include "WeekLoader.h"
 
@@ -111,12 +113,12 @@ TEST_F(GameDataLoaderTest, EveryGradedRaceOfAWeekJoinsItsResults) {
             EXPECT_EQ(t->showhorse(joined), race.show);
             EXPECT_EQ(t->winid(joined), static_cast<Number>(race.winnerId));
             EXPECT_EQ(t->winown(joined), race.winnerOwner);
-            const Number speed = race.finishers > 0
-                                     ? speedFigure(static_cast<Number>(race.winnerFigure),
-                                                   static_cast<Number>(race.winnerId))
-                                           .value()
-                                     : 0;
-            EXPECT_EQ(t->winspeed(joined), speed);
+            // The winning speed: the winner's figure, plus the first digit of its ID,
+            // less the last (figure 97, ID 5127: 95); none without finishers.
+            const std::string id = std::to_string(race.winnerId);
+            const int speed =
+                race.finishers > 0 ? race.winnerFigure + (id.front() - '0') - (id.back() - '0') : 0;
+            EXPECT_EQ(t->winspeed(joined), static_cast<Number>(speed));
 
             if (race.pageName != race.name) ++linked;
             if (race.finishers < 3) shortFields.insert(race.finishers);
@@ -153,6 +155,33 @@ TEST(GameData, ResultsFilesGiveRaceIdsInTheFormOfTheirWeek) {
         const std::vector<std::string> ids =
             raceIdFields(game().results(c.week), racesPerWeek(c.week).records);
         EXPECT_EQ(ids.at(c.record - 1), c.id) << "week " << c.week << " record " << c.record;
+    }
+}
+
+TEST(GameData, TracksAndCardsOfEveryWeekAreThoseTheLoaderReads) {
+    // The stand-in server keeps its own table of the game's sizes: where it meets
+    // the loader's, a wrong row on either side shows here rather than passing every
+    // test that runs the two together.
+    for (int week = kFirstWeek; week <= kLastWeek; ++week) {
+        const WeekCards cards = weekCards(week);
+        const WeekShape shape = racesPerWeek(week);
+        ASSERT_EQ(cards.races, shape.records) << "week " << week;
+        ASSERT_EQ(cards.racesPerTrack, shape.racesPerTrack) << "week " << week;
+        ASSERT_EQ(cards.tracks, shape.tracks) << "week " << week;
+    }
+    // A few weeks worked out by hand: the first and last week of some sizes.
+    struct {
+        int week;
+        int tracks;
+        int racesPerTrack;
+    } cases[] = {{1, 14, 10},    {102, 14, 10},  {103, 16, 10},  {333, 30, 10},
+                 {334, 32, 12},  {578, 56, 12},  {579, 56, 15},  {601, 56, 15},
+                 {1000, 72, 15}, {1543, 82, 15}, {1544, 86, 15}, {2023, 86, 15}};
+    for (const auto& c : cases) {
+        const WeekCards cards = weekCards(c.week);
+        EXPECT_EQ(cards.tracks, c.tracks) << "week " << c.week;
+        EXPECT_EQ(cards.racesPerTrack, c.racesPerTrack) << "week " << c.week;
+        EXPECT_EQ(cards.races, c.tracks * c.racesPerTrack) << "week " << c.week;
     }
 }
 

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include "LocalServer.h"
@@ -53,15 +55,18 @@ class PageClientTest : public ::testing::Test {
             } else if (week == "700") {
                 response.set_redirect("/hr/runtime/week.asp?week=601");
             } else if (week == "701") {
-                std::this_thread::sleep_for(1500ms);
-                response.set_content(page, "text/plain");
+                // Nothing until the test ends.
+                std::unique_lock lock(mutex);
+                released.wait(lock, [this] { return testEnded; });
             } else if (week == "703") {
-                // A byte every 50 ms: never silent for long.
+                // A byte every 50 ms until the test ends: never silent for long.
                 response.set_chunked_content_provider(
-                    "text/plain", [](std::size_t offset, httplib::DataSink& sink) {
-                        std::this_thread::sleep_for(50ms);
-                        sink.write("x", 1);
-                        if (offset >= 40) sink.done();
+                    "text/plain", [this](std::size_t, httplib::DataSink& sink) {
+                        if (!sink.write("x", 1)) return false;
+                        std::unique_lock lock(mutex);
+                        if (released.wait_for(lock, 50ms, [this] { return testEnded; })) {
+                            sink.done();
+                        }
                         return true;
                     });
             } else if (week == "704") {
@@ -86,15 +91,31 @@ class PageClientTest : public ::testing::Test {
         dir.write("700.zip", makeResultsFile(900, {}));
     }
 
+    ~PageClientTest() override {
+        {
+            std::lock_guard lock(mutex);
+            testEnded = true;
+        }
+        released.notify_all();
+    }
+
     std::unique_ptr<WeekLoader> loaderFor(const std::string& address) {
+        return loaderFor(address, client);
+    }
+    std::unique_ptr<WeekLoader> loaderFor(const std::string& address, PageClient& through) {
         return std::make_unique<WeekLoader>(
-            client, address, dir.path(), [this](const std::string& c) { captions.push_back(c); });
+            through, address, dir.path(), [this](const std::string& c) { captions.push_back(c); });
     }
 
     const std::string page = makeWeekPage(840, {{2, {}}});
+    // Weeks 701 and 703 send their pages until the test ends.
+    std::mutex mutex;
+    std::condition_variable released;
+    bool testEnded = false;
     LocalServer server;
     testing::TempDir dir;
-    PageClient client{PageClientSettings{300ms, kMaxPageBytes, 1}};
+    // Time enough for any page of a healthy server, however busy the machine.
+    PageClient client{PageClientSettings{30s, kMaxPageBytes, 1}};
     std::vector<std::string> captions;
     std::unique_ptr<WeekTables> t = std::make_unique<WeekTables>();
 };
@@ -112,7 +133,7 @@ TEST_F(PageClientTest, MainLoadsAWeekOverHttpAndKeepsThePageOnDisk) {
     // A redirect is followed.
     EXPECT_EQ(client.fetch(server.address() + "/hr/runtime/week.asp?week=700").body, page);
     // A page past the size limit is given up.
-    PageClient small = clientOf(300ms, 1000);
+    PageClient small = clientOf(30s, 1000);
     const FetchResult tooLarge = small.fetch(server.address() + "/hr/runtime/week.asp?week=601");
     EXPECT_EQ(tooLarge.body, "");
     EXPECT_NE(tooLarge.error.find("more than 1000 bytes"), std::string::npos) << tooLarge.error;
@@ -144,8 +165,6 @@ TEST_F(PageClientTest, FetchFailuresEndTheWeekWithTheirCause) {
         {"connection_refused", LocalServer::closedAddress(), 601, "refused the connection"},
         {"not_found", server.address(), 999, "HTTP status 404"},
         {"server_error", server.address(), 702, "HTTP status 500"},
-        {"time_out", server.address(), 701, "did not send the whole page within 0.3 seconds"},
-        {"dripping", server.address(), 703, "did not send the whole page within 0.3 seconds"},
         {"bad_address", "http//nowhere", 601, "not a valid web address"},
         {"closed_before_announced_length", server.address(), 704, cutShort},
         {"reset_before_announced_length", resetWithLength.address(), 601, cutShort},
@@ -173,6 +192,30 @@ TEST_F(PageClientTest, FetchFailuresEndTheWeekWithTheirCause) {
         t->currentWeek = 608;
         good->loadWeek(*t);
         EXPECT_EQ(t->winhorse(1), "D") << c.name;
+    }
+}
+
+TEST_F(PageClientTest, APageNotWholeWithinTheDeadlineEndsTheWeek) {
+    // Servers that never finish: one silent, one sending a byte every 50 ms. A
+    // client with a deadline of a second gives each up and names the deadline.
+    PageClient hurried = clientOf(1s);
+    for (Number week : {701, 703}) {
+        auto loader = loaderFor(server.address(), hurried);
+        t->currentWeek = week;
+        try {
+            loader->loadWeek(*t);
+            ADD_FAILURE() << week << ": no error";
+        } catch (const LoadError& error) {
+            EXPECT_EQ(error.place(), "the week page " + loader->weekAddress(week)) << week;
+            EXPECT_NE(error.cause().find("did not send the whole page within 1 seconds"),
+                      std::string::npos)
+                << week << ": " << error.cause();
+        }
+        // The next week loads into the same tables.
+        auto good = loaderFor(server.address());
+        t->currentWeek = 608;
+        good->loadWeek(*t);
+        EXPECT_EQ(t->winhorse(1), "D") << week;
     }
 }
 
@@ -206,7 +249,8 @@ TEST(PageClientConnectionTest, KeepsOneConnectionAndAsksAgainWhenTheServerDroppe
     for (int i = 0; i < 2; ++i) {
         const FetchResult fetched = client.fetch(late.address() + "/");
         EXPECT_EQ(fetched.body, "page") << i << ": " << fetched.error;
-        std::this_thread::sleep_for(300ms);  // well past the late answer
+        // The late answer sent and the connection closed before the next request.
+        EXPECT_TRUE(late.waitForConnectionsEnded(i + 1, 30s)) << i;
     }
 }
 
@@ -222,7 +266,7 @@ TEST(PageClientAnswerTest, ReadsAnswersAsServersFrameThem) {
     const char* garbled = "not valid HTTP";
     const char* cutShort = "closed the connection before";
     const char* tooLarge = "more than 1000 bytes";
-    const char* timedOut = "did not send the whole page within 0.3 seconds";
+    const char* timedOut = "did not send the whole page within 1 seconds";
     struct Case {
         const char* name;
         std::string reply;  // sent, then the connection closed
@@ -260,7 +304,9 @@ TEST(PageClientAnswerTest, ReadsAnswersAsServersFrameThem) {
     };
     for (const Case& c : cases) {
         RawServer server(c.reply, RawServer::End::Close, c.endless, RawServer::After::Forever);
-        PageClient client = clientOf(300ms, 1000);
+        // A deadline of a second where the answer never ends; time enough for any
+        // other.
+        PageClient client = clientOf(c.cause == std::string_view(timedOut) ? 1s : 30s, 1000);
         const FetchResult fetched = client.fetch(server.address() + "/page");
         EXPECT_EQ(fetched.body, c.body) << c.name;
         if (*c.cause) {

@@ -22,26 +22,26 @@ namespace {
 using namespace std::chrono_literals;
 using testing::LocalServer;
 
-// A server whose pages "/N" answer "page N" after `delay`, counting how many it
-// answers at once and on how many connections; "/missing" is a 404, and "/heldN"
-// waits until released (or 10 s).
+// A server whose pages "/N" answer "page N", counting how many it answers at once
+// and on how many connections; "/missing" is a 404, and "/heldN" waits until
+// released (or a minute). The first pages wait until `together` of them are in at
+// once (or a minute), so that pages asked together are seen together, however
+// slowly the machine runs.
 class CountingServer {
   public:
-    explicit CountingServer(std::chrono::milliseconds delay) {
-        server.http().Get(R"(/(\w+))", [this, delay](const httplib::Request& request,
-                                                     httplib::Response& response) {
+    explicit CountingServer(int together = 1) {
+        server.http().Get(R"(/(\w+))", [this, together](const httplib::Request& request,
+                                                        httplib::Response& response) {
             const std::string name = request.matches[1];
             {
                 std::unique_lock lock(mutex);
                 ports.insert(request.remote_port);
                 asked.push_back(name);
                 mostAtOnce = std::max(mostAtOnce, ++atOnce);
+                changed.notify_all();
+                changed.wait_for(lock, 60s, [&] { return mostAtOnce >= together; });
                 if (name.starts_with("held"))
-                    released.wait_for(lock, 10s, [this] { return !holding; });
-            }
-            std::this_thread::sleep_for(delay);
-            {
-                std::lock_guard lock(mutex);
+                    changed.wait_for(lock, 60s, [this] { return !holding; });
                 --atOnce;
             }
             if (name == "missing") {
@@ -59,15 +59,20 @@ class CountingServer {
             std::lock_guard lock(mutex);
             holding = false;
         }
-        released.notify_all();
+        changed.notify_all();
     }
     std::size_t askedCount() {
         std::lock_guard lock(mutex);
         return asked.size();
     }
+    // Waits until `count` pages have been asked for, at most `within`.
+    bool waitForAsked(std::size_t count, std::chrono::milliseconds within) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, within, [&] { return asked.size() >= count; });
+    }
 
     std::mutex mutex;
-    std::condition_variable released;
+    std::condition_variable changed;  // a page asked for, or the held pages released
     bool holding = true;
     int atOnce = 0;
     int mostAtOnce = 0;
@@ -76,12 +81,13 @@ class CountingServer {
     LocalServer server;  // last: it stops before the rest goes
 };
 
-PageClient clientOf(int readAhead, std::chrono::milliseconds timeout = 5s) {
+// Time enough for any page of a healthy server, however busy the machine.
+PageClient clientOf(int readAhead, std::chrono::milliseconds timeout = 30s) {
     return PageClient(PageClientSettings{timeout, kMaxPageBytes, readAhead});
 }
 
 TEST(ReadAheadTest, PagesAskedAheadArriveTogetherAndAreHandedOverInOrder) {
-    CountingServer server(100ms);
+    CountingServer server(4);
     PageClient client = clientOf(4);
     std::vector<std::string> names{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -93,6 +99,7 @@ TEST(ReadAheadTest, PagesAskedAheadArriveTogetherAndAreHandedOverInOrder) {
         EXPECT_EQ(fetched.body, "page " + names[i]) << fetched.error;
     }
     // Four at a time, never more, over four kept connections; each page asked once.
+    // (More at once would have needed more connections.)
     EXPECT_EQ(server.mostAtOnce, 4);
     EXPECT_EQ(server.ports.size(), 4u);
     std::vector<std::string> asked = server.asked;
@@ -101,7 +108,7 @@ TEST(ReadAheadTest, PagesAskedAheadArriveTogetherAndAreHandedOverInOrder) {
     EXPECT_EQ(asked, names);
 
     // One at a time: one connection, one page in flight.
-    CountingServer single(20ms);
+    CountingServer single;
     PageClient oneAtATime = clientOf(1);
     for (const char* name : {"1", "2", "3"}) {
         oneAtATime.expect({single.address(name), single.address("4"), single.address("5")});
@@ -113,7 +120,7 @@ TEST(ReadAheadTest, PagesAskedAheadArriveTogetherAndAreHandedOverInOrder) {
 }
 
 TEST(ReadAheadTest, AFailureFetchedAheadIsReportedOnlyWhenItsPageIsAskedFor) {
-    CountingServer server(0ms);
+    CountingServer server;
     server.release();
     PageClient client = clientOf(4);
     client.expect({server.address("1"), server.address("missing"), server.address("3")});
@@ -129,17 +136,17 @@ TEST(ReadAheadTest, AFailureFetchedAheadIsReportedOnlyWhenItsPageIsAskedFor) {
 }
 
 TEST(ReadAheadTest, TransfersInFlightAreGivenUpAtOnce) {
-    CountingServer server(0ms);
+    CountingServer server;
     // Two pages held by the server on both of the client's connections, then given
     // up: the next page gets a connection at once, though the held pages would
-    // keep both far past its deadline.
-    PageClient client = clientOf(2, 1s);
+    // keep both for a minute, far past its deadline.
+    PageClient client = clientOf(2);
     const std::vector<std::string> held{server.address("held1"), server.address("held2")};
-    const auto until = std::chrono::steady_clock::now() + 5s;
-    while (server.askedCount() < 2 && std::chrono::steady_clock::now() < until) {
+    // The client sends its requests as it is driven: by expect, until both are in.
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    do {
         client.expect(held);
-        std::this_thread::sleep_for(5ms);
-    }
+    } while (!server.waitForAsked(2, 5ms) && std::chrono::steady_clock::now() < until);
     ASSERT_EQ(server.askedCount(), 2u);
     client.expect({});
     EXPECT_EQ(client.fetch(server.address("1")).body, "page 1");
@@ -150,10 +157,7 @@ TEST(ReadAheadTest, TransfersInFlightAreGivenUpAtOnce) {
     PageClient waiting(PageClientSettings{20s, kMaxPageBytes, 2});
     const std::size_t askedBefore = server.askedCount();
     std::thread giveUp([&] {
-        const auto giveUpBy = std::chrono::steady_clock::now() + 10s;
-        while (server.askedCount() == askedBefore && std::chrono::steady_clock::now() < giveUpBy) {
-            std::this_thread::yield();
-        }
+        server.waitForAsked(askedBefore + 1, 30s);
         waiting.abort();
     });
     const FetchResult givenUp = waiting.fetch(server.address("held3"));

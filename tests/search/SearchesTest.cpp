@@ -34,6 +34,10 @@ TEST_F(SearchTest, WeekStepWalksTheRangeSkippingItsMissingWeeks) {
 }
 
 TEST_F(SearchTest, WeekBoxesThatAreNotAWeekRangeAreRefusedBeforeAnyLoad) {
+    // The week a week search after each refused search lists: a G1 race and a G2
+    // race on track 3.
+    serve(601, {race(1, "Alpha", podium("A", "B", "C")),
+                race(at(3, 2), "Beta", podium("D", "E", "F"), "G2")});
     struct {
         SearchFn search;
         const char* first;
@@ -55,21 +59,20 @@ TEST_F(SearchTest, WeekBoxesThatAreNotAWeekRangeAreRefusedBeforeAnyLoad) {
         {searchByTrack, "601", "615", "three", {"Please enter the number of a track!", "ERROR!!"}},
     };
     for (const auto& c : cases) {
-        t->currentWeek = 77;
-        t->lastWeek = 78;
-        t->rowsReserved = 5;
+        pages.asked.clear();
         screen.store.setRowCount(1234);
         EXPECT_EQ(run(c.search, c.first, c.last, c.term), SearchEnd::Rejected) << c.first;
         EXPECT_EQ(screen.messages, std::vector<Shown>{c.message}) << c.first << "/" << c.last;
         EXPECT_TRUE(pages.asked.empty());
         EXPECT_FALSE(screen.progressVisible);
-        EXPECT_EQ(t->currentWeek, 77);
-        EXPECT_EQ(t->lastWeek, 78);
-        EXPECT_EQ(t->rowsReserved, 5);
-        EXPECT_EQ(t->g1Only, 0);
-        EXPECT_EQ(t->collectTrackMatches, c.search == searchByTrack ? 1 : 0);
         EXPECT_EQ(screen.store.rowCount(), 1234);
         EXPECT_EQ(cell(0, 13), "Winning SP");
+
+        // Nothing of the refused search is left to change the next one: the week
+        // search lists every graded race from row 1, not the G1s or track 3 only.
+        EXPECT_EQ(run(searchByWeek, "601", "601"), SearchEnd::Done) << c.first;
+        EXPECT_EQ(column(0), (std::vector<std::string>{"Alpha", "Beta"})) << c.first;
+        EXPECT_EQ(screen.store.rowCount(), 1001) << c.first;
     }
 }
 
@@ -88,7 +91,6 @@ TEST_F(SearchTest, EachWeekFillsItsOwnBlockOfRows) {
     EXPECT_EQ(screen.row(2),
               (std::vector<std::string>{"Beta", "601.0105", "Open", "3YO", "8.5f", "Dirt", "G2",
                                         "B1", "B2", "B3", "5127", "B1's owner", "250000", "95.0"}));
-    EXPECT_EQ(t->rowsReserved, 5);
     EXPECT_EQ(screen.store.rowCount(), 1001);  // 999 + the last week's two rows
     EXPECT_EQ(screen.messages, std::vector<Shown>{kDone});
 }
@@ -99,12 +101,12 @@ TEST_F(SearchTest, G1OnlyKeepsG1RacesAndTheNextSearchAllGrades) {
                 race(3, "Third", podium("G", "H", "I"), "G3")});
     EXPECT_EQ(run(searchG1Only, "601", "601"), SearchEnd::Done);
     EXPECT_EQ(column(0), std::vector<std::string>{"First"});
-    EXPECT_EQ(t->g1Only, 1);
+    const std::vector<std::string> g1s{"G1"};
+    const std::vector<std::string> allGrades{"G1", "G2", "G3"};
     for (SearchFn search : {searchByWeek, searchG1Only, searchByWeek}) {
         const bool g1 = search == searchG1Only;
         EXPECT_EQ(run(search, "601", "601"), SearchEnd::Done);
-        EXPECT_EQ(column(0).size(), g1 ? 1u : 3u);
-        EXPECT_EQ(t->g1Only, g1 ? 1 : 0);
+        EXPECT_EQ(column(6), g1 ? g1s : allGrades);
     }
     EXPECT_EQ(run(searchByRaceName, "601", "601", "Third"), SearchEnd::Done);
     EXPECT_EQ(column(6), std::vector<std::string>{"G3"});
@@ -181,7 +183,6 @@ TEST_F(SearchTest, TrackNumbersReadAlikeAndFractionsOrZeroFindNothing) {
         EXPECT_EQ(column(0), c.names) << c.term;
         EXPECT_EQ(screen.messages, std::vector<Shown>{kDone}) << c.term;
         EXPECT_EQ(screen.store.rowCount(), 999 + static_cast<int>(c.names.size()));
-        EXPECT_EQ(t->collectTrackMatches, 1);
     }
     EXPECT_EQ(run(searchByTrack, "601", "608", "3"), SearchEnd::Done);
     EXPECT_EQ(column(1), (std::vector<std::string>{"601.0302", "601.0315", "608.0301"}));
@@ -197,7 +198,7 @@ TEST_F(SearchTest, RaceNameMatchesExactlyInWeekThenPageOrder) {
     EXPECT_EQ(column(7), (std::vector<std::string>{"A", "D", "G", "J"}));
     EXPECT_EQ(column(1),
               (std::vector<std::string>{"601.0105", "608.0102", "608.0310", "615.0108"}));
-    EXPECT_EQ(t->raceNameMatchCount, 4);
+    EXPECT_EQ(screen.store.rowCount(), 1003);  // 999 + the four rows
     EXPECT_EQ(screen.messages, std::vector<Shown>{kDone});
 
     for (const char* other : {"DERBY", " Derby", "Oaks"}) {

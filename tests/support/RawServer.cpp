@@ -84,6 +84,16 @@ void RawServer::answer(int connection) {
         ::shutdown(connection, SHUT_WR);
     }
     ::close(connection);
+    {
+        std::lock_guard lock(endedLock_);
+        ++ended_;
+    }
+    endedChanged_.notify_all();
+}
+
+bool RawServer::waitForConnectionsEnded(int count, std::chrono::milliseconds within) {
+    std::unique_lock lock(endedLock_);
+    return endedChanged_.wait_for(lock, within, [&] { return ended_ >= count; });
 }
 
 bool RawServer::sendAll(int connection, const std::string& text) {

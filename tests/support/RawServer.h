@@ -4,6 +4,9 @@
 // or with a reset (RST), which an HTTP server library will not do on purpose.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -25,6 +28,10 @@ class RawServer final {
     int port() const { return port_; }
     std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
+    // Waits until `count` connections have been answered and ended, at most
+    // `within`; false when they were not.
+    bool waitForConnectionsEnded(int count, std::chrono::milliseconds within);
+
   private:
     void serve();
     void answer(int connection);
@@ -39,6 +46,9 @@ class RawServer final {
     int listener_ = -1;
     int stopPipe_[2] = {-1, -1};
     int port_ = -1;
+    std::mutex endedLock_;
+    std::condition_variable endedChanged_;
+    int ended_ = 0;  // connections answered and ended
     std::thread thread_;
 };
 

@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "GameParts.h"
-#include "Numbers.h"
+#include "WeekCards.h"
 #include "Words.h"
 
 namespace hoofmark::gameserver {
@@ -106,7 +106,7 @@ void GameData::buildHorses(std::uint64_t seed) {
 
 void GameData::buildTracksAndStakes(std::uint64_t seed) {
     Random random(streamSeed(seed, kStakesStream));
-    const WeekShape largest = racesPerWeek(kLastWeek);
+    const WeekCards largest = weekCards(kLastWeek);
 
     std::vector<std::string_view> places(words::places().begin(), words::places().end());
     for (std::size_t i = places.size(); i > 1; --i) {

@@ -11,7 +11,7 @@
 
 #include "GameData.h"
 #include "GameParts.h"
-#include "Numbers.h"
+#include "WeekCards.h"
 
 namespace hoofmark::gameserver {
 
@@ -54,16 +54,16 @@ void GameData::writeRaceName(Writer& out, const RacePlan& plan, bool withMarkup)
 
 template <class Visit>
 void GameData::forEachRace(int week, Visit&& visit) const {
-    const WeekShape shape = racesPerWeek(week);
+    const WeekCards cards = weekCards(week);
     RaceAt at;
-    for (at.track = 1; at.track <= shape.tracks; ++at.track) {
+    for (at.track = 1; at.track <= cards.tracks; ++at.track) {
         Random day(streamSeed(seed_, kTrackDayStream, week, at.track));
         at.weather = day.pick(kWeather);
         at.dirt = day.pick(kDirtConditions);
         at.turf = day.pick(kTurfConditions);
-        for (at.race = 1; at.race <= shape.racesPerTrack; ++at.race) {
+        for (at.race = 1; at.race <= cards.racesPerTrack; ++at.race) {
             ++at.record;
-            at.plan = planRace(week, at.track, at.race, shape.racesPerTrack);
+            at.plan = planRace(week, at.track, at.race, cards.racesPerTrack);
             visit(static_cast<const RaceAt&>(at));
         }
     }
@@ -93,8 +93,8 @@ void GameData::writePageRecord(Writer& out, const RaceAt& at) const {
 }
 
 void GameData::appendWeekPage(int week, std::string& text) const {
-    const WeekShape shape = racesPerWeek(week);
-    text.reserve(text.size() + static_cast<std::size_t>(shape.records) * 140);
+    const WeekCards cards = weekCards(week);
+    text.reserve(text.size() + static_cast<std::size_t>(cards.races) * 140);
     Writer out(text);
     forEachRace(week, [&](const RaceAt& at) { writePageRecord(out, at); });
 }
@@ -156,9 +156,9 @@ void GameData::writeRaceResults(Writer& out, int week, const RaceAt& at) const {
 }
 
 void GameData::appendResults(int week, std::string& text) const {
-    const WeekShape shape = racesPerWeek(week);
+    const WeekCards cards = weekCards(week);
     // About 130 characters a finisher.
-    text.reserve(text.size() + static_cast<std::size_t>(shape.records) * 1300);
+    text.reserve(text.size() + static_cast<std::size_t>(cards.races) * 1300);
     Writer out(text);
     out << "\"Results of week " << week << "\"\r\n";
     forEachRace(week, [&](const RaceAt& at) { writeRaceResults(out, week, at); });
