@@ -256,8 +256,8 @@ TEST_F(ChartDataTest, SvgIsWellFormedWithOneMarkPerRaceWithAWinner) {
         testing::XmlCheck xml = testing::checkXml(svg.str());
         EXPECT_TRUE(xml.wellFormed()) << what << ": " << xml.error << "\n" << svg.str();
         EXPECT_EQ(xml.root, "svg") << what;
-        EXPECT_EQ(xml.classes["mark"], marks) << what;
-        EXPECT_EQ(xml.classes["note"], chart.note().empty() ? 0 : 1) << what;
+        EXPECT_EQ(xml.classCount("mark"), marks) << what;
+        EXPECT_EQ(xml.classCount("note"), chart.note().empty() ? 0 : 1) << what;
     };
     for (const auto& c : cases) {
         ASSERT_EQ(run(c.search, "601", "601", c.term), SearchEnd::Done);

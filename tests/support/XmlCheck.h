@@ -17,6 +17,10 @@ struct XmlCheck final {
     std::map<std::string, int> classes;  // class attribute -> elements carrying it
     std::map<std::string, int> tags;     // element name -> count
     bool wellFormed() const { return error.empty(); }
+    int classCount(const std::string& name) const {
+        const auto found = classes.find(name);
+        return found == classes.end() ? 0 : found->second;
+    }
 };
 
 inline XmlCheck checkXml(std::string_view xml) {
