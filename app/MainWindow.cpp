@@ -137,6 +137,7 @@ void MainWindow::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
     model_->flushUpdate();
     setCommandsEnabled(true);
     searching_ = false;
+    refreshChart();
     if (starter && starter->isEnabled() && !closeRequested_)
         starter->setFocus(Qt::OtherFocusReason);
     if (closeRequested_) close();

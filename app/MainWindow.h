@@ -30,6 +30,7 @@ class QShortcut;
 
 namespace hoofmark {
 
+class ChartWindow;
 class FrozenTableView;
 class GridModel;
 
@@ -93,6 +94,10 @@ class MainWindow final : public QMainWindow, public Screen {
     // Store rows of the rows shown, in the order shown.
     std::vector<int> rowsAsShown() const;
     void buildMenus();
+    // The chart window of the rows as listed (MainWindowChart.cpp); refreshChart
+    // redraws it after a search and a sort.
+    void openChart();
+    void refreshChart();
     void showAbout();
     void viewHorse();
     // Runs one search at a time with every command off; Esc stops it after the
@@ -120,6 +125,8 @@ class MainWindow final : public QMainWindow, public Screen {
     QAction* fetchAgainAction_ = nullptr;
     QAction* exportAction_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    // Made the first time it is asked for.
+    ChartWindow* chart_ = nullptr;
     int sortColumn_ = -1;  // -1: search order
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QWidget* client_ = nullptr;

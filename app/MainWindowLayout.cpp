@@ -223,6 +223,8 @@ void MainWindow::buildMenus() {
     connect(fetchAgainAction_, &QAction::triggered, this, [this] {
         if (lastSearch_) runSearch(lastSearch_, true);
     });
+    connect(addEntry(mnuSearch, "mnuSearchChart", QStringLiteral("&Chart")), &QAction::triggered,
+            this, &MainWindow::openChart);
 
     QMenu* mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));
     aboutAction_ = addEntry(mnuHelp, "mnuHelpAbout", QStringLiteral("&About"));
