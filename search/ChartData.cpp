@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <utility>
 
 #include "ResultRow.h"
 
@@ -91,9 +93,36 @@ struct Span final {
     bool empty() const { return lo > hi; }
 };
 
-ChartAxis axisOver(std::string title, const Span& span, bool whole, const NumberFormat& format) {
+// An axis over the values; a single value gets room either side of it: a week
+// either side on a week axis, a tenth of it on others (a purse of 75000 shows
+// from 70000 to 80000).
+enum class Measure { Weeks, Amounts };
+ChartAxis axisOver(std::string title, Span span, Measure measure, const NumberFormat& format) {
+    const bool whole = measure == Measure::Weeks;
     if (span.empty()) return roundedAxis(std::move(title), 0, 1, whole, format);
+    if (span.lo == span.hi) {
+        const double room = whole ? 1.0 : std::max(0.5, std::fabs(span.lo) * 0.1);
+        span.lo -= room;
+        span.hi += room;
+    }
     return roundedAxis(std::move(title), span.lo, span.hi, whole, format);
+}
+
+// Races of one week with the same finish would hide each other: they are set
+// side by side, a quarter of a week apart, in the order listed.
+void setSideBySide(std::vector<ChartSeries>& all) {
+    std::map<std::pair<double, double>, std::vector<ChartPoint*>> at;
+    for (ChartSeries& series : all) {
+        for (ChartPoint& point : series.points) at[{point.x, point.y}].push_back(&point);
+    }
+    for (auto& [place, points] : at) {
+        std::sort(points.begin(), points.end(),
+                  [](const ChartPoint* a, const ChartPoint* b) { return a->row < b->row; });
+        const double middle = (static_cast<double>(points.size()) - 1) / 2;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            points[i]->x += (static_cast<double>(i) - middle) * 0.25;
+        }
+    }
 }
 
 // The track number of a race ID as shown: the two digits after the decimal point.
@@ -295,7 +324,6 @@ ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, Search
                     .points.push_back({static_cast<double>(*week), static_cast<double>(finish), row,
                                        about + " (" + grade + ")\nFinished " +
                                            kFinishNames[static_cast<std::size_t>(finish - 1)]});
-                xs.add(*week);
                 break;
             }
         }
@@ -308,16 +336,16 @@ ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, Search
             chart.title = search == SearchKind::Track && !subject.empty()
                               ? "Track " + subject + ": purse and winning speed figure"
                               : std::string(what) + ": purse and winning speed figure";
-            chart.x = axisOver(kPurseTitle, xs, true, format);
-            chart.y = axisOver(kFigureTitle, ys, false, format);
+            chart.x = axisOver(kPurseTitle, xs, Measure::Amounts, format);
+            chart.y = axisOver(kFigureTitle, ys, Measure::Amounts, format);
             break;
         }
         case ChartKind::FigureByWeek: {
             chart.title = (subject.empty() ? std::string("Race") : subject) +
                           ": winning speed figure and purse by week";
-            chart.x = axisOver(kWeekTitle, xs, true, format);
-            chart.y = axisOver(kFigureTitle, ys, false, format);
-            chart.y2 = axisOver(kPurseTitle, purses, true, format);
+            chart.x = axisOver(kWeekTitle, xs, Measure::Weeks, format);
+            chart.y = axisOver(kFigureTitle, ys, Measure::Amounts, format);
+            chart.y2 = axisOver(kPurseTitle, purses, Measure::Amounts, format);
             // One line each, by week; races of one week stay in the order listed.
             auto byWeek = [](const ChartPoint& a, const ChartPoint& b) { return a.x < b.x; };
             std::stable_sort(figures.points.begin(), figures.points.end(), byWeek);
@@ -336,7 +364,12 @@ ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, Search
         }
         case ChartKind::FinishByWeek: {
             chart.title = (subject.empty() ? std::string("Horse") : subject) + ": finishes by week";
-            chart.x = axisOver(kWeekTitle, xs, true, format);
+            setSideBySide(chart.series);
+            Span weeks;
+            for (const ChartSeries& series : chart.series) {
+                for (const ChartPoint& point : series.points) weeks.add(point.x);
+            }
+            chart.x = axisOver(kWeekTitle, weeks, Measure::Weeks, format);
             chart.y.title = kFinishTitle;
             chart.y.min = 0.5;
             chart.y.max = 3.5;

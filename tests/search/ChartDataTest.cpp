@@ -135,16 +135,21 @@ TEST_F(ChartDataTest, RaceNameChartRunsByWeekAcrossWeek1000WithThePurseOnASecond
 
 TEST_F(ChartDataTest, HorseChartShowsTheFinishByWeekWithTheGradeAsMarker) {
     serve(1101, {race(3, "Won", podium("Zenyatta", "Rachel", "Blame"), "G2")});
-    serve(1108, {race(at(2, 5), "Second", podium("Blame", "Zenyatta", "Rachel"))});
+    serve(1108, {race(at(2, 5), "Second", podium("Blame", "Zenyatta", "Rachel")),
+                 race(at(3, 1), "Also Second", podium("Rachel", "Zenyatta", "Blame"))});
     serve(1115, {race(at(1, 1), "Third", podium("Blame", "Rachel", "Zenyatta"), "G3")});
     ASSERT_EQ(run(searchByHorse, "1101", "1115", "Zenyatta"), SearchEnd::Done);
 
     const ChartData chart = chartOf(SearchKind::Horse);
     EXPECT_EQ(chart.kind, ChartKind::FinishByWeek);
     EXPECT_EQ(chart.title, "Zenyatta: finishes by week");
-    EXPECT_EQ(marks(chart),
-              (std::vector<Mark>{
-                  {"G1", 1108, 2, "Second"}, {"G2", 1101, 1, "Won"}, {"G3", 1115, 3, "Third"}}));
+    // Two races of a week with the same finish side by side, in the order listed.
+    EXPECT_EQ(marks(chart), (std::vector<Mark>{{"G1", 1107.875, 2, "Second"},
+                                               {"G1", 1108.125, 2, "Also Second"},
+                                               {"G2", 1101, 1, "Won"},
+                                               {"G3", 1115, 3, "Third"}}));
+    EXPECT_LE(chart.x.min, 1101);
+    EXPECT_GE(chart.x.max, 1115);
     // First place on top, the places named.
     EXPECT_TRUE(chart.y.reversed);
     std::vector<std::string> labels;
