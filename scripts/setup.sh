@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 dir=${1:-build}
 shift $(($# > 0 ? 1 : 0))
 
-scripts/install-packages.sh g++ cmake make pkg-config qt6-base-dev libgl-dev libgtest-dev \
+scripts/install-packages.sh g++ cmake make pkg-config qt6-base-dev libgl-dev qt6-charts-dev \
+  libqt6opengl6-dev qt6-svg-dev libgtest-dev \
   libbenchmark-dev libcpp-httplib-dev libcurl4-openssl-dev libcli11-dev libicu-dev fonts-liberation2 \
   dpkg-dev desktop-file-utils appstream man-db groff-base
 
