@@ -214,6 +214,9 @@ void MainWindow::buildMenus() {
     addSearch("mnuSearchName", QStringLiteral("Search By Race &Name"), searchByRaceName);
     addSearch("mnuSearchHorse", QStringLiteral("Search by &Horse"), searchByHorse);
     addSearch("mnuSearchTrack", QStringLiteral("Search By &Track"), searchByTrack);
+    mnuSearch->addSeparator();
+    connect(addEntry(mnuSearch, "mnuSearchChart", QStringLiteral("&Chart")), &QAction::triggered,
+            this, &MainWindow::openChart);
     // The last search again, with every page fetched from the server rather than
     // the page cache.
     mnuSearch->addSeparator();
@@ -223,8 +226,6 @@ void MainWindow::buildMenus() {
     connect(fetchAgainAction_, &QAction::triggered, this, [this] {
         if (lastSearch_) runSearch(lastSearch_, true);
     });
-    connect(addEntry(mnuSearch, "mnuSearchChart", QStringLiteral("&Chart")), &QAction::triggered,
-            this, &MainWindow::openChart);
 
     QMenu* mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));
     aboutAction_ = addEntry(mnuHelp, "mnuHelpAbout", QStringLiteral("&About"));
