@@ -171,6 +171,7 @@ void MainWindow::searchEnded(SearchEnd end, const std::string& error) {
     model_->flushUpdate();
     setCommandsEnabled(true);
     searching_ = false;
+    refreshChart();
     if (searchStarter_ && searchStarter_->isEnabled() && !closeRequested_)
         searchStarter_->setFocus(Qt::OtherFocusReason);
     emit searchFinished();

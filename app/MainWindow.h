@@ -28,6 +28,7 @@ class QShortcut;
 
 namespace hoofmark {
 
+class ChartWindow;
 class FrozenTableView;
 class GridModel;
 
@@ -88,6 +89,10 @@ class MainWindow final : public QMainWindow {
     // Store rows of the rows shown, in the order shown.
     std::vector<int> rowsAsShown() const;
     void buildMenus();
+    // The chart window of the rows as listed (MainWindowChart.cpp); refreshChart
+    // redraws it after a search and a sort.
+    void openChart();
+    void refreshChart();
     void showAbout();
     void viewHorse();
     // Starts one search at a time on a worker thread with every command off; Esc
@@ -118,6 +123,8 @@ class MainWindow final : public QMainWindow {
     QAction* fetchAgainAction_ = nullptr;
     QAction* exportAction_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    // Made the first time it is asked for.
+    ChartWindow* chart_ = nullptr;
     int sortColumn_ = -1;  // -1: search order
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QWidget* client_ = nullptr;

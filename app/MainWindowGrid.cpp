@@ -43,6 +43,7 @@ void MainWindow::sortByColumn(int column, Qt::SortOrder order) {
     sortOrder_ = order;
     model_->sort(column, order);
     gridView_->showSortIndicator(column, order);
+    refreshChart();
 }
 
 std::vector<int> MainWindow::rowsAsShown() const {
@@ -122,6 +123,7 @@ void MainWindow::showGridMenu(QTableView* view, const QPoint& at) {
         ->setEnabled(viewHorseButton_->isEnabled());
     menu.addAction(QStringLiteral("&Export Data..."), this, &MainWindow::exportData)
         ->setEnabled(exportAction_->isEnabled());
+    menu.addAction(QStringLiteral("Char&t"), this, &MainWindow::openChart);
     menu.exec(view->viewport()->mapToGlobal(at));
 }
 

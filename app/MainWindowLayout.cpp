@@ -217,6 +217,9 @@ void MainWindow::buildMenus() {
     addSearch("mnuSearchName", QStringLiteral("Search By Race &Name"), searchByRaceName);
     addSearch("mnuSearchHorse", QStringLiteral("Search by &Horse"), searchByHorse);
     addSearch("mnuSearchTrack", QStringLiteral("Search By &Track"), searchByTrack);
+    mnuSearch->addSeparator();
+    connect(addEntry(mnuSearch, "mnuSearchChart", QStringLiteral("&Chart")), &QAction::triggered,
+            this, &MainWindow::openChart);
     // The last search again, with every page fetched from the server rather than
     // the page cache.
     mnuSearch->addSeparator();

@@ -1,11 +1,12 @@
 // hoofmark-cli: the searches of the window for scripts and spreadsheets.
 //
 //     hoofmark-cli [--server URL] [--format csv|tsv|table] [--read-ahead N] [--no-cache]
-//                  SEARCH FIRST LAST [TERM]
+//                  [--chart FILE.svg] SEARCH FIRST LAST [TERM]
 //
 // FIRST, LAST and TERM are the texts of the window's two week boxes and of its
 // race name, track or horse box. The rows go to standard output; messages go to
 // standard error as "TITLE: TEXT", and prompts are answered from standard input.
+// --chart writes the window's chart of the rows as an SVG file.
 #include <malloc.h>
 #include <unistd.h>
 
@@ -16,6 +17,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -23,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "ChartData.h"
+#include "ChartSvg.h"
 #include "GridSetUp.h"
 #include "GridText.h"
 #include "NetSettings.h"
@@ -44,7 +49,7 @@ constexpr int kExitOutputFailed = 74;
 
 const char* const kUsage =
     "Usage: hoofmark-cli [--server URL] [--format csv|tsv|table] [--read-ahead N]\n"
-    "                    [--no-cache] SEARCH FIRST LAST [TERM]\n"
+    "                    [--no-cache] [--chart FILE.svg] SEARCH FIRST LAST [TERM]\n"
     "\n"
     "Runs one of Hoofmark's searches and prints the grid's rows: the header row, then\n"
     "every row that holds text.\n"
@@ -61,6 +66,10 @@ const char* const kUsage =
     "                    HOOFMARK_READ_AHEAD, else 4)\n"
     "  --no-cache        fetch every week page again, not from the page cache, and\n"
     "                    keep what is fetched\n"
+    "  --chart FILE.svg  also write the window's chart of the rows as SVG: purse\n"
+    "                    against winning figure by grade (week, g1, track), the\n"
+    "                    race's winning figure and purse by week (race), the\n"
+    "                    horse's finishes by week (horse)\n"
     "  --version         the version\n"
     "  -h, --help        this text\n"
     "\n"
@@ -74,13 +83,21 @@ const char* const kUsage =
     "\n"
     "Exit status: 0 done, 1 input refused or a prompt cancelled, 2 a week could not\n"
     "be loaded (the rows found before it are printed), 64 usage error, 74 the rows\n"
-    "could not be written.\n";
+    "or the chart could not be written.\n";
 
 using SearchFn = SearchEnd (*)(SearchScope&);
 
-const std::map<std::string, SearchFn> kSearches{
-    {"week", searchByWeek},   {"g1", searchG1Only},       {"track", searchByTrack},
-    {"horse", searchByHorse}, {"race", searchByRaceName},
+struct NamedSearch {
+    SearchFn run;
+    SearchKind kind;  // which chart draws its rows
+};
+
+const std::map<std::string, NamedSearch> kSearches{
+    {"week", {searchByWeek, SearchKind::Week}},
+    {"g1", {searchG1Only, SearchKind::G1Only}},
+    {"track", {searchByTrack, SearchKind::Track}},
+    {"horse", {searchByHorse, SearchKind::Horse}},
+    {"race", {searchByRaceName, SearchKind::RaceName}},
 };
 
 struct Arguments {
@@ -88,7 +105,9 @@ struct Arguments {
     GridTextFormat format = GridTextFormat::Csv;
     int readAhead = kDefaultReadAhead;
     bool fetchAgain = false;
+    std::optional<std::string> chartFile;
     SearchFn search = nullptr;
+    SearchKind kind = SearchKind::Week;
     std::string first, last, term;
 };
 
@@ -182,6 +201,7 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
     app.add_option("--server", server);
     app.add_option("--format", format);
     app.add_option("--read-ahead", pages);
+    app.add_option("--chart", parsed.chartFile);
     app.add_option("SEARCH", words[0]);
     app.add_option("FIRST", words[1]);
     app.add_option("LAST", words[2]);
@@ -216,6 +236,7 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
             return fail("--read-ahead must be a number from 1 to " + std::to_string(kMaxReadAhead));
         parsed.readAhead = *number;
     }
+    if (parsed.chartFile && parsed.chartFile->empty()) return fail("--chart needs a file name");
     std::vector<std::string> positional;
     for (const std::optional<std::string>& word : words) {
         if (word) positional.push_back(*word);
@@ -227,11 +248,29 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
     if (found == kSearches.end()) {
         return fail("unknown search " + positional[0] + " (week, g1, track, horse or race)");
     }
-    parsed.search = found->second;
+    parsed.search = found->second.run;
+    parsed.kind = found->second.kind;
     parsed.first = positional[1];
     parsed.last = positional[2];
     if (positional.size() == 4) parsed.term = positional[3];
     return parsed;
+}
+
+// The window's chart of the rows, as an SVG file; false, said on standard error,
+// when it could not be written.
+bool writeChart(const GridStore& grid, const Arguments& arguments, const std::string& name) {
+    const ChartData chart = buildChart(grid, gridRows(grid), arguments.kind, systemNumberFormat());
+    // The name's bytes are UTF-8, as the arguments are read.
+    const std::filesystem::path path(std::u8string(name.begin(), name.end()));
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    writeChartSvg(chart, out);
+    out.close();
+    if (out) return true;
+    const int error = errno;
+    std::cerr << "hoofmark-cli: the chart could not be written to " << printable(name) << " ("
+              << (error ? std::strerror(error) : "write error") << ")" << std::endl;
+    return false;
 }
 
 int run(const Arguments& arguments) {
@@ -265,6 +304,9 @@ int run(const Arguments& arguments) {
         }
         std::cerr << "hoofmark-cli: the rows could not be written ("
                   << (error ? std::strerror(error) : "output error") << ")" << std::endl;
+        return kExitOutputFailed;
+    }
+    if (arguments.chartFile && !writeChart(screen.grid(), arguments, *arguments.chartFile)) {
         return kExitOutputFailed;
     }
     screen.showDone();

@@ -69,7 +69,7 @@ TEST_F(WorkplaceTest, CopyPutsTheSelectedCellsOnTheClipboardAsTabSeparatedLines)
     modals.menuChoices.push_back("Copy with Headers");
     emit grid->customContextMenuRequested(grid->visualRect(model->index(3, 8)).center());
     EXPECT_EQ(modals.menuSeen,
-              (QStringList{"Copy", "Copy with Headers", "View Horse", "Export Data..."}));
+              (QStringList{"Copy", "Copy with Headers", "View Horse", "Export Data...", "Chart"}));
     EXPECT_EQ(QApplication::clipboard()->text(), cells(2, 7, 4, 9, true));
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CliFixture.h"
+#include "XmlCheck.h"
 
 namespace hoofmark::clitest {
 namespace {
@@ -117,6 +118,7 @@ TEST_F(CliTest, RefusedEntriesFailedWeeksAndUsageErrorsHaveTheirExitStatus) {
         {"--verbose", "week", "601", "615"},
         {"--read-ahead", "0", "week", "601", "615"},
         {"--read-ahead=9", "week", "601", "615"},
+        {"--chart", "", "week", "601", "615"},
     };
     const testing::Finished version = cli({"--version"});
     EXPECT_EQ(version.exitStatus, 0);
@@ -205,6 +207,51 @@ TEST_F(CliTest, NegativeWeeksEndInAFailedLoadAndBlanksAroundWeeksAreAllowed) {
         EXPECT_EQ(run.err, c.err) << name;
         EXPECT_EQ(run.out, c.out ? *c.out : header) << name;
     }
+}
+
+TEST_F(CliTest, ChartIsAnSvgFileWithOneMarkPerListedRaceWithAWinner) {
+    const gameserver::GradedRace first = placedRace();
+    const gameserver::GradedRace other = data.gradedRaces(601).at(3);
+    const std::vector<std::vector<std::string>> searches{
+        {"week", "601", "615"},
+        {"g1", "1595", "1609"},
+        {"track", "993", "1007", std::to_string(other.track)},
+        {"horse", "601", "650", first.win},
+        {"race", "601", "629", first.name},
+    };
+    int leftOut = 0;
+    for (const auto& search : searches) {
+        const std::filesystem::path file = dir.path() / (search[0] + ".svg");
+        std::vector<std::string> args{"--format", "tsv", "--chart", file.string()};
+        args.insert(args.end(), search.begin(), search.end());
+        const testing::Finished run = cli(args);
+        ASSERT_EQ(run.exitStatus, 0) << search[0] << ": " << run.err;
+        int winners = 0;
+        int without = 0;
+        for (const Row& row : rowsOf(run.out)) (row.at(3).empty() ? without : winners) += 1;
+        ASSERT_GT(winners, 0) << search[0];
+        leftOut += without;
+        const std::string svg = testing::TempDir::readFile(file);
+        const testing::XmlCheck check = testing::checkXml(svg);
+        EXPECT_TRUE(check.wellFormed()) << search[0] << ": " << check.error;
+        EXPECT_EQ(check.root, "svg") << search[0];
+        EXPECT_EQ(check.classCount("mark"), winners) << search[0];
+        // Races without finishers are said to be left out.
+        EXPECT_EQ(check.classCount("note"), without > 0 ? 1 : 0) << search[0];
+        if (without > 0) {
+            EXPECT_NE(svg.find("Not shown: " + std::to_string(without) + " race"),
+                      std::string::npos)
+                << search[0];
+        }
+    }
+    EXPECT_GT(leftOut, 0);  // the weeks hold races without finishers
+
+    // A chart that cannot be written fails the run as rows that cannot be written do.
+    const testing::Finished lost =
+        cli({"--chart", (dir.path() / "no such folder" / "c.svg").string(), "week", "601", "601"});
+    EXPECT_EQ(lost.exitStatus, 74);
+    EXPECT_NE(lost.err.find("the chart could not be written"), std::string::npos) << lost.err;
+    EXPECT_EQ(lost.err.find("Done!"), std::string::npos) << lost.err;
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
-// Saves a picture of the window, for checking the layout by eye:
+// Saves a picture of the window, or of its chart window, for checking the layout
+// by eye:
 //
 //   QT_QPA_PLATFORM=offscreen hoofmark-screenshot window.png
 //   QT_QPA_PLATFORM=offscreen hoofmark-screenshot window.png 601 615
+//   QT_QPA_PLATFORM=offscreen hoofmark-screenshot --chart chart.png SEARCH FIRST LAST [TERM]
 //
 // With two weeks, the picture is taken after a week search of them, against
-// HOOFMARK_SERVER with the results files of the current directory.
+// HOOFMARK_SERVER with the results files of the current directory. With --chart,
+// after the search named (week, g1, track, horse or race), of "Search > Chart".
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -13,20 +17,48 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <map>
 
+#include "ChartWindow.h"
 #include "MainWindow.h"
+
+namespace {
+
+// The window's command of each search.
+const std::map<QString, const char*> kCommands{
+    {QStringLiteral("week"), "Command1"},  {QStringLiteral("g1"), "Command3"},
+    {QStringLiteral("race"), "Command4"},  {QStringLiteral("track"), "Command5"},
+    {QStringLiteral("horse"), "Command6"},
+};
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("window.png");
+    QStringList args = app.arguments().mid(1);
+    const bool chart = !args.isEmpty() && args.first() == QStringLiteral("--chart");
+    if (chart) args.removeFirst();
+    const QString path = args.value(0, QStringLiteral("window.png"));
+    // The search, its weeks and its term.
+    QString search = QStringLiteral("week");
+    if (chart) search = args.value(1);
+    const QStringList boxes = args.mid(chart ? 2 : 1);
+    const auto command = kCommands.find(search);
+    if (command == kCommands.end() || (chart && boxes.size() < 2)) {
+        std::fprintf(stderr,
+                     "usage: hoofmark-screenshot [FILE.png [FIRST LAST]]\n"
+                     "       hoofmark-screenshot --chart FILE.png week|g1|track|horse|race FIRST "
+                     "LAST [TERM]\n");
+        return 64;
+    }
+
     hoofmark::MainWindow window;
     window.show();
     QApplication::processEvents();
-    if (argc > 3) {
-        window.findChild<QLineEdit*>(QStringLiteral("Text1"))
-            ->setText(QString::fromLocal8Bit(argv[2]));
-        window.findChild<QLineEdit*>(QStringLiteral("Text2"))
-            ->setText(QString::fromLocal8Bit(argv[3]));
+    if (boxes.size() >= 2) {
+        window.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(boxes[0]);
+        window.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(boxes[1]);
+        window.findChild<QLineEdit*>(QStringLiteral("Text3"))->setText(boxes.value(2));
         // The box at the end of the search is closed.
         QTimer closeBox;
         QObject::connect(&closeBox, &QTimer::timeout, [] {
@@ -38,11 +70,17 @@ int main(int argc, char* argv[]) {
         QEventLoop searching;
         QObject::connect(&window, &hoofmark::MainWindow::searchFinished, &searching,
                          &QEventLoop::quit);
-        window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        window.findChild<QPushButton*>(QString::fromLatin1(command->second))->click();
         if (window.searching()) searching.exec();
         QApplication::processEvents();
     }
-    if (!window.grab().save(path)) {
+    QWidget* shown = &window;
+    if (chart) {
+        window.findChild<QAction*>(QStringLiteral("mnuSearchChart"))->trigger();
+        shown = window.findChild<hoofmark::ChartWindow*>(QStringLiteral("ChartWindow"));
+        QApplication::processEvents();
+    }
+    if (!shown->grab().save(path)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
         return 1;
     }

@@ -1,0 +1,388 @@
+// What a chart of the listed rows holds.
+#include "ChartData.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <utility>
+
+#include "ResultRow.h"
+
+namespace hoofmark {
+
+namespace {
+
+// The grid's columns the chart reads.
+constexpr int kNameCol = 0;
+constexpr int kRaceIdCol = 1;
+constexpr int kGradeCol = 6;
+constexpr int kWinnerCol = 7;
+constexpr int kShowCol = 9;
+constexpr int kPurseCol = 12;
+constexpr int kSpeedCol = 13;
+
+constexpr const char* kPurseTitle = "Purse";
+constexpr const char* kFigureTitle = "Winning speed figure";
+constexpr const char* kWeekTitle = "Week";
+constexpr const char* kFinishTitle = "Finish";
+constexpr std::array<const char*, 3> kFinishNames{"1st", "2nd", "3rd"};
+
+bool holdsText(const GridStore& grid, int row) {
+    for (int col = 0; col < grid.columnCount(); ++col) {
+        if (!grid.cell(row, col).text.empty()) return true;
+    }
+    return false;
+}
+
+const std::string& text(const GridStore& grid, int row, int col) {
+    return grid.cell(row, col).text;
+}
+
+// 1 to 3: the winner, place or show cell the horse search marked; 0 when none is.
+int markedFinish(const GridStore& grid, int row) {
+    for (int col = kWinnerCol; col <= kShowCol; ++col) {
+        const GridStore::Cell& cell = grid.cell(row, col);
+        if (cell.foreColor == kMarkColor && cell.bold) return col - kWinnerCol + 1;
+    }
+    return 0;
+}
+
+// The series of a grade: G1, G2 and G3 in that order, with their own colour and
+// marker, any other grade after them.
+struct GradeLook final {
+    SeriesColor color;
+    MarkerShape marker;
+};
+GradeLook gradeLook(const std::string& grade) {
+    if (grade == "G1") return {SeriesColor::G1, MarkerShape::Circle};
+    if (grade == "G2") return {SeriesColor::G2, MarkerShape::Square};
+    if (grade == "G3") return {SeriesColor::G3, MarkerShape::Triangle};
+    return {SeriesColor::OtherGrade, MarkerShape::Diamond};
+}
+
+ChartSeries& seriesOfGrade(std::vector<ChartSeries>& all, const std::string& grade) {
+    const std::string name = grade.empty() ? std::string("No grade") : grade;
+    for (ChartSeries& series : all) {
+        if (series.name == name) return series;
+    }
+    const GradeLook look = gradeLook(grade);
+    ChartSeries series;
+    series.name = name;
+    series.color = look.color;
+    series.marker = look.marker;
+    // The three grades first, in their order; others after them as they come.
+    auto rank = [](const ChartSeries& s) {
+        return s.color == SeriesColor::OtherGrade ? 3 : static_cast<int>(s.color);
+    };
+    auto at = std::find_if(all.begin(), all.end(),
+                           [&](const ChartSeries& s) { return rank(s) > rank(series); });
+    return *all.insert(at, std::move(series));
+}
+
+// Lowest and highest of the values given, for an axis.
+struct Span final {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    void add(double v) {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    bool empty() const { return lo > hi; }
+};
+
+// An axis over the values; a single value gets room either side of it: a week
+// either side on a week axis, a tenth of it on others (a purse of 75000 shows
+// from 70000 to 80000).
+enum class Measure { Weeks, Amounts };
+ChartAxis axisOver(std::string title, Span span, Measure measure, const NumberFormat& format) {
+    const bool whole = measure == Measure::Weeks;
+    if (span.empty()) return roundedAxis(std::move(title), 0, 1, whole, format);
+    if (span.lo == span.hi) {
+        const double room = whole ? 1.0 : std::max(0.5, std::fabs(span.lo) * 0.1);
+        span.lo -= room;
+        span.hi += room;
+    }
+    return roundedAxis(std::move(title), span.lo, span.hi, whole, format);
+}
+
+// Races of one week with the same finish would hide each other: they are set
+// side by side, a quarter of a week apart, in the order listed.
+void setSideBySide(std::vector<ChartSeries>& all) {
+    std::map<std::pair<double, double>, std::vector<ChartPoint*>> at;
+    for (ChartSeries& series : all) {
+        for (ChartPoint& point : series.points) at[{point.x, point.y}].push_back(&point);
+    }
+    for (auto& [place, points] : at) {
+        std::sort(points.begin(), points.end(),
+                  [](const ChartPoint* a, const ChartPoint* b) { return a->row < b->row; });
+        const double middle = (static_cast<double>(points.size()) - 1) / 2;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            points[i]->x += (static_cast<double>(i) - middle) * 0.25;
+        }
+    }
+}
+
+// The track number of a race ID as shown: the two digits after the decimal point.
+std::string trackOf(const std::string& raceId, const NumberFormat& format) {
+    const std::size_t point = raceId.find(format.decimalPoint);
+    if (point == std::string::npos || raceId.size() < point + format.decimalPoint.size() + 2) {
+        return {};
+    }
+    std::string digits = raceId.substr(point + format.decimalPoint.size(), 2);
+    if (digits[0] == '0') digits.erase(0, 1);
+    return digits;
+}
+
+std::string plural(int count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+ChartKind chartKindFor(SearchKind search) {
+    switch (search) {
+        case SearchKind::Horse:
+            return ChartKind::FinishByWeek;
+        case SearchKind::RaceName:
+            return ChartKind::FigureByWeek;
+        case SearchKind::Week:
+        case SearchKind::G1Only:
+        case SearchKind::Track:
+            break;
+    }
+    return ChartKind::PurseAgainstFigure;
+}
+
+std::uint32_t seriesRgb(SeriesColor color, bool dark) {
+    // Red, blue and green apart in hue and in lightness, so that the grades stay
+    // apart for a reader who tells red from green badly; orange for the purse.
+    static constexpr std::uint32_t light[] = {0xC62828, 0x1565C0, 0x2E7D32, 0x616161, 0xEF6C00};
+    static constexpr std::uint32_t darkened[] = {0xFF7070, 0x64B5F6, 0x81C784, 0xBDBDBD, 0xFFB74D};
+    const auto index = static_cast<std::size_t>(color);
+    return dark ? darkened[index] : light[index];
+}
+
+std::string ChartData::note() const {
+    std::string said;
+    if (withoutFinishers > 0) {
+        said = plural(withoutFinishers, "race without finishers", "races without finishers");
+    }
+    if (unreadable > 0) {
+        if (!said.empty()) said += " and ";
+        said += plural(unreadable, "race whose purse or figure is not a number",
+                       "races whose purse or figure is not a number");
+    }
+    return said.empty() ? said : "Not shown: " + said + ".";
+}
+
+std::vector<int> gridRows(const GridStore& grid) {
+    std::vector<int> rows;
+    for (int row = 1; row < grid.rowCount(); ++row) rows.push_back(row);
+    return rows;
+}
+
+std::optional<int> weekOfShownRaceId(std::string_view shown, const NumberFormat& format) {
+    const std::optional<double> id = readUserNumber(shown, format);
+    if (!id || *id < 0 || *id >= std::numeric_limits<int>::max()) return std::nullopt;
+    const int week = static_cast<int>(std::floor(*id));
+    // Week 1000's races keep their IDs as stored, 1000 less than their week.
+    return week == 0 ? 1000 : week;
+}
+
+std::string chartNumber(double value, int decimals, const NumberFormat& format) {
+    decimals = std::clamp(decimals, 0, 9);
+    // No "-0.0" for a value that rounds to nothing.
+    if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    std::string out;
+    for (const char* c = buffer; *c; ++c) {
+        if (*c == '-') {
+            out += format.negativeSign;
+        } else if (*c == '.') {
+            out += format.decimalPoint;
+        } else {
+            out += *c;
+        }
+    }
+    return out;
+}
+
+ChartAxis roundedAxis(std::string title, double lo, double hi, bool whole,
+                      const NumberFormat& format, int ticks) {
+    ChartAxis axis;
+    axis.title = std::move(title);
+    if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi) {
+        lo = 0;
+        hi = 1;
+    }
+    if (hi - lo < 1e-9 * std::max(1.0, std::fabs(hi))) {
+        // One value: a little room either side of it.
+        const double pad = whole ? 1.0 : std::max(0.5, std::fabs(lo) * 0.05);
+        lo -= pad;
+        hi += pad;
+    }
+    const double rough = (hi - lo) / std::max(ticks - 1, 1);
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    const double fraction = rough / magnitude;
+    double factor = 10;
+    for (double nice : {1.0, 2.0, 2.5, 5.0}) {
+        // Steps of 2.5 are whole only from 25 on.
+        if (nice == 2.5 && whole && magnitude < 10) continue;
+        if (fraction <= nice + 1e-9) {
+            factor = nice;
+            break;
+        }
+    }
+    double step = factor * magnitude;
+    if (whole) step = std::max(1.0, std::round(step));
+    axis.min = std::floor(lo / step + 1e-9) * step;
+    axis.max = std::ceil(hi / step - 1e-9) * step;
+    axis.decimals = 0;
+    while (axis.decimals < 6) {
+        const double scaled = step * std::pow(10.0, axis.decimals);
+        if (std::fabs(scaled - std::round(scaled)) < 1e-6) break;
+        ++axis.decimals;
+    }
+    const int steps = static_cast<int>(std::lround((axis.max - axis.min) / step));
+    for (int i = 0; i <= steps; ++i) {
+        const double value = axis.min + step * i;
+        axis.ticks.push_back({value, chartNumber(value, axis.decimals, format)});
+    }
+    return axis;
+}
+
+ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, SearchKind search,
+                     const NumberFormat& format) {
+    ChartData chart;
+    chart.kind = chartKindFor(search);
+    Span xs, ys, purses;
+    std::string subject;  // the race or horse a chart is about, from its first row
+    ChartSeries figures;
+    ChartSeries pursesByWeek;
+
+    for (int row : rows) {
+        if (row < 1 || row >= grid.rowCount() || !holdsText(grid, row)) continue;
+        if (text(grid, row, kWinnerCol).empty()) {
+            ++chart.withoutFinishers;
+            continue;
+        }
+        const std::string& name = text(grid, row, kNameCol);
+        const std::string& raceId = text(grid, row, kRaceIdCol);
+        const std::string& grade = text(grid, row, kGradeCol);
+        const std::string& purseText = text(grid, row, kPurseCol);
+        const std::string& figureText = text(grid, row, kSpeedCol);
+        const std::optional<int> week = weekOfShownRaceId(raceId, format);
+        const std::optional<double> purse = readUserNumber(purseText, format);
+        const std::optional<double> figure = readUserNumber(figureText, format);
+        const std::string about =
+            name + "\nRace ID " + raceId + ", week " + (week ? std::to_string(*week) : "?");
+
+        switch (chart.kind) {
+            case ChartKind::PurseAgainstFigure: {
+                if (!purse || !figure) {
+                    ++chart.unreadable;
+                    continue;
+                }
+                if (subject.empty()) subject = trackOf(raceId, format);
+                seriesOfGrade(chart.series, grade)
+                    .points.push_back({*purse, *figure, row,
+                                       about + " (" + grade + ")\nPurse " + purseText +
+                                           ", winning figure " + figureText});
+                xs.add(*purse);
+                ys.add(*figure);
+                break;
+            }
+            case ChartKind::FigureByWeek: {
+                if (!week || !purse || !figure) {
+                    ++chart.unreadable;
+                    continue;
+                }
+                if (subject.empty()) subject = name;
+                figures.points.push_back(
+                    {static_cast<double>(*week), *figure, row,
+                     about + "\nWinning figure " + figureText + ", purse " + purseText});
+                pursesByWeek.points.push_back({static_cast<double>(*week), *purse, row, {}});
+                xs.add(*week);
+                ys.add(*figure);
+                purses.add(*purse);
+                break;
+            }
+            case ChartKind::FinishByWeek: {
+                const int finish = markedFinish(grid, row);
+                if (!week || finish == 0) {
+                    ++chart.unreadable;
+                    continue;
+                }
+                if (subject.empty()) {
+                    subject = text(grid, row, kWinnerCol + finish - 1);
+                }
+                seriesOfGrade(chart.series, grade)
+                    .points.push_back({static_cast<double>(*week), static_cast<double>(finish), row,
+                                       about + " (" + grade + ")\nFinished " +
+                                           kFinishNames[static_cast<std::size_t>(finish - 1)]});
+                break;
+            }
+        }
+        ++chart.races;
+    }
+
+    switch (chart.kind) {
+        case ChartKind::PurseAgainstFigure: {
+            const char* what = search == SearchKind::G1Only ? "G1 races" : "Graded races";
+            chart.title = search == SearchKind::Track && !subject.empty()
+                              ? "Track " + subject + ": purse and winning speed figure"
+                              : std::string(what) + ": purse and winning speed figure";
+            chart.x = axisOver(kPurseTitle, xs, Measure::Amounts, format);
+            chart.y = axisOver(kFigureTitle, ys, Measure::Amounts, format);
+            break;
+        }
+        case ChartKind::FigureByWeek: {
+            chart.title = (subject.empty() ? std::string("Race") : subject) +
+                          ": winning speed figure and purse by week";
+            chart.x = axisOver(kWeekTitle, xs, Measure::Weeks, format);
+            chart.y = axisOver(kFigureTitle, ys, Measure::Amounts, format);
+            chart.y2 = axisOver(kPurseTitle, purses, Measure::Amounts, format);
+            // One line each, by week; races of one week stay in the order listed.
+            auto byWeek = [](const ChartPoint& a, const ChartPoint& b) { return a.x < b.x; };
+            std::stable_sort(figures.points.begin(), figures.points.end(), byWeek);
+            std::stable_sort(pursesByWeek.points.begin(), pursesByWeek.points.end(), byWeek);
+            figures.name = kFigureTitle;
+            figures.color = SeriesColor::G2;
+            figures.line = true;
+            pursesByWeek.name = kPurseTitle;
+            pursesByWeek.color = SeriesColor::Purse;
+            pursesByWeek.line = true;
+            pursesByWeek.markers = false;
+            pursesByWeek.rightAxis = true;
+            chart.series.push_back(std::move(figures));
+            chart.series.push_back(std::move(pursesByWeek));
+            break;
+        }
+        case ChartKind::FinishByWeek: {
+            chart.title = (subject.empty() ? std::string("Horse") : subject) + ": finishes by week";
+            setSideBySide(chart.series);
+            Span weeks;
+            for (const ChartSeries& series : chart.series) {
+                for (const ChartPoint& point : series.points) weeks.add(point.x);
+            }
+            chart.x = axisOver(kWeekTitle, weeks, Measure::Weeks, format);
+            chart.y.title = kFinishTitle;
+            chart.y.min = 0.5;
+            chart.y.max = 3.5;
+            chart.y.reversed = true;
+            chart.y.named = true;
+            for (int finish = 1; finish <= 3; ++finish) {
+                chart.y.ticks.push_back({static_cast<double>(finish),
+                                         kFinishNames[static_cast<std::size_t>(finish - 1)]});
+            }
+            break;
+        }
+    }
+    return chart;
+}
+
+}  // namespace hoofmark
