@@ -6,7 +6,6 @@
 // FIRST, LAST and TERM are the texts of the window's two week boxes and of its
 // race name, track or horse box. The rows go to standard output; messages go to
 // standard error as "TITLE: TEXT", and prompts are answered from standard input.
-#include <malloc.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -29,6 +28,7 @@
 #include "OutsideText.h"
 #include "PageCache.h"
 #include "PageClient.h"
+#include "PlatformFiles.h"
 #include "Searches.h"
 #include "SystemNumberFormat.h"
 
@@ -281,11 +281,7 @@ int run(const Arguments& arguments) {
 }  // namespace hoofmark
 
 int main(int argc, char* argv[]) {
-    // Week pages and files of a few hundred kilobytes come and go every week: kept
-    // in the heap rather than given back to the system each time, they cost no
-    // page faults the next week.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    hoofmark::keepFreedMemoryInHeap();
     // Output is checked write by write; a closed pipe is seen as EPIPE.
     std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);

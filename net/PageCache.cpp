@@ -1,9 +1,6 @@
 // Week pages kept on disk.
 #include "PageCache.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -13,6 +10,7 @@
 
 #include "FetchFailure.h"
 #include "OutsideText.h"
+#include "PlatformFiles.h"
 #include "WeekFiles.h"
 #include "WeekLoader.h"
 
@@ -55,11 +53,9 @@ std::optional<std::filesystem::path> cacheDirSetting() {
         if (std::string_view(set) == "off") return std::nullopt;
         return std::filesystem::path(set);
     }
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "hoofmark";
-    const char* home = std::getenv("HOME");
-    if (home && *home == '/') return std::filesystem::path(home) / ".cache" / "hoofmark";
-    return std::nullopt;
+    const std::optional<std::filesystem::path> userCache = userCacheFolder();
+    if (!userCache) return std::nullopt;
+    return *userCache / "hoofmark";
 }
 
 std::filesystem::path PageCache::pathOf(const std::string& address) const {
@@ -119,21 +115,21 @@ bool PageCache::write(const std::string& address, std::string_view page) const {
     if (error) return false;
     const std::filesystem::path path = pathOf(address);
     static std::atomic<unsigned> written{0};
-    const std::filesystem::path temporary =
-        path.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++written);
+    std::filesystem::path temporary = path;
+    temporary += ".tmp-" + std::to_string(currentProcessId()) + "-" + std::to_string(++written);
     const std::string head = std::string(kMagic) + withoutCredentials(address) + "\n" +
                              std::to_string(page.size()) + " " + hex(hashOf(page)) + "\n";
     {
-        Descriptor file{
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
-        if (file.fd < 0) return false;
-        if (writeAll(file.fd, head) != 0 || writeAll(file.fd, page) != 0 || file.close() != 0) {
+        int opening = 0;
+        PlatformFile file = PlatformFile::createNew(temporary, true, opening);
+        if (!file.isOpen()) return false;
+        if (file.writeAll(head) != 0 || file.writeAll(page) != 0 || file.close() != 0) {
             std::filesystem::remove(temporary, error);
             return false;
         }
     }
     // Readers see the old file or the new one, never a part of either.
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (replaceFile(temporary, path) != 0) {
         std::filesystem::remove(temporary, error);
         return false;
     }
