@@ -6,13 +6,10 @@
 // FIRST, LAST and TERM are the texts of the window's two week boxes and of its
 // race name, track or horse box. The rows go to standard output; messages go to
 // standard error as "TITLE: TEXT", and prompts are answered from standard input.
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -22,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Console.h"
 #include "GridSetUp.h"
 #include "GridText.h"
 #include "NetSettings.h"
@@ -232,7 +230,7 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
 }
 
 int run(const Arguments& arguments) {
-    StreamScreen screen(arguments, ::isatty(STDERR_FILENO) == 1);
+    StreamScreen screen(arguments, console::errorIsTerminal());
     PageClient client(PageClientSettings{kPageTimeout, kMaxPageBytes, arguments.readAhead, {}});
     CachedPages pages(client, cacheDirSetting());
     pages.setFetchAgain(arguments.fetchAgain);
@@ -254,12 +252,8 @@ int run(const Arguments& arguments) {
     std::cout.flush();
     if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
         const int error = errno;
-        // A reader that stopped early (| head) ends the run quietly, by the
-        // signal that ends other tools then.
-        if (error == EPIPE) {
-            std::signal(SIGPIPE, SIG_DFL);
-            std::raise(SIGPIPE);
-        }
+        // A reader that stopped early (| head) ends the run quietly.
+        if (console::readerStopped(error)) console::endAfterReaderStopped(kExitOutputFailed);
         std::cerr << "hoofmark-cli: the rows could not be written ("
                   << (error ? std::strerror(error) : "output error") << ")" << std::endl;
         return kExitOutputFailed;
@@ -282,9 +276,8 @@ int run(const Arguments& arguments) {
 
 int main(int argc, char* argv[]) {
     hoofmark::keepFreedMemoryInHeap();
-    // Output is checked write by write; a closed pipe is seen as EPIPE.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::vector<std::string> args(argv + 1, argv + argc);
+    hoofmark::console::prepareStreams();
+    const std::vector<std::string> args = hoofmark::console::arguments(argc, argv);
     int exitStatus = hoofmark::kExitUsage;
     const std::optional<hoofmark::Arguments> arguments = hoofmark::parse(args, exitStatus);
     if (!arguments) return exitStatus;
