@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the Qt-free layers, hoofmark-cli and their tests for 64-bit Windows with
+# mingw-w64 into build-windows/, and runs the tests under wine.
+#
+#   scripts/test-windows.sh
+#
+# Wine keeps its own Windows in build-windows/wineprefix; one wineserver serves
+# every test program and is stopped at the end. Tests that need the stand-in game
+# server use the Linux build's (build/tools/gameserver/hoofmark-gameserver): wine
+# programs reach servers on the host's 127.0.0.1.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+dir=build-windows
+
+scripts/install-packages.sh cmake make g++-mingw-w64-x86-64-posix wine wine64 \
+  libz-mingw-w64-dev googletest libcli11-dev
+
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+fi
+cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOFMARK_BUILD_APP=OFF -DHOOFMARK_BUILD_BENCH=OFF \
+  -DHOOFMARK_WERROR=ON "${launcher[@]}"
+cmake --build "$dir" -j2 --target loader_tests search_tests
+
+export WINEPREFIX=$root/$dir/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# One wineserver for every test program (a wine process without one waiting costs
+# seconds), started before the prefix is made or looked at, and stopped at the end.
+wineserver --kill 2>/dev/null || true
+wineserver --persistent
+trap 'wineserver --kill' EXIT
+# The first run makes the prefix; later runs find it made.
+wineboot --init >/dev/null 2>&1
+ctest --test-dir "$dir" --output-on-failure -j2
