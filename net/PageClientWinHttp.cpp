@@ -180,6 +180,10 @@ std::string tlsDetail(DWORD error) {
             return "the certificate has expired or is not valid yet";
         case ERROR_WINHTTP_SECURE_CERT_REVOKED:
             return "the certificate has been revoked";
+        case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+            return "the secure channel could not be set up";
+        case ERROR_WINHTTP_SECURE_FAILURE:
+            return "the server's certificate or answer was refused";
         case ERROR_WINHTTP_SECURE_INVALID_CERT:
         case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
         case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
