@@ -14,7 +14,15 @@ root=$PWD
 dir=build-windows
 
 scripts/install-packages.sh cmake make g++-mingw-w64-x86-64-posix wine wine64 \
-  libz-mingw-w64-dev googletest libcli11-dev
+  libz-mingw-w64-dev googletest libcli11-dev locales python3
+# Wine takes the Windows locale from LANG, and only for a locale the C library has.
+for locale in de_DE fr_FR; do
+  if ! locale -a | grep -qx "$locale.utf8"; then
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" localedef -i $locale -f UTF-8 $locale.UTF-8
+  fi
+done
 
 launcher=()
 if command -v ccache >/dev/null; then
@@ -24,7 +32,7 @@ fi
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOFMARK_BUILD_APP=OFF -DHOOFMARK_BUILD_BENCH=OFF \
   -DHOOFMARK_WERROR=ON "${launcher[@]}"
-cmake --build "$dir" -j2 --target loader_tests search_tests
+cmake --build "$dir" -j2
 
 export WINEPREFIX=$root/$dir/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # One wineserver for every test program (a wine process without one waiting costs
@@ -35,3 +43,10 @@ trap 'wineserver --kill' EXIT
 # The first run makes the prefix; later runs find it made.
 wineboot --init >/dev/null 2>&1
 ctest --test-dir "$dir" --output-on-failure -j2
+
+# hoofmark-cli.exe against the Linux build's, byte for byte, on the Linux stand-in
+# game server.
+if [ ! -x build/cli/hoofmark-cli ] || [ ! -x build/tools/gameserver/hoofmark-gameserver ]; then
+  scripts/setup.sh build
+fi
+tests/windows/compare-cli.sh build "$dir"
