@@ -14,7 +14,7 @@ root=$PWD
 dir=build-windows
 
 scripts/install-packages.sh cmake make g++-mingw-w64-x86-64-posix wine wine64 \
-  libz-mingw-w64-dev googletest libcli11-dev locales python3
+  libz-mingw-w64-dev googletest libcli11-dev locales python3 unzip
 # Wine takes the Windows locale from LANG, and only for a locale the C library has.
 for locale in de_DE fr_FR; do
   if ! locale -a | grep -qx "$locale.utf8"; then
@@ -50,3 +50,7 @@ if [ ! -x build/cli/hoofmark-cli ] || [ ! -x build/tools/gameserver/hoofmark-gam
   scripts/setup.sh build
 fi
 tests/windows/compare-cli.sh build "$dir"
+
+# The ZIP for Windows: hoofmark-cli.exe, README and licence.
+(cd "$dir" && cpack -G ZIP >/dev/null)
+unzip -l "$dir"/hoofmark-cli-*-windows-x64.zip | grep -q '/hoofmark-cli\.exe$'
