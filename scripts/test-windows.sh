@@ -34,6 +34,21 @@ cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DHOOFMARK_WERROR=ON "${launcher[@]}"
 cmake --build "$dir" -j2
 
+# The window stays portable: app/ calls neither POSIX nor Win32 itself, and every
+# source of it compiles with mingw-w64 against Qt's headers (the Linux ones: a
+# check of our code, not of Qt's Windows build).
+if grep -nE '#include <(unistd|fcntl|malloc|poll|signal|windows|io)\.h>|#include <sys/' app/*; then
+  echo "app/ includes a platform's own header" >&2
+  exit 1
+fi
+if pkg-config --exists Qt6Widgets; then
+  for source in app/*.cpp; do
+    x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -DQT_NO_CAST_FROM_ASCII \
+      $(pkg-config --cflags Qt6Widgets) -Iapp -Isearch -Iloader -Inet -Ilocale "$source"
+  done
+  echo "app/: $(ls app/*.cpp | wc -l) sources compile with mingw-w64"
+fi
+
 export WINEPREFIX=$root/$dir/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # One wineserver for every test program (a wine process without one waiting costs
 # seconds), started before the prefix is made or looked at, and stopped at the end.
