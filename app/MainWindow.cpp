@@ -144,6 +144,7 @@ void MainWindow::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
     reports.progressSteps = [this](int done, int total) {
         progress_->setMaximum(std::max(total, 1));
         progress_->setValue(std::min(done, std::max(total, 1)));
+        progress_->setVisible(searching_ && progressLabel_->isVisible());
     };
     reports.message = [this](const std::string& text, const std::string& title) {
         showMessage(text, title);
@@ -254,9 +255,10 @@ void MainWindow::showStoreCursor() {
     gridView_->setAutoScroll(autoScroll);
 }
 
+// The bar under the label shows once the search knows how many weeks it loads.
 void MainWindow::showProgress(bool visible) {
     progressLabel_->setVisible(visible);
-    progress_->setVisible(visible && searching_);
+    if (!visible) progress_->hide();
 }
 
 void MainWindow::showMessage(const std::string& text, const std::string& title) {

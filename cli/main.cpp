@@ -7,14 +7,10 @@
 // race name, track or horse box. The rows go to standard output; messages go to
 // standard error as "TITLE: TEXT", and prompts are answered from standard input.
 // --chart writes the window's chart of the rows as an SVG file.
-#include <malloc.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,12 +24,14 @@
 
 #include "ChartData.h"
 #include "ChartSvg.h"
+#include "Console.h"
 #include "GridSetUp.h"
 #include "GridText.h"
 #include "NetSettings.h"
 #include "OutsideText.h"
 #include "PageCache.h"
 #include "PageClient.h"
+#include "PlatformFiles.h"
 #include "Searches.h"
 #include "SystemNumberFormat.h"
 #include "Version.h"
@@ -274,7 +272,7 @@ bool writeChart(const GridStore& grid, const Arguments& arguments, const std::st
 }
 
 int run(const Arguments& arguments) {
-    StreamScreen screen(arguments, ::isatty(STDERR_FILENO) == 1);
+    StreamScreen screen(arguments, console::errorIsTerminal());
     PageClient client(PageClientSettings{kPageTimeout, kMaxPageBytes, arguments.readAhead});
     CachedPages pages(client, cacheDirSetting());
     pages.setFetchAgain(arguments.fetchAgain);
@@ -296,12 +294,8 @@ int run(const Arguments& arguments) {
     std::cout.flush();
     if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
         const int error = errno;
-        // A reader that stopped early (| head) ends the run quietly, by the
-        // signal that ends other tools then.
-        if (error == EPIPE) {
-            std::signal(SIGPIPE, SIG_DFL);
-            std::raise(SIGPIPE);
-        }
+        // A reader that stopped early (| head) ends the run quietly.
+        if (console::readerStopped(error)) console::endAfterReaderStopped(kExitOutputFailed);
         std::cerr << "hoofmark-cli: the rows could not be written ("
                   << (error ? std::strerror(error) : "output error") << ")" << std::endl;
         return kExitOutputFailed;
@@ -326,14 +320,9 @@ int run(const Arguments& arguments) {
 }  // namespace hoofmark
 
 int main(int argc, char* argv[]) {
-    // Week pages and files of a few hundred kilobytes come and go every week: kept
-    // in the heap rather than given back to the system each time, they cost no
-    // page faults the next week.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
-    // Output is checked write by write; a closed pipe is seen as EPIPE.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::vector<std::string> args(argv + 1, argv + argc);
+    hoofmark::keepFreedMemoryInHeap();
+    hoofmark::console::prepareStreams();
+    const std::vector<std::string> args = hoofmark::console::arguments(argc, argv);
     int exitStatus = hoofmark::kExitUsage;
     const std::optional<hoofmark::Arguments> arguments = hoofmark::parse(args, exitStatus);
     if (!arguments) return exitStatus;

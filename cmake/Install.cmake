@@ -38,6 +38,33 @@ endfunction()
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
+# Windows: a ZIP with the programs, README and licence in its top folder
+# (`cpack -G ZIP` in the build folder makes hoofmark-cli-VERSION-windows-x64.zip,
+# or hoofmark-VERSION-windows-x64.zip with the window, whose Qt DLLs windeployqt
+# adds: app/CMakeLists.txt).
+if(WIN32)
+  foreach(program hoofmark hoofmark-cli)
+    if(TARGET ${program})
+      install(TARGETS ${program} RUNTIME DESTINATION .)
+    endif()
+  endforeach()
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  endif()
+  if(TARGET hoofmark)
+    set(CPACK_PACKAGE_NAME hoofmark)
+  else()
+    set(CPACK_PACKAGE_NAME hoofmark-cli)
+  endif()
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-windows-x64)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
+
 # The window and the command line are built only with HOOFMARK_BUILD_APP.
 if(TARGET hoofmark)
   install(TARGETS hoofmark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

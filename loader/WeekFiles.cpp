@@ -2,10 +2,6 @@
 // following links.
 #include "WeekFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -24,64 +20,45 @@ std::string couldNotWrite(int error) {
 
 }  // namespace
 
-std::string describeErrno(int error) { return std::strerror(error); }
-
-Descriptor::~Descriptor() {
-    if (fd >= 0) ::close(fd);
-}
-
-int Descriptor::close() {
-    const int closing = fd;
-    fd = -1;
-    return ::close(closing) == 0 ? 0 : errno;
-}
-
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return written < 0 ? errno : ENOSPC;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 std::string writeWholeFile(const std::filesystem::path& path, const std::string& text,
                            const char* ending) {
     // An existing file is written over and then cut to the new length rather than
     // emptied first: a file system that sees a file emptied and written again
     // (ext4) sends it to the disk on closing, which cost about a millisecond a week.
-    Descriptor file{
-        ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    off_t before = 0;  // the old length
+    int error = 0;
+    PlatformFile file = PlatformFile::openExistingForWriting(path, error);
+    std::uint64_t before = 0;  // the old length
     bool replace = false;
-    if (file.fd >= 0) {
-        struct stat status {};
-        if (::fstat(file.fd, &status) != 0) return couldNotWrite(errno);
-        replace = !S_ISREG(status.st_mode) || status.st_nlink != 1;
-        before = status.st_size;
-    } else if (errno == ELOOP || errno == ENXIO) {
+    if (file.isOpen()) {
+        PlatformFile::Status status;
+        if (const int statusError = file.status(status)) return couldNotWrite(statusError);
+        replace = !status.regular || status.links != 1;
+        before = status.size;
+    } else if (error == ELOOP || error == ENXIO) {
         replace = true;  // a symbolic link, or a FIFO that nobody reads
-    } else if (errno != ENOENT) {
-        return couldNotWrite(errno);
+    } else if (error != ENOENT) {
+        return couldNotWrite(error);
     }
     if (replace) {
-        ::close(file.fd);
-        file.fd = -1;
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) return couldNotWrite(errno);
+        file = PlatformFile();
+        if (const int removeError = removeFileName(path); removeError && removeError != ENOENT) {
+            return couldNotWrite(removeError);
+        }
     }
-    if (file.fd < 0) {
-        file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (file.fd < 0) return couldNotWrite(errno);
+    if (!file.isOpen()) {
+        file = PlatformFile::createNew(path, false, error);
+        if (!file.isOpen()) return couldNotWrite(error);
         before = 0;
     }
     const std::size_t endingSize = std::strlen(ending);
     for (std::string_view part : {std::string_view(text), std::string_view(ending, endingSize)}) {
-        if (const int error = writeAll(file.fd, part)) return couldNotWrite(error);
+        if (const int writeError = file.writeAll(part)) return couldNotWrite(writeError);
     }
-    const off_t length = static_cast<off_t>(text.size() + endingSize);
-    if (before > length && ::ftruncate(file.fd, length) != 0) return couldNotWrite(errno);
-    if (const int error = file.close()) return couldNotWrite(error);
+    const std::uint64_t length = text.size() + endingSize;
+    if (before > length) {
+        if (const int cutError = file.truncate(length)) return couldNotWrite(cutError);
+    }
+    if (const int closeError = file.close()) return couldNotWrite(closeError);
     return {};
 }
 
@@ -105,29 +82,28 @@ void FileBuffer::assign(std::string_view text, std::string_view ending) {
 std::string FileBuffer::readFile(const std::filesystem::path& path, std::size_t maxBytes) {
     // Opened without waiting for a writer (a FIFO) and read only when it is a
     // regular file: a folder, FIFO, device or socket could block or never end.
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (file.fd < 0) return "it could not be opened (" + describeErrno(errno) + ")";
-    struct stat status {};
-    if (::fstat(file.fd, &status) != 0)
-        return "it could not be read (" + describeErrno(errno) + ")";
-    if (!S_ISREG(status.st_mode))
-        return "it is not a regular file (a folder, FIFO, device or socket)";
+    int error = 0;
+    PlatformFile file = PlatformFile::openForReading(path, error);
+    if (!file.isOpen()) return "it could not be opened (" + describeErrno(error) + ")";
+    PlatformFile::Status status;
+    if (const int statusError = file.status(status))
+        return "it could not be read (" + describeErrno(statusError) + ")";
+    if (!status.regular) return "it is not a regular file (a folder, FIFO, device or socket)";
     auto tooLarge = [maxBytes] {
         return "it holds more than " + std::to_string(maxBytes / (1024 * 1024)) +
                " MB, far more than a week's file";
     };
-    if (static_cast<std::uintmax_t>(status.st_size) > maxBytes) return tooLarge();
+    if (status.size > maxBytes) return tooLarge();
     size_ = 0;
     try {
         // The file's size as it stands, and one byte more to see its end at once;
         // a file that grows meanwhile is read to its end all the same, up to the limit.
-        reserve(static_cast<std::size_t>(status.st_size) + 1);
+        reserve(static_cast<std::size_t>(status.size) + 1);
         for (;;) {
             if (size_ > maxBytes) return tooLarge();
             if (size_ == capacity_) reserve(std::min(capacity_ * 2, maxBytes + 1));
-            const ssize_t got = ::read(file.fd, data_.get() + size_, capacity_ - size_);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) return "it could not be read (" + describeErrno(errno) + ")";
+            const std::ptrdiff_t got = file.read(data_.get() + size_, capacity_ - size_, error);
+            if (got < 0) return "it could not be read (" + describeErrno(error) + ")";
             if (got == 0) break;
             size_ += static_cast<std::size_t>(got);
         }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "PlatformFiles.h"
+
 namespace hoofmark {
 
 // The most a results file may hold: the largest week's is under 2 MB.
@@ -31,20 +33,6 @@ class FileBuffer final {
     std::size_t capacity_ = 0;
     std::size_t size_ = 0;
 };
-
-// The text of the C library's error number.
-std::string describeErrno(int error);
-
-// Closes a file descriptor when it goes.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor();
-    // Closes it now; the C library's error number, 0 when it closed.
-    int close();
-};
-
-// Writes all of `bytes` to fd; the C library's error number, 0 when all went.
-int writeAll(int fd, std::string_view bytes);
 
 // Writes text and ending as the whole content of the file at path, never through a
 // symbolic link and never into a file that has other names (a hard link): such a

@@ -1,7 +1,7 @@
 // The user's number settings read from the system locale without Qt, for the
 // command line: the same decimal point, digit grouping and negative sign that the
 // window reads through QLocale::system(), from the same locale settings
-// (LC_ALL, else LC_NUMERIC, else LANG).
+// (LC_ALL, else LC_NUMERIC, else LANG on Linux; the Region settings on Windows).
 #pragma once
 
 #include "NumberFormat.h"

@@ -2,8 +2,6 @@
 #include "PageCache.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +13,7 @@
 
 #include "FetchFailure.h"
 #include "OutsideText.h"
+#include "PlatformFiles.h"
 #include "WeekFiles.h"
 #include "WeekLoader.h"
 
@@ -95,11 +94,9 @@ std::optional<std::filesystem::path> cacheDirSetting() {
         if (word == "off") return std::nullopt;
         return std::filesystem::path(set);
     }
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "hoofmark";
-    const char* home = std::getenv("HOME");
-    if (home && *home == '/') return std::filesystem::path(home) / ".cache" / "hoofmark";
-    return std::nullopt;
+    const std::optional<std::filesystem::path> userCache = userCacheFolder();
+    if (!userCache) return std::nullopt;
+    return *userCache / "hoofmark";
 }
 
 std::string cacheKeyOf(const std::string& address) {
@@ -248,13 +245,13 @@ bool PageCache::write(const std::string& address, std::string_view page) const {
     const std::filesystem::path path = pathOf(address);
     static std::atomic<unsigned> written{0};
     const std::filesystem::path temporary = path.string() + std::string(kTemporaryMark) +
-                                            std::to_string(::getpid()) + "-" +
+                                            std::to_string(currentProcessId()) + "-" +
                                             std::to_string(++written);
     {
-        Descriptor file{
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
-        if (file.fd < 0) return false;
-        if (writeAll(file.fd, head) != 0 || writeAll(file.fd, page) != 0 || file.close() != 0) {
+        int opening = 0;
+        PlatformFile file = PlatformFile::createNew(temporary, true, opening);
+        if (!file.isOpen()) return false;
+        if (file.writeAll(head) != 0 || file.writeAll(page) != 0 || file.close() != 0) {
             std::filesystem::remove(temporary, error);
             return false;
         }
@@ -262,7 +259,7 @@ bool PageCache::write(const std::string& address, std::string_view page) const {
     // Readers see the old file or the new one, never a part of either.
     std::error_code ignored;
     const auto replaced = static_cast<std::int64_t>(std::filesystem::file_size(path, ignored));
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (replaceFile(temporary, path) != 0) {
         std::filesystem::remove(temporary, error);
         return false;
     }

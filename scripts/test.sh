@@ -18,3 +18,4 @@ if [ "${1:-}" != "--quick" ]; then
   scripts/tsan.sh
   scripts/fuzz.sh 60
 fi
+[ "${1:-}" = "--quick" ] || scripts/test-windows.sh

@@ -1,13 +1,13 @@
 // The week loader, loadWeek when a page, a results file or the folder is at fault, with
 // and without its side thread, and at the bounds of its tables.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <random>
 
+#include "TestFiles.h"
 #include "WeekLoaderFixture.h"
 
 namespace hoofmark {
@@ -209,17 +209,21 @@ TEST_F(WeekLoaderTest, OnlyARegularResultsFileOfAtMost64MegabytesIsRead) {
     serve(601, makeWeekPage(840, {}), makeResultsFile(840, {}));
     const std::filesystem::path results = dir.path() / "601.zip";
     const char* notRegular = "it is not a regular file";
+    const std::optional<std::filesystem::path> endless = testing::endlessDevice();
+    const bool fifos = testing::fileSystemHasFifos();
     struct Case {
         const char* name;
         std::function<void()> make;
         const char* cause;
+        bool possible = true;  // FIFOs and devices are not in every file system
     } cases[] = {
         // A FIFO nobody writes to would block a plain open for ever.
-        {"fifo", [&] { ASSERT_EQ(::mkfifo(results.c_str(), 0600), 0); }, notRegular},
+        {"fifo", [&] { ASSERT_TRUE(testing::makeFifo(results)); }, notRegular, fifos},
         {"folder", [&] { std::filesystem::create_directory(results); }, notRegular},
         // A link to an endless device is followed, and found not to be a file.
-        {"link_to_dev_zero", [&] { std::filesystem::create_symlink("/dev/zero", results); },
-         notRegular},
+        {"link_to_endless_device",
+         [&] { ASSERT_TRUE(testing::makeSymlink(endless.value_or(""), results)); }, notRegular,
+         endless.has_value() && testing::canMakeSymlinks()},
         // 3 GB that take no room on the disk.
         {"sparse_3_gb",
          [&] {
@@ -235,6 +239,7 @@ TEST_F(WeekLoaderTest, OnlyARegularResultsFileOfAtMost64MegabytesIsRead) {
          "more than 64 MB"},
     };
     for (const Case& c : cases) {
+        if (!c.possible) continue;
         std::filesystem::remove_all(results);
         c.make();
         try {
@@ -262,18 +267,21 @@ TEST_F(WeekLoaderTest, TheSavedPageNeverGoesThroughALinkOrIntoAnotherFile) {
     outside.write("mine.txt", kept);
     const std::filesystem::path mine = outside.path() / "mine.txt";
     const std::filesystem::path scratch = dir.path() / kScratchFileName;
+    const bool links = testing::canMakeSymlinks();
     struct Case {
         const char* name;
         std::function<void()> make;
+        bool possible = true;  // links and FIFOs are not made everywhere
     } cases[] = {
-        {"symbolic_link", [&] { std::filesystem::create_symlink(mine, scratch); }},
+        {"symbolic_link", [&] { ASSERT_TRUE(testing::makeSymlink(mine, scratch)); }, links},
         {"hard_link", [&] { std::filesystem::create_hard_link(mine, scratch); }},
         {"dangling_link",
-         [&] { std::filesystem::create_symlink(outside.path() / "new", scratch); }},
-        {"fifo", [&] { ASSERT_EQ(::mkfifo(scratch.c_str(), 0600), 0); }},
+         [&] { ASSERT_TRUE(testing::makeSymlink(outside.path() / "new", scratch)); }, links},
+        {"fifo", [&] { ASSERT_TRUE(testing::makeFifo(scratch)); }, testing::fileSystemHasFifos()},
         {"longer_file", [&] { dir.write(kScratchFileName, std::string(page.size() * 2, 'x')); }},
     };
     for (const Case& c : cases) {
+        if (!c.possible) continue;
         std::filesystem::remove(scratch);
         c.make();
         load(601);

@@ -1,7 +1,6 @@
 // The week loader, loadWeek over small pages and results files in a temporary folder:
 // race IDs, kept races, names, the join and the matches.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <functional>
 #include <memory>

@@ -1,0 +1,24 @@
+// File system things that tests make and that only some platforms have: FIFOs,
+// endless devices, symbolic links. TestFilesPosix.cpp and TestFilesWin32.cpp.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace hoofmark::testing {
+
+// Whether a FIFO can be made in a folder (not on Windows).
+bool fileSystemHasFifos();
+// Makes a FIFO at path; false when it could not be made.
+bool makeFifo(const std::filesystem::path& path);
+
+// Whether this process can make symbolic links (Windows asks for developer mode or
+// a right, and wine does not make them at all).
+bool canMakeSymlinks();
+// Makes a symbolic link at `link` to `target`; false when none was made.
+bool makeSymlink(const std::filesystem::path& target, const std::filesystem::path& link);
+
+// A device that never ends, reachable by a path (/dev/zero); none on Windows.
+std::optional<std::filesystem::path> endlessDevice();
+
+}  // namespace hoofmark::testing

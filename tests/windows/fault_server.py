@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+"""A game server that fails on purpose, for comparing the command line's words
+on Linux and Windows. The first part of the path says how it fails:
+
+  /cut      a page cut short: 10 of 1000 announced bytes, then the connection closes
+  /large    a page announced as 100 MB
+  /ftp      a redirect to an ftp address
+  /status   HTTP status 503
+  /notweb   an answer that is not HTTP
+  /stall    the answer never comes (held for 90 s)
+  anything else (a TLS handshake too): status 400
+
+Prints "listening on PORT" once ready; serves until killed.
+"""
+import socketserver
+import sys
+import time
+
+ANSWERS = {
+    b"/cut": b"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n0123456789",
+    b"/large": b"HTTP/1.1 200 OK\r\nContent-Length: 104857600\r\n\r\n",
+    b"/ftp": b"HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/week.txt\r\n"
+             b"Content-Length: 0\r\n\r\n",
+    b"/status": b"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n",
+    b"/notweb": b"SSH-2.0-OpenSSH_9.2\r\n\r\n",
+}
+
+
+class Handler(socketserver.BaseRequestHandler):
+    def handle(self):
+        request = self.request.recv(65536)
+        parts = request.split(b" ")
+        path = parts[1] if len(parts) > 1 else b""
+        kind = b"/" + path.split(b"/")[1] if path.startswith(b"/") and b"/" in path[1:] else path
+        if kind == b"/stall":
+            time.sleep(90)
+            return
+        self.request.sendall(ANSWERS.get(kind, b"HTTP/1.1 400 Bad Request\r\n"
+                                               b"Content-Length: 0\r\nConnection: close\r\n\r\n"))
+
+
+class Server(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+if __name__ == "__main__":
+    with Server(("127.0.0.1", 0), Handler) as server:
+        print("listening on", server.server_address[1], flush=True)
+        server.serve_forever()
