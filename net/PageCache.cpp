@@ -1,8 +1,6 @@
 // Week pages kept on disk.
 #include "PageCache.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -97,37 +95,6 @@ std::optional<std::filesystem::path> cacheDirSetting() {
     const std::optional<std::filesystem::path> userCache = userCacheFolder();
     if (!userCache) return std::nullopt;
     return *userCache / "hoofmark";
-}
-
-std::string cacheKeyOf(const std::string& address) {
-    const std::string plain = withoutCredentials(address);
-    CURLU* url = curl_url();
-    if (!url) return plain;
-    std::string key;
-    if (curl_url_set(url, CURLUPART_URL, plain.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
-        auto part = [&](CURLUPart which, unsigned flags = 0) {
-            char* text = nullptr;
-            std::string value;
-            if (curl_url_get(url, which, &text, flags) == CURLUE_OK && text) value = text;
-            curl_free(text);
-            return value;
-        };
-        auto lower = [](std::string text) {
-            for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            return text;
-        };
-        std::string host = lower(part(CURLUPART_HOST));
-        while (host.size() > 1 && host.back() == '.') host.pop_back();
-        // The name of this machine and its loopback address reach one server.
-        if (host == "localhost") host = "127.0.0.1";
-        const std::string port = part(CURLUPART_PORT, CURLU_NO_DEFAULT_PORT);
-        const std::string query = part(CURLUPART_QUERY);
-        // curl has taken the "." and ".." segments out of the path.
-        key = lower(part(CURLUPART_SCHEME)) + "://" + host + (port.empty() ? "" : ":" + port) +
-              part(CURLUPART_PATH) + (query.empty() ? "" : "?" + query);
-    }
-    curl_url_cleanup(url);
-    return key.empty() ? plain : key;
 }
 
 PageCache::PageCache(std::filesystem::path dir, std::int64_t maxBytes)

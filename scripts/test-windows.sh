@@ -6,7 +6,7 @@
 #
 # Wine keeps its own Windows in build-windows/wineprefix; one wineserver serves
 # every test program and is stopped at the end. Tests that need the stand-in game
-# server use the Linux build's (build/tools/gameserver/hoofmark-gameserver): wine
+# server use the Linux build's (build-ci/tools/gameserver/hoofmark-gameserver): wine
 # programs reach servers on the host's 127.0.0.1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,10 +41,12 @@ if grep -nE '#include <(unistd|fcntl|malloc|poll|signal|windows|io)\.h>|#include
   echo "app/ includes a platform's own header" >&2
   exit 1
 fi
-if pkg-config --exists Qt6Widgets; then
+if pkg-config --exists Qt6Widgets Qt6Charts Qt6Svg; then
   for source in app/*.cpp; do
     x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -DQT_NO_CAST_FROM_ASCII \
-      $(pkg-config --cflags Qt6Widgets) -Iapp -Isearch -Iloader -Inet -Ilocale "$source"
+      -DQT_NO_CAST_TO_ASCII -DQT_NO_NARROWING_CONVERSIONS_IN_CONNECT \
+      $(pkg-config --cflags Qt6Widgets Qt6Charts Qt6Svg) -Iapp -Isearch -Iloader -Inet -Ilocale \
+      -I"$dir"/generated "$source"
   done
   echo "app/: $(ls app/*.cpp | wc -l) sources compile with mingw-w64"
 fi
@@ -61,10 +63,10 @@ ctest --test-dir "$dir" --output-on-failure -j2
 
 # hoofmark-cli.exe against the Linux build's, byte for byte, on the Linux stand-in
 # game server.
-if [ ! -x build/cli/hoofmark-cli ] || [ ! -x build/tools/gameserver/hoofmark-gameserver ]; then
-  scripts/setup.sh build
+if [ ! -x build-ci/cli/hoofmark-cli ] || [ ! -x build-ci/tools/gameserver/hoofmark-gameserver ]; then
+  scripts/setup.sh ci
 fi
-tests/windows/compare-cli.sh build "$dir"
+tests/windows/compare-cli.sh build-ci "$dir"
 
 # The ZIP for Windows: hoofmark-cli.exe, README and licence.
 (cd "$dir" && cpack -G ZIP >/dev/null)
