@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QIcon>
 #include <QInputDialog>
@@ -73,7 +75,17 @@ class MainWindow::StartScreen final : public Screen {
 MainWindow::MainWindow(MainWindowSettings settings, QWidget* parent)
     : QMainWindow(parent), settings_(std::move(settings)), store_(kGridStartRows, kGridCols) {
     setObjectName("Form1");
-    setWindowTitle(QStringLiteral("Hoofmark"));
+    resultsFolder_ = settings_.workDir;
+    if (resultsFolder_.empty()) {
+        // The folder chosen last time, while it is there; else where it was started.
+        const QString kept = windowSettings().value(QStringLiteral("results/folder")).toString();
+        std::error_code error;
+        const std::filesystem::path chosen = kept.toStdU16String();
+        resultsFolder_ = !kept.isEmpty() && std::filesystem::is_directory(chosen, error)
+                             ? chosen
+                             : std::filesystem::current_path(error);
+    }
+    setWindowTitle(titleBase());
     setWindowIcon(programIcon());
     // The window's font, which every control but progressLabel_ keeps.
     setFont(sansSerif(8.25, false));
@@ -101,6 +113,26 @@ MainWindow::~MainWindow() {
     delete model_;
 }
 
+QString MainWindow::titleBase() const {
+    QString folder = QString::fromStdU16String(resultsFolder_.u16string());
+    const QString home = QDir::homePath();
+    if (folder == home || folder.startsWith(home + QLatin1Char('/'))) {
+        folder = QLatin1Char('~') + folder.mid(home.size());
+    }
+    return QStringLiteral("Hoofmark - ") + QDir::toNativeSeparators(folder);
+}
+
+void MainWindow::chooseResultsFolder() {
+    if (searching_) return;
+    const QString chosen =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Results Folder"),
+                                          QString::fromStdU16String(resultsFolder_.u16string()));
+    if (chosen.isEmpty()) return;
+    resultsFolder_ = std::filesystem::path(chosen.toStdU16String());
+    windowSettings().setValue(QStringLiteral("results/folder"), chosen);
+    setWindowTitle(titleBase());
+}
+
 QString MainWindow::aboutTitle() {
     return QStringLiteral("Hoofmark Version ") + QString::fromLatin1(kVersion);
 }
@@ -117,7 +149,8 @@ void MainWindow::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
     if (runner_) return;
     searching_ = true;
     lastSearch_ = search;
-    setWindowTitle(QStringLiteral("Hoofmark"));
+    pickedRow_ = -1;
+    setWindowTitle(titleBase());
     // A new search lists in search order from the top-left of the grid.
     sortByColumn(-1);
     gridView_->scrollToTop();
@@ -130,29 +163,53 @@ void MainWindow::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
 
     SearchSettings pages{
         settings_.server.toStdString(),
-        settings_.workDir,
+        resultsFolder_,
         PageClientSettings{settings_.fetchTimeout, kMaxPageBytes, settings_.readAhead},
         settings_.cacheDir,
         windowNumberFormat(),
         windowDecimalPoint()};
+    // Reports of a search given up when the window closed find a newer generation.
+    const int generation = ++searchGeneration_;
+    auto current = [this, generation] { return generation == searchGeneration_; };
     SearchReports reports;
-    reports.rows = [this](const GridBatch& batch) { batch.applyTo(store_); };
-    reports.progressCaption = [this](const std::string& caption) {
-        progressLabel_->setText(QString::fromStdString(caption));
+    reports.rows = [this, current](const GridBatch& batch) {
+        if (current()) batch.applyTo(store_);
     };
-    reports.progressShown = [this](bool visible) { showProgress(visible); };
-    reports.progressSteps = [this](int done, int total) {
+    reports.progressCaption = [this, current](const std::string& caption) {
+        if (current()) progressLabel_->setText(QString::fromStdString(caption));
+    };
+    reports.progressShown = [this, current](bool visible) {
+        if (current()) showProgress(visible);
+    };
+    reports.progressSteps = [this, current](int done, int total) {
+        if (!current()) return;
         progress_->setMaximum(std::max(total, 1));
         progress_->setValue(std::min(done, std::max(total, 1)));
         progress_->setVisible(searching_ && progressLabel_->isVisible());
     };
-    reports.message = [this](const std::string& text, const std::string& title) {
+    reports.message = [this, current](const std::string& text, const std::string& title) {
+        if (!current()) return;
+        // A results file that is not there: most likely the wrong folder.
+        if (title == kErrorTitle &&
+            text.find(" could not be loaded from the results file ") != std::string::npos &&
+            text.find("could not be opened") != std::string::npos) {
+            showMessage(
+                text + "\n\nResults files are read from " +
+                    QDir::toNativeSeparators(QString::fromStdU16String(resultsFolder_.u16string()))
+                        .toStdString() +
+                    ". Choose the folder that holds them with File > Results Folder...",
+                title);
+            return;
+        }
         showMessage(text, title);
     };
-    reports.prompt = [this](const std::string& message, const std::string& title) {
-        return askText(message, title);
+    reports.prompt = [this, current](const std::string& message, const std::string& title) {
+        return current() ? askText(message, title) : std::nullopt;
     };
-    reports.finished = [this](SearchEnd end, const std::string& error) { searchEnded(end, error); };
+    reports.finished = [this, current](SearchEnd end, const std::string& error,
+                                       const std::string& stoppedAt) {
+        if (current()) searchEnded(end, error, stoppedAt);
+    };
     runner_ = std::make_unique<SearchRunner>(this, std::move(pages), std::move(reports));
     runner_->start(SearchRequest{search, firstWeekBox_->text().toStdString(),
                                  lastWeekBox_->text().toStdString(), termBox_->text().toStdString(),
@@ -160,16 +217,39 @@ void MainWindow::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
                    store_);
 }
 
-void MainWindow::searchEnded(SearchEnd end, const std::string& error) {
+void MainWindow::searchEnded(SearchEnd end, const std::string& error,
+                             const std::string& stoppedAt) {
     runner_.reset();
     if (!error.empty()) {
         showProgress(false);
         showMessage("The search stopped: " + error, kErrorTitle);
-    } else if (end == SearchEnd::Stopped && !closeRequested_) {
-        // A stop by Esc is told in the title, without a box to close.
-        setWindowTitle(QStringLiteral("Hoofmark - stopped after week ") + progressLabel_->text());
     }
+    // How many races are listed, and where a stop by Esc stopped: in the title,
+    // without a box to close.
+    int listed = 0;
+    for (int row = 1; row < store_.rowCount(); ++row) {
+        for (int col = 0; col < store_.columnCount(); ++col) {
+            if (!store_.cell(row, col).text.empty()) {
+                ++listed;
+                break;
+            }
+        }
+    }
+    QString title = titleBase();
+    if (end == SearchEnd::Stopped && !stoppedAt.empty()) {
+        title += QStringLiteral(" - stopped at week ") + QString::fromStdString(stoppedAt);
+    }
+    title += QStringLiteral(" - %1 %2")
+                 .arg(listed)
+                 .arg(listed == 1 ? QStringLiteral("race") : QStringLiteral("races"));
+    setWindowTitle(title);
     model_->flushUpdate();
+    // No row is picked after a new search: View Horse waits for the player's pick.
+    pickedRow_ = -1;
+    {
+        QScopedValueRollback<bool> guard(showingCursor_, true);
+        gridView_->selectionModel()->clear();
+    }
     setCommandsEnabled(true);
     searching_ = false;
     refreshChart();
@@ -187,6 +267,7 @@ void MainWindow::setCommandsEnabled(bool enabled) {
     for (QAction* entry : std::as_const(searchEntries_)) entry->setEnabled(enabled);
     fetchAgainAction_->setEnabled(enabled && lastSearch_);
     exportAction_->setEnabled(enabled);
+    resultsFolderAction_->setEnabled(enabled);
     gridView_->setHeadersClickable(enabled);
     // About would hold the search while it is open.
     aboutAction_->setEnabled(enabled);
@@ -195,12 +276,14 @@ void MainWindow::setCommandsEnabled(bool enabled) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (runner_) {
-        // The search gives up the page being fetched and ends at once, and the
-        // window closes then.
+        // The search gives up the page being fetched and ends at once; what it
+        // still had to say is dropped, and the window closes now.
         closeRequested_ = true;
-        runner_->abandon();
-        event->ignore();
-        return;
+        ++searchGeneration_;
+        runner_.reset();
+        searching_ = false;
+        setCommandsEnabled(true);
+        emit searchFinished();
     }
     windowSettings().setValue(QStringLiteral("window/geometry"), saveGeometry());
     QMainWindow::closeEvent(event);
@@ -210,8 +293,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::viewHorse() {
     // Off while a search runs, as its button is.
     if (searching_) return;
+    // The row the player picked; none after a new search.
+    if (pickedRow_ < 1 || pickedRow_ >= store_.rowCount()) {
+        showMessage("Invalid Selection.  Try again", kProgramTitle);
+        return;
+    }
     store_.setCurrentColumn(10);
-    store_.setCurrentRow(store_.selectionEndRow());
+    store_.setCurrentRow(pickedRow_);
     const std::string id = store_.text();
     // Only a horse ID of plain digits goes into the address: a results file may
     // hold "-0", "5.5" or "1e-5" there.

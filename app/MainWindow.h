@@ -60,6 +60,8 @@ class MainWindow final : public QMainWindow {
 
     // The rows as the window holds them.
     GridStore& grid() { return store_; }
+    // Where results files are read and weekpage.txt is written.
+    const std::filesystem::path& resultsFolder() const { return resultsFolder_; }
 
     static QString aboutTitle();
     bool searching() const { return searching_; }
@@ -84,6 +86,8 @@ class MainWindow final : public QMainWindow {
     void copySelection(bool withHeaders);
     void exportData();
     void showGridMenu(QTableView* view, const QPoint& at);
+    // Shift+F10 or the Menu key on the grid: its menu at the current cell.
+    bool openGridMenuByKey(QEvent* event);
     // Column -1: the rows in search order.
     void sortByColumn(int column, Qt::SortOrder order = Qt::AscendingOrder);
     // Store rows of the rows shown, in the order shown.
@@ -100,7 +104,11 @@ class MainWindow final : public QMainWindow {
     // too. With fetchAgain, every page is fetched, kept or not, and kept anew.
     void runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain = false);
     // The end of a search, as the runner reports it.
-    void searchEnded(SearchEnd end, const std::string& error);
+    void searchEnded(SearchEnd end, const std::string& error, const std::string& stoppedAt);
+    // File > Results Folder...: the folder of the results files, remembered.
+    void chooseResultsFolder();
+    // "Hoofmark - ~/racing": the program and its results folder.
+    QString titleBase() const;
     class StartScreen;
     void showProgress(bool visible);
     void showMessage(const std::string& text, const std::string& title);
@@ -111,7 +119,13 @@ class MainWindow final : public QMainWindow {
     MainWindowSettings settings_;
     GridStore store_;
     GridModel* model_ = nullptr;
-    std::unique_ptr<SearchRunner> runner_;             // the search running, if any
+    std::unique_ptr<SearchRunner> runner_;  // the search running, if any
+    // Reports of a search given up when the window closed are dropped.
+    int searchGeneration_ = 0;
+    std::filesystem::path resultsFolder_;
+    // The store row the player picked, by click or keys; -1 after a new search.
+    int pickedRow_ = -1;
+    QAction* resultsFolderAction_ = nullptr;
     SearchEnd (*lastSearch_)(SearchScope&) = nullptr;  // what Fetch Pages Again runs
     QPointer<QWidget> searchStarter_;                  // the command that started the search
     bool searching_ = false;

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -36,6 +37,24 @@ void MainWindow::buildGridCommands() {
                                  : Qt::AscendingOrder);
     });
     gridView_->setHeadersClickable(true);
+    // Shift+F10 and the Menu key open the grid's menu (eventFilter).
+    gridView_->installEventFilter(this);
+    gridView_->frozenColumnView()->installEventFilter(this);
+}
+
+bool MainWindow::openGridMenuByKey(QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool menuKey = key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
+    if (!menuKey && !shiftF10) return false;
+    // At the current cell, in whichever view shows it.
+    QTableView* view = gridView_->currentIndex().column() == 0
+                           ? gridView_->frozenColumnView()
+                           : static_cast<QTableView*>(gridView_);
+    const QRect cell = view->visualRect(gridView_->currentIndex());
+    showGridMenu(view, cell.isValid() ? cell.center() : QPoint(0, 0));
+    return true;
 }
 
 void MainWindow::sortByColumn(int column, Qt::SortOrder order) {

@@ -87,6 +87,10 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, const Q
 }  // namespace
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == gridView_ || watched == gridView_->frozenColumnView()) &&
+        openGridMenuByKey(event)) {
+        return true;
+    }
     if (watched == client_ && event->type() == QEvent::Resize) {
         const QRect grid = twips(0, 1800, 10935, 6255);
         gridView_->setGeometry(0, grid.top(), std::max(grid.width(), client_->width()),
@@ -121,6 +125,7 @@ void MainWindow::buildControls(QWidget* client) {
             [this](const QModelIndex& current) {
                 if (!showingCursor_ && current.isValid()) {
                     store_.setSelectionEndRow(model_->storeRow(current.row()));
+                    pickedRow_ = model_->storeRow(current.row());
                 }
             });
 
@@ -182,7 +187,8 @@ void MainWindow::buildControls(QWidget* client) {
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape_->setEnabled(false);
     connect(escape_, &QShortcut::activated, this, [this] {
-        if (runner_) runner_->stop();
+        // The page in flight is given up: the search stops at once.
+        if (runner_) runner_->abandon();
     });
 }
 
@@ -200,6 +206,9 @@ void MainWindow::buildMenus() {
     };
 
     QMenu* mnuFile = addMenu("mnuFile", QStringLiteral("&File"));
+    resultsFolderAction_ =
+        addEntry(mnuFile, "mnuFileResultsFolder", QStringLiteral("&Results Folder..."));
+    connect(resultsFolderAction_, &QAction::triggered, this, &MainWindow::chooseResultsFolder);
     exportAction_ = addEntry(mnuFile, "mnuFileWrite", QStringLiteral("&Export Data"));
     connect(exportAction_, &QAction::triggered, this, &MainWindow::exportData);
     connect(addEntry(mnuFile, "mnuFileClose", QStringLiteral("&Close")), &QAction::triggered, this,

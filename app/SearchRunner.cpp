@@ -8,6 +8,8 @@
 #include <limits>
 #include <utility>
 
+#include "Numbers.h"
+
 namespace hoofmark {
 
 namespace {
@@ -183,7 +185,9 @@ void SearchRunner::run(const SearchRequest& request) {
         error = caught.what();
     }
     screen_->sendRows();
-    post([report = reports_.finished, end, error] { report(end, error); });
+    const std::string stoppedAt =
+        end == SearchEnd::Stopped ? numberText(tables_->currentWeek) : std::string();
+    post([report = reports_.finished, end, error, stoppedAt] { report(end, error, stoppedAt); });
 }
 
 void SearchRunner::post(std::function<void()> call) {

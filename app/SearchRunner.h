@@ -71,8 +71,10 @@ struct SearchReports final {
     std::function<void(const std::string& text, const std::string& title)> message;
     std::function<std::optional<std::string>(const std::string& message, const std::string& title)>
         prompt;
-    // The search ended; `error` holds what broke it when it did not end on its own.
-    std::function<void(SearchEnd end, const std::string& error)> finished;
+    // The search ended; `error` holds what broke it when it did not end on its own,
+    // `stoppedAt` the week it did not load when it was stopped.
+    std::function<void(SearchEnd end, const std::string& error, const std::string& stoppedAt)>
+        finished;
 };
 
 class SearchRunner final {

@@ -1,6 +1,7 @@
 // A push button with a wrapping caption.
 #include "WrapButton.h"
 
+#include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -24,6 +25,15 @@ void WrapButton::paintEvent(QPaintEvent*) {
     const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
     style()->drawItemText(&painter, contents, Qt::AlignCenter | Qt::TextWordWrap, palette(),
                           isEnabled(), caption, QPalette::ButtonText);
+}
+
+void WrapButton::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 }  // namespace hoofmark

@@ -16,6 +16,8 @@ class WrapButton final : public QPushButton {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // Enter and Return press the button when it has the focus, as Space does.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace hoofmark

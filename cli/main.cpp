@@ -46,8 +46,9 @@ constexpr int kExitUsage = 64;
 constexpr int kExitOutputFailed = 74;
 
 const char* const kUsage =
-    "Usage: hoofmark-cli [--server URL] [--format csv|tsv|table] [--read-ahead N]\n"
-    "                    [--no-cache] [--chart FILE.svg] SEARCH FIRST LAST [TERM]\n"
+    "Usage: hoofmark-cli [-C DIR] [--server URL] [--format csv|tsv|table]\n"
+    "                    [--read-ahead N] [--no-cache] [--chart FILE.svg]\n"
+    "                    SEARCH FIRST LAST [TERM]\n"
     "\n"
     "Runs one of Hoofmark's searches and prints the grid's rows: the header row, then\n"
     "every row that holds text.\n"
@@ -57,6 +58,8 @@ const char* const kUsage =
     "  LAST     last week\n"
     "  TERM     track number (track), horse name (horse) or race name (race)\n"
     "\n"
+    "  -C, --directory DIR  run as if started in DIR, the folder of the results\n"
+    "                    files\n"
     "  --server URL      the game server's base address (default: HOOFMARK_SERVER,\n"
     "                    else http://127.0.0.1:8080)\n"
     "  --format FORMAT   csv (default), tsv or table\n"
@@ -104,6 +107,7 @@ struct Arguments {
     int readAhead = kDefaultReadAhead;
     bool fetchAgain = false;
     std::optional<std::string> chartFile;
+    std::optional<std::string> directory;  // the results folder, as if started there
     SearchFn search = nullptr;
     SearchKind kind = SearchKind::Week;
     std::string first, last, term;
@@ -196,6 +200,7 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
     app.add_flag("-h,--help", help)->disable_flag_override();
     app.add_flag("--version", version)->disable_flag_override();
     app.add_flag("--no-cache", parsed.fetchAgain)->disable_flag_override();
+    app.add_option("-C,--directory", parsed.directory);
     app.add_option("--server", server);
     app.add_option("--format", format);
     app.add_option("--read-ahead", pages);
@@ -326,5 +331,17 @@ int main(int argc, char* argv[]) {
     int exitStatus = hoofmark::kExitUsage;
     const std::optional<hoofmark::Arguments> arguments = hoofmark::parse(args, exitStatus);
     if (!arguments) return exitStatus;
+    // -C DIR: everything after runs as if started in DIR, as make -C and tar -C do.
+    if (arguments->directory) {
+        std::error_code error;
+        const std::string& dir = *arguments->directory;
+        std::filesystem::current_path(std::filesystem::path(std::u8string(dir.begin(), dir.end())),
+                                      error);
+        if (error) {
+            std::cerr << "hoofmark-cli: cannot run in " << hoofmark::printable(dir) << " ("
+                      << error.message() << ")\n";
+            return hoofmark::kExitUsage;
+        }
+    }
     return hoofmark::run(*arguments);
 }

@@ -516,25 +516,16 @@ struct PageClient::Impl {
     FetchResult fetch(const std::string& address) {
         if (!session) return FetchResult{{}, "the page client could not be started"};
         std::unique_lock guard(lock);
-        givenUp = false;
-        Transfer* t = find(address);
-        if (!t) t = &add(address);
-        waiting = true;
-        const auto slice = settings.whileWaiting ? settings.waitSlice : kQuietSlice;
-        for (;;) {
-            if (t->done || givenUp) break;
+        Transfer* t = givenUp ? nullptr : find(address);
+        if (!t && !givenUp) t = &add(address);
+        while (!givenUp) {
+            if (t->done) break;
             if (Clock::now() >= t->deadline) {
                 finish(*t, fetchfailure::timedOut(settings.timeout));
                 break;
             }
-            changed.wait_until(guard, std::min(Clock::now() + slice, t->deadline));
-            if (settings.whileWaiting) {
-                guard.unlock();
-                settings.whileWaiting();
-                guard.lock();
-            }
+            changed.wait_until(guard, std::min(Clock::now() + kQuietSlice, t->deadline));
         }
-        waiting = false;
         if (givenUp) {
             givenUp = false;
             abandonAll();
@@ -565,14 +556,11 @@ struct PageClient::Impl {
         }
     }
 
+    // From any thread: the fetch waiting, or the next one, gives up.
     void abort() {
         std::lock_guard guard(lock);
-        if (waiting) {
-            givenUp = true;
-            changed.notify_all();
-        } else {
-            abandonAll();
-        }
+        givenUp = true;
+        changed.notify_all();
     }
 
     PageClientSettings settings;
@@ -582,8 +570,7 @@ struct PageClient::Impl {
     std::recursive_mutex lock;
     std::condition_variable_any changed;
     std::deque<std::unique_ptr<Transfer>> transfers;
-    bool waiting = false;
-    bool givenUp = false;
+    bool givenUp = false;  // guarded by lock
 };
 
 PageClient::PageClient(PageClientSettings settings)

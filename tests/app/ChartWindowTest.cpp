@@ -214,7 +214,7 @@ TEST_F(HeldWeekWorkplaceTest, AStoppedSearchIsChartedWithTheRowsFoundSoFar) {
     watch.start(5);
     search("Command1", "601", "650");
     watch.stop();
-    ASSERT_TRUE(window->windowTitle().startsWith("Hoofmark - stopped"));
+    ASSERT_TRUE(window->windowTitle().contains(" - stopped at week "));
     int winners = 0;
     for (int row = 0; row < model->rowCount(); ++row) {
         if (!model->index(row, 7).data().toString().isEmpty()) ++winners;

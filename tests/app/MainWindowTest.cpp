@@ -68,7 +68,10 @@ TEST(MainWindowTest, GridOpensWithHeadersWidthsAndOneEmptyRow) {
 
 TEST(MainWindowTest, ControlsSitAtTheirPlacesWithTheirCaptions) {
     MainWindow window;
-    EXPECT_EQ(window.windowTitle(), "Hoofmark");
+    // No folder chosen yet: the results files are where Hoofmark was started.
+    EXPECT_EQ(window.resultsFolder(), std::filesystem::current_path());
+    EXPECT_TRUE(window.windowTitle().startsWith("Hoofmark - "))
+        << window.windowTitle().toStdString();
     EXPECT_EQ(window.centralWidget()->size(), QSize(729, 537));  // 10935 x 8055 twips
     struct Place {
         const char* name;

@@ -120,7 +120,7 @@ TEST_F(SearchWindowTest, OutsideTextInAMessageIsShownAsItIsNeverAsMarkup) {
     }
 }
 
-TEST_F(SearchWindowTest, CommandsAreOffWhileASearchRunsAndEscStopsItAfterTheWeek) {
+TEST_F(SearchWindowTest, CommandsAreOffWhileASearchRunsAndEscGivesUpThePageAtOnce) {
     // Pages fetched ahead change nothing of what a stopped search shows or saves.
     std::optional<GridPicture> oneAtATime;
     std::string savedOneAtATime;
@@ -132,36 +132,42 @@ TEST_F(SearchWindowTest, CommandsAreOffWhileASearchRunsAndEscStopsItAfterTheWeek
             std::lock_guard lock(mutex);
             asked.clear();
         }
-        hold("601");
+        // Week 608's page never comes while the search runs.
+        hold("608");
         type("601", "615", "");
         bool checked = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            // Inside the wait for week 601's page.
-            if (checked || !wasAsked("601") || child<QLabel>("Label7")->text() != "601") return;
+            // Inside the wait for week 608's page.
+            if (checked || !wasAsked("608") || child<QLabel>("Label7")->text() != "608") return;
             checked = true;
             for (QWidget* command : commands()) EXPECT_FALSE(command->isEnabled());
             for (QAction* entry : searchEntries()) EXPECT_FALSE(entry->isEnabled());
             EXPECT_TRUE(label7Visible());
-            EXPECT_EQ(child<QLabel>("Label7")->text(), "601");
+            EXPECT_EQ(child<QLabel>("Label7")->text(), "608");
             // A second search cannot start inside the first, not even from a click
             // that slips past the disabled commands.
             EXPECT_FALSE(child<QAction>("mnuHelpAbout")->isEnabled());
             click("Command1");
             searchEntries().first()->trigger();
             emit child<QPushButton>("Command3")->clicked();
+            // Esc gives up the page the server holds: the search ends at once.
             QTest::keyClick(window.get(), Qt::Key_Escape);
-            release();
         });
         poll.start(5);
+        const auto started = std::chrono::steady_clock::now();
         click("Command1");
         poll.stop();
+        release();
         EXPECT_TRUE(checked);
-        // One page at a time asks for week 601 alone; read-ahead asks for the weeks
-        // after it too, and the search still stops after week 601.
-        EXPECT_TRUE(wasAsked("601"));
-        EXPECT_EQ(wasAsked("608"), readAhead > 1);
+        // The server held the page for seconds; the search ended long before.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+        // One page at a time asks for week 608 after 601; read-ahead asks for 615
+        // too, and the search still stops at week 608.
+        EXPECT_EQ(wasAsked("615"), readAhead > 1);
         EXPECT_EQ(rowsWithText(), 3);  // week 601's rows, and no "Done!"
+        EXPECT_TRUE(window->windowTitle().endsWith(" - stopped at week 608 - 3 races"))
+            << window->windowTitle().toStdString();
         EXPECT_TRUE(modals.shown().isEmpty());
         EXPECT_FALSE(label7Visible());
         for (QWidget* command : commands()) EXPECT_TRUE(command->isEnabled());

@@ -1,6 +1,8 @@
 // The window as a workplace, continued: progress and a stop told in the title,
 // whole captions, a window that can grow, a model that keeps its promises, and
 // updates that reach the view a few times a second.
+#include <QDir>
+
 #include "WorkplaceFixture.h"
 
 namespace hoofmark::workplacetest {
@@ -29,15 +31,22 @@ TEST_F(HeldWeekWorkplaceTest, ProgressShowsWeeksDoneAndAStopIsToldInTheTitle) {
     EXPECT_FALSE(progress->isVisible());
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-    // Stopped after the week being loaded, without a box.
+    // Stopped at once, at the week not loaded, without a box; the title says
+    // where, and how many races are listed.
     EXPECT_TRUE(modals.seen().empty());
-    const QString week = child<QLabel>("Label7")->text();
-    EXPECT_EQ(window->windowTitle(), "Hoofmark - stopped after week " + week);
-    EXPECT_GE(week.toInt(), 615);
+    const QString title = window->windowTitle();
+    const QString base =
+        "Hoofmark - " +
+        QDir::toNativeSeparators(QString::fromStdString(window->resultsFolder().string()));
+    const QString stop = base + " - stopped at week ";
+    ASSERT_TRUE(title.startsWith(stop)) << title.toStdString();
+    const QString week = title.mid(stop.size()).section(' ', 0, 0);
+    EXPECT_GE(week.toInt(), 622);
     EXPECT_LE(week.toInt(), 636);
-    // The next search puts the title back.
+    EXPECT_EQ(title, stop + week + QStringLiteral(" - %1 races").arg(rowsWithText()));
+    // The next search puts the stop away.
     search("Command1", "601", "601");
-    EXPECT_EQ(window->windowTitle(), "Hoofmark");
+    EXPECT_EQ(window->windowTitle(), base + QStringLiteral(" - %1 races").arg(rowsWithText()));
 }
 
 TEST_F(WorkplaceTest, CaptionsFitTheirBoxesAndHeadersStayPlain) {

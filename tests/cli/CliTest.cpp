@@ -254,5 +254,32 @@ TEST_F(CliTest, ChartIsAnSvgFileWithOneMarkPerListedRaceWithAWinner) {
     EXPECT_EQ(lost.err.find("Done!"), std::string::npos) << lost.err;
 }
 
+TEST_F(CliTest, DashCRunsAsIfStartedInTheFolder) {
+    // Started elsewhere with -C, the same bytes, messages and exit status as when
+    // started in the results folder; weekpage.txt lands there and not where it was
+    // started.
+    testing::TempDir elsewhere;
+    const std::vector<std::string> search{"--format", "tsv", "week", "601", "615"};
+    const testing::Finished inFolder = cli(search);
+    std::filesystem::remove(dir.path() / "weekpage.txt");
+    std::vector<std::string> withC{"-C", dir.path().string()};
+    withC.insert(withC.end(), search.begin(), search.end());
+    withC.insert(withC.begin(), {"--server", "http://127.0.0.1:" + std::to_string(port)});
+    const testing::Finished fromElsewhere = testing::runProgram(
+        HOOFMARK_CLI, withC, elsewhere.path(), "",
+        {{"LC_ALL", "C"}, {"HOOFMARK_SERVER", ""}, {"HOOFMARK_CACHE_DIR", "off"}});
+    EXPECT_EQ(fromElsewhere.exitStatus, inFolder.exitStatus);
+    EXPECT_EQ(fromElsewhere.out, inFolder.out);
+    EXPECT_EQ(fromElsewhere.err, inFolder.err);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "weekpage.txt"));
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.path() / "weekpage.txt"));
+    // A folder that is not there is a usage error.
+    const testing::Finished nowhere = testing::runProgram(
+        HOOFMARK_CLI, {"-C", (elsewhere.path() / "nowhere").string(), "week", "601", "601"},
+        elsewhere.path());
+    EXPECT_EQ(nowhere.exitStatus, 64);
+    EXPECT_NE(nowhere.err.find("cannot run in"), std::string::npos) << nowhere.err;
+}
+
 }  // namespace
 }  // namespace hoofmark::clitest

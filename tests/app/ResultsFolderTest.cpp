@@ -1,0 +1,102 @@
+// The window's results folder, View Horse after a new search, and the keys: what
+// a player meets first when the window is started from the desktop.
+#include <QDir>
+#include <QHeaderView>
+#include <filesystem>
+
+#include "SearchWindowFixture.h"
+
+namespace hoofmark::windowtest {
+namespace {
+
+TEST_F(SearchWindowTest, TheResultsFolderIsChosenRememberedAndUsed) {
+    // A window given no folder, as the launcher starts it: the current directory
+    // until a folder is chosen.
+    window.reset();
+    window = std::make_unique<MainWindow>(
+        MainWindowSettings{QString::fromStdString(server.address()), {}, 30000ms, 1});
+    window->show();
+    ASSERT_EQ(window->resultsFolder(), std::filesystem::current_path());
+    const bool scratchHereBefore = std::filesystem::exists("weekpage.txt");
+
+    // A folder without results files: the failed search says where it looked and
+    // how to choose another.
+    testing::TempDir empty;
+    modals.fileNames.push_back(QString::fromStdString(empty.path().string()));
+    trigger(child<QAction>("mnuFileResultsFolder"));
+    EXPECT_EQ(window->resultsFolder(), empty.path());
+    type("601", "601", "");
+    click("Command1");
+    ASSERT_EQ(modals.seen().size(), 2u);  // the folder dialog, then the failure
+    const QString failure = modals.seen()[1].text;
+    EXPECT_TRUE(failure.contains(QString::fromStdString(empty.path().string())))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains("File > Results Folder...")) << failure.toStdString();
+
+    // The folder that holds them: used, shown in the title and remembered.
+    modals.clear();
+    modals.fileNames.push_back(QString::fromStdString(dir.path().string()));
+    trigger(child<QAction>("mnuFileResultsFolder"));
+    EXPECT_EQ(window->resultsFolder(), dir.path());
+    type("601", "615", "");
+    click("Command1");
+    EXPECT_EQ(modals.shown().last(), "Done: Done!");
+    EXPECT_EQ(rowsWithText(), 5);
+    EXPECT_EQ(window->windowTitle(),
+              "Hoofmark - " +
+                  QDir::toNativeSeparators(QString::fromStdString(dir.path().string())) +
+                  " - 5 races");
+    EXPECT_EQ(dir.read(kScratchFileName), pages["615"] + "\r\n");
+    EXPECT_EQ(std::filesystem::exists("weekpage.txt"), scratchHereBefore);
+
+    window.reset();
+    window = std::make_unique<MainWindow>(
+        MainWindowSettings{QString::fromStdString(server.address()), {}, 30000ms, 1});
+    EXPECT_EQ(window->resultsFolder(), dir.path());
+}
+
+TEST_F(SearchWindowTest, ViewHorseWaitsForARowPickedAfterANewSearch) {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    auto* grid = child<FrozenTableView>("Grd1");
+    type("601", "615", "");
+    click("Command1");
+    // Nothing shown selected, and nothing opened.
+    EXPECT_FALSE(grid->selectionModel()->hasSelection());
+    modals.clear();
+    click("Command2");
+    EXPECT_EQ(modals.shown(), QStringList{"Hoofmark: Invalid Selection.  Try again"});
+    EXPECT_TRUE(catcher.opened.isEmpty());
+    // A row picked with the keys counts as a click: the first row's winner.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Up);
+    click("Command2");
+    EXPECT_EQ(catcher.opened.size(), 1);
+    EXPECT_TRUE(catcher.opened.value(0).toString().endsWith("hossnum=812"));
+    QDesktopServices::unsetUrlHandler("http");
+}
+
+TEST_F(SearchWindowTest, EnterPressesAFocusedButtonAndShiftF10OpensTheGridsMenu) {
+    type("601", "615", "");
+    auto* weekSearch = child<QPushButton>("Command1");
+    weekSearch->setFocus();
+    QTest::keyClick(weekSearch, Qt::Key_Return);
+    waitForSearch();
+    EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"});
+    EXPECT_EQ(rowsWithText(), 5);
+
+    auto* grid = child<FrozenTableView>("Grd1");
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, 3));
+    for (const QKeyCombination keys : {QKeyCombination(Qt::ShiftModifier, Qt::Key_F10),
+                                       QKeyCombination(Qt::NoModifier, Qt::Key_Menu)}) {
+        modals.menuSeen.clear();
+        QTest::keyClick(grid, keys.key(), keys.keyboardModifiers());
+        EXPECT_TRUE(modals.menuSeen.contains("Copy with Headers"))
+            << keys.key() << " " << modals.menuSeen.join(QLatin1Char(44)).toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace hoofmark::windowtest
