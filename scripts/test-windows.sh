@@ -54,6 +54,7 @@ fi
 export WINEPREFIX=$root/$dir/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # One wineserver for every test program (a wine process without one waiting costs
 # seconds), started before the prefix is made or looked at, and stopped at the end.
+mkdir -p "$WINEPREFIX"
 wineserver --kill 2>/dev/null || true
 wineserver --persistent
 trap 'wineserver --kill' EXIT

@@ -166,7 +166,7 @@ TEST(MainWindowTest, AboutShowsItsTitleAndOneOkButton) {
     window.findChild<QAction*>("mnuHelpAbout")->trigger();
     ASSERT_EQ(modals.seen().size(), 1u);
     const testing::ModalScript::Seen& about = modals.seen()[0];
-    EXPECT_EQ(about.title, "Hoofmark Version 3.2.525");
+    EXPECT_EQ(about.title, "Hoofmark Version 3.3.0");
     EXPECT_EQ(about.buttons, QStringList{"OK"});
     EXPECT_FALSE(about.text.contains('\n'));
     EXPECT_TRUE(window.isVisible());

@@ -186,7 +186,7 @@ if [[ -f $changelog ]]; then
             fail "the metainfo has no release $(field Version) of $date, the changelog's newest"
         fi
         # Every item of CHANGELOG.md's newest release is in the entry.
-        entries=$(gzip -dc "$changelog" | grep -c '^  \* ')
+        entries=$(gzip -dc "$changelog" | awk '/^[^ ]/{n++} n==1 && /^  \* /{c++} END{print c+0}')
         items=$(awk '/^## /{n++} n==1 && /^- /{c++} END{print c+0}' "$project_dir/CHANGELOG.md")
         ((entries == items)) ||
             fail "the changelog has $entries items, CHANGELOG.md's newest release $items"
