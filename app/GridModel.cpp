@@ -25,6 +25,24 @@ std::optional<double> numberIn(const QString& text) {
     return number && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
+// Columns that sort by a value of their own rather than their text's number.
+constexpr int kRaceIdColumn = 1;
+constexpr int kDistanceColumn = 4;
+
+// The value a cell sorts by: a distance by its furlongs ("6.5f" as 6.5), a race
+// ID by its week (week 1000's "0.ttrr" as 1000.ttrr, between 993 and 1007),
+// other numbers as they read.
+std::optional<double> sortValueIn(int column, const QString& text) {
+    if (column == kDistanceColumn) {
+        qsizetype end = 0;
+        while (end < text.size() && !text[end].isLetter() && !text[end].isSpace()) ++end;
+        return numberIn(text.left(end));
+    }
+    std::optional<double> value = numberIn(text);
+    if (column == kRaceIdColumn && value && *value >= 0 && *value < 1) *value += 1000;
+    return value;
+}
+
 // What a column sorts by: empty cells last, then numbers by value before text,
 // text without regard to case.
 struct SortKey {
@@ -158,7 +176,7 @@ void GridModel::sort(int column, Qt::SortOrder order) {
             const QString text = QString::fromStdString(store_.cell(row, column).text);
             SortKey& key = keys[static_cast<std::size_t>(row)];
             key.empty = text.isEmpty();
-            key.number = numberIn(text);
+            key.number = sortValueIn(column, text);
             key.text = text;
         }
         std::stable_sort(filled.begin(), filled.end(), [&](int a, int b) {

@@ -2,6 +2,7 @@
 // whole captions, a window that can grow, a model that keeps its promises, and
 // updates that reach the view a few times a second.
 #include <QDir>
+#include <QLocale>
 
 #include "WorkplaceFixture.h"
 
@@ -139,6 +140,38 @@ TEST_F(WorkplaceTest, SearchUpdatesReachTheViewAFewTimesASecondForTheRowsWritten
     EXPECT_LE(updates, 2 + elapsed / GridModel::kUpdateEveryMs) << elapsed << " ms";
     // No update reaches past the rows written.
     EXPECT_LE(widest, rowsWithText() + 1);
+}
+
+TEST_F(WorkplaceTest, RaceIdsSortByWeekAndDistancesByFurlongs) {
+    // Week 1000's races show their IDs as 0.ttrr: by value they belong between
+    // weeks 993 and 1007, never before every other week.
+    for (int week : {993, 1000, 1007}) gameserver::writeResultsFiles(data, dir.path(), week, week);
+    search("Command5", "993", "1007", "5");
+    ASSERT_GT(rowsWithText(), 2);
+    clickHeader(1);
+    QList<int> weeks;  // the week of each row, in the order shown
+    for (const QString& id : column(1)) {
+        if (id.isEmpty()) continue;
+        const int week = id.section('.', 0, 0).toInt();
+        weeks << (week == 0 ? 1000 : week);
+    }
+    EXPECT_TRUE(std::is_sorted(weeks.begin(), weeks.end())) << column(1).join(' ').toStdString();
+    EXPECT_TRUE(weeks.contains(1000));
+    EXPECT_EQ(weeks.first(), 993);
+    EXPECT_EQ(weeks.last(), 1007);
+
+    // Distances by their furlongs, whatever follows the number.
+    search("Command1", "601", "650");
+    clickHeader(4);
+    QList<double> furlongs;
+    for (const QString& distance : column(4)) {
+        if (distance.isEmpty()) continue;
+        bool number = false;
+        furlongs << QLocale::system().toDouble(distance.section('f', 0, 0), &number);
+        EXPECT_TRUE(number) << distance.toStdString();
+    }
+    ASSERT_GT(furlongs.size(), 2);
+    EXPECT_TRUE(std::is_sorted(furlongs.begin(), furlongs.end()));
 }
 
 }  // namespace
