@@ -1,10 +1,27 @@
 // The causes of a failed fetch, in words a player understands.
 #include "FetchFailure.h"
 
+#include <cctype>
+
 #include "Numbers.h"
 #include "OutsideText.h"
 
 namespace hoofmark {
+
+std::string schemeOf(const std::string& address) {
+    const std::size_t colon = address.find("://");
+    if (colon == std::string::npos || colon == 0) return {};
+    std::string scheme = address.substr(0, colon);
+    for (char& c : scheme) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') {
+            return {};
+        }
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return scheme;
+}
+
+bool isWebScheme(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
 
 namespace fetchfailure {
 

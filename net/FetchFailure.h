@@ -1,5 +1,6 @@
-// How long a page may take and how much it may hold, and the causes of a failed
-// fetch in words a player understands: the same on every platform.
+// The schemes pages are fetched from, how long a page may take and how much it may
+// hold, and the causes of a failed fetch in words a player understands: the same
+// on every platform.
 #pragma once
 
 #include <chrono>
@@ -18,6 +19,13 @@ inline constexpr std::int64_t kMaxPageBytes = std::int64_t{64} * 1024 * 1024;
 inline constexpr std::int64_t kMaxBytesInFlight = std::int64_t{128} * 1024 * 1024;
 // The longest address fetched, the server's and a redirect's alike.
 inline constexpr std::size_t kMaxAddressLength = 8192;
+
+// The scheme of an address, in lower case; empty when it has none.
+std::string schemeOf(const std::string& address);
+
+// Whether pages are fetched from addresses of the scheme: http and https only,
+// before and after a redirect.
+bool isWebScheme(const std::string& scheme);
 
 // The causes of a failed fetch, in words a player understands.
 namespace fetchfailure {

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "FetchFailure.h"
 #include "OutsideText.h"
 
 namespace hoofmark {
@@ -44,22 +45,6 @@ void initializeCurl() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
-
-// The scheme of an address, in lower case; empty when it has none.
-std::string schemeOf(const std::string& address) {
-    const std::size_t colon = address.find("://");
-    if (colon == std::string::npos || colon == 0) return {};
-    std::string scheme = address.substr(0, colon);
-    for (char& c : scheme) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') {
-            return {};
-        }
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return scheme;
-}
-
-bool isWebScheme(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
 
 bool isTlsFailure(CURLcode code) {
     switch (code) {

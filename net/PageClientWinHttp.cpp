@@ -21,6 +21,7 @@
 #include <optional>
 #include <string_view>
 
+#include "FetchFailure.h"
 #include "OutsideText.h"
 #include "PageClient.h"
 
@@ -36,22 +37,6 @@ constexpr int kMaxRedirects = 20;
 constexpr std::chrono::milliseconds kQuietSlice{1000};
 // Bytes asked of WinHTTP at a time: a week page arrives in a few reads.
 constexpr DWORD kReadSize = 256 * 1024;
-
-// The scheme of an address, in lower case; empty when it has none.
-std::string schemeOf(const std::string& address) {
-    const std::size_t colon = address.find("://");
-    if (colon == std::string::npos || colon == 0) return {};
-    std::string scheme = address.substr(0, colon);
-    for (char& c : scheme) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') {
-            return {};
-        }
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return scheme;
-}
-
-bool isWebScheme(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
 
 std::wstring wide(std::string_view text) {
     if (text.empty()) return {};
