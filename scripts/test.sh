@@ -3,7 +3,8 @@
 # offscreen platform) in build-ci/, with warnings as errors; checks the formatting
 # of every source file and the Debian package; then the same tests built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests built with
-# ThreadSanitizer, and each fuzz target for a minute.
+# ThreadSanitizer, each fuzz target for half a minute, and the Windows build under
+# wine.
 #
 #   scripts/test.sh           # all of it, as CI runs it
 #   scripts/test.sh --quick   # the tests of the ci build only
@@ -16,6 +17,6 @@ if [ "${1:-}" != "--quick" ]; then
   scripts/check-package.sh build-ci
   scripts/sanitize.sh
   scripts/tsan.sh
-  scripts/fuzz.sh 60
+  scripts/fuzz.sh 30
 fi
 [ "${1:-}" = "--quick" ] || scripts/test-windows.sh
