@@ -17,7 +17,7 @@ scripts/install-packages.sh cmake make g++-mingw-w64-x86-64-posix wine wine64 \
   libz-mingw-w64-dev googletest libcli11-dev locales python3 unzip
 # Wine takes the Windows locale from LANG, and only for a locale the C library has.
 for locale in de_DE fr_FR; do
-  if ! locale -a | grep -qx "$locale.utf8"; then
+  if ! locale -a | grep -x "$locale.utf8" >/dev/null; then
     sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     "${sudo[@]}" localedef -i $locale -f UTF-8 $locale.UTF-8
@@ -71,4 +71,4 @@ tests/windows/compare-cli.sh build-ci "$dir"
 
 # The ZIP for Windows: hoofmark-cli.exe, README and licence.
 (cd "$dir" && cpack -G ZIP >/dev/null)
-unzip -l "$dir"/hoofmark-cli-*-windows-x64.zip | grep -q '/hoofmark-cli\.exe$'
+unzip -l "$dir"/hoofmark-cli-*-windows-x64.zip | grep '/hoofmark-cli\.exe$' >/dev/null
