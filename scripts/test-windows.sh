@@ -70,5 +70,6 @@ fi
 tests/windows/compare-cli.sh build-ci "$dir"
 
 # The ZIP for Windows: hoofmark-cli.exe, README and licence.
+rm -f "$dir"/hoofmark-cli-*-windows-x64.zip
 (cd "$dir" && cpack -G ZIP >/dev/null)
 unzip -l "$dir"/hoofmark-cli-*-windows-x64.zip | grep '/hoofmark-cli\.exe$' >/dev/null
