@@ -86,8 +86,10 @@ class MainWindow final : public QMainWindow {
     void copySelection(bool withHeaders);
     void exportData();
     void showGridMenu(QTableView* view, const QPoint& at);
-    // Shift+F10 or the Menu key on the grid: its menu at the current cell.
-    bool openGridMenuByKey(QEvent* event);
+    // Keys the grid takes from the window: Shift+F10 or the Menu key open its
+    // menu at the current cell; Ctrl+A selects the rows that hold text.
+    bool handleGridKey(QEvent* event);
+    bool rowHoldsText(int storeRow) const;
     // Column -1: the rows in search order.
     void sortByColumn(int column, Qt::SortOrder order = Qt::AscendingOrder);
     // Store rows of the rows shown, in the order shown.

@@ -42,9 +42,22 @@ void MainWindow::buildGridCommands() {
     gridView_->frozenColumnView()->installEventFilter(this);
 }
 
-bool MainWindow::openGridMenuByKey(QEvent* event) {
+bool MainWindow::handleGridKey(QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::SelectAll)) {
+        // Every row that holds text: they stand above the empty ones, sorted or not.
+        int rows = 0;
+        while (rows < model_->rowCount() && rowHoldsText(model_->storeRow(rows))) ++rows;
+        gridView_->selectionModel()->clearSelection();
+        if (rows > 0) {
+            gridView_->selectionModel()->select(
+                QItemSelection(model_->index(0, 0),
+                               model_->index(rows - 1, model_->columnCount() - 1)),
+                QItemSelectionModel::Select);
+        }
+        return true;
+    }
     const bool menuKey = key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier;
     const bool shiftF10 = key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
     if (!menuKey && !shiftF10) return false;
@@ -63,6 +76,13 @@ void MainWindow::sortByColumn(int column, Qt::SortOrder order) {
     model_->sort(column, order);
     gridView_->showSortIndicator(column, order);
     refreshChart();
+}
+
+bool MainWindow::rowHoldsText(int storeRow) const {
+    for (int col = 0; col < store_.columnCount(); ++col) {
+        if (!store_.cell(storeRow, col).text.empty()) return true;
+    }
+    return false;
 }
 
 std::vector<int> MainWindow::rowsAsShown() const {
@@ -86,7 +106,10 @@ QString MainWindow::selectedCellsText(bool withHeaders) const {
     }
     std::vector<int> rows;
     if (withHeaders || (left == 0 && right == store_.columnCount() - 1)) rows.push_back(0);
-    for (int row = top; row <= bottom; ++row) rows.push_back(model_->storeRow(row));
+    // Rows without text are left out: a copy never holds a line of bare tabs.
+    for (int row = top; row <= bottom; ++row) {
+        if (rowHoldsText(model_->storeRow(row))) rows.push_back(model_->storeRow(row));
+    }
     std::ostringstream text;
     writeGridCells(store_, rows, left, right, GridTextFormat::Tsv, text);
     return QString::fromStdString(text.str());

@@ -88,7 +88,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, const Q
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == gridView_ || watched == gridView_->frozenColumnView()) &&
-        openGridMenuByKey(event)) {
+        handleGridKey(event)) {
         return true;
     }
     if (watched == client_ && event->type() == QEvent::Resize) {

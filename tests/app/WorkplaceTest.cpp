@@ -169,5 +169,26 @@ TEST_F(WorkplaceTest, ANewSearchStartsTopLeftAndGivesTheFocusBackToItsCommand) {
     EXPECT_EQ(child<QLineEdit>("Text3")->text().toStdString(), horse);
 }
 
+TEST_F(WorkplaceTest, CtrlASelectsTheRowsWithTextAndCopiesHoldNoBlankLine) {
+    search("Command1", "601", "608");
+    const int listed = rowsWithText();
+    ASSERT_GT(listed, 0);
+    ASSERT_GT(model->rowCount(), listed);  // empty rows stand below the races
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), listed + 1);  // the header row and the races
+    for (const QString& line : lines) {
+        EXPECT_FALSE(line.count('\t') == line.size()) << "a line of bare tabs";
+    }
+    // A block reaching into the empty rows copies only its rows with text.
+    grid->selectionModel()->select(
+        QItemSelection(model->index(listed - 1, 1), model->index(listed + 3, 3)),
+        QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().count('\n'), 1);
+}
+
 }  // namespace
 }  // namespace hoofmark::workplacetest
