@@ -235,15 +235,18 @@ TEST_F(SearchWindowTest, NothingDoneInTheWindowWhileASearchRunsChangesIt) {
     EXPECT_EQ(asked, (std::vector<std::string>{"601", "608", "615"}));
 }
 
-TEST_F(SearchWindowTest, ClosingTheWindowDuringASearchStopsItAndCloses) {
+TEST_F(SearchWindowTest, ClosingTheWindowDuringASearchStopsItAndClosesAtOnce) {
     hold("608");
     type("601", "615", "Rachel");
-    // Closed while week 608's page is awaited.
+    // Closed while week 608's page is awaited, which the server holds for seconds:
+    // the window is gone when close returns, the search with it.
+    bool closedAtOnce = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (wasAsked("608")) {
             poll.stop();
             window->close();
+            closedAtOnce = !window->isVisible() && !window->searching();
         }
     });
     poll.start(5);
@@ -251,6 +254,7 @@ TEST_F(SearchWindowTest, ClosingTheWindowDuringASearchStopsItAndCloses) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(wasAsked("601"));
     EXPECT_TRUE(modals.shown().isEmpty());
+    EXPECT_TRUE(closedAtOnce);
     EXPECT_FALSE(window->searching());
 }
 
