@@ -118,6 +118,12 @@ void FrozenTableView::showSortIndicator(int column, Qt::SortOrder order) {
         header->setSortIndicatorShown(column >= 0);
         header->setSortIndicator(column, order);
     }
+    // The sorted column keeps its whole caption beside the arrow ("Winning SP" is
+    // narrow); the frozen Race Name has room for both.
+    QHeaderView* header = horizontalHeader();
+    if (column > 0 && header->sectionSize(column) < header->sectionSizeHint(column)) {
+        header->resizeSection(column, header->sectionSizeHint(column));
+    }
 }
 
 void FrozenTableView::setHeadersClickable(bool clickable) {

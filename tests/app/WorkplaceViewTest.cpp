@@ -160,6 +160,11 @@ TEST_F(WorkplaceTest, RaceIdsSortByWeekAndDistancesByFurlongs) {
     EXPECT_EQ(weeks.first(), 993);
     EXPECT_EQ(weeks.last(), 1007);
 
+    // A sorted column's caption stays whole beside the arrow.
+    clickHeader(13);
+    EXPECT_GE(grid->horizontalHeader()->sectionSize(13),
+              grid->horizontalHeader()->sectionSizeHint(13));
+
     // Distances by their furlongs, whatever follows the number.
     search("Command1", "601", "650");
     clickHeader(4);
