@@ -241,6 +241,7 @@ void GridModel::cursorChanged() {
     QMetaObject::invokeMethod(
         this,
         [this] {
+            if (!cursorPending_) return;  // told already by flushUpdate
             cursorPending_ = false;
             emit cursorMoved();
         },
@@ -263,6 +264,10 @@ void GridModel::flushUpdate() {
     firstDirty_ = std::numeric_limits<int>::max();
     lastDirty_ = 0;
     headerDirty_ = false;
+    if (cursorPending_) {
+        cursorPending_ = false;
+        emit cursorMoved();
+    }
 }
 
 }  // namespace hoofmark

@@ -45,7 +45,7 @@ class GridModel final : public QAbstractTableModel, private GridObserver {
     static constexpr int kUpdateEveryMs = 100;
 
   public slots:
-    // Shows the rows changed so far at once.
+    // Shows the rows changed so far, and a cursor moved, at once.
     void flushUpdate();
 
   signals:

@@ -168,6 +168,9 @@ TEST_F(SearchWindowTest, CommandsAreOffWhileASearchRunsAndEscGivesUpThePageAtOnc
         EXPECT_EQ(rowsWithText(), 3);  // week 601's rows, and no "Done!"
         EXPECT_TRUE(window->windowTitle().endsWith(" - stopped at week 608 - 3 races"))
             << window->windowTitle().toStdString();
+        // No row is shown picked after a stop either, and the grid shows its top.
+        QApplication::processEvents();
+        EXPECT_FALSE(child<FrozenTableView>("Grd1")->selectionModel()->hasSelection());
         EXPECT_TRUE(modals.shown().isEmpty());
         EXPECT_FALSE(label7Visible());
         for (QWidget* command : commands()) EXPECT_TRUE(command->isEnabled());
