@@ -58,13 +58,6 @@ bool sortsBefore(const SortKey& a, const SortKey& b) {
     return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
 }
 
-bool holdsText(const GridStore& store, int row) {
-    for (int col = 0; col < store.columnCount(); ++col) {
-        if (!store.cell(row, col).text.empty()) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 GridModel::GridModel(GridStore& store, const QFont& font, QObject* parent)
@@ -170,7 +163,7 @@ void GridModel::sort(int column, Qt::SortOrder order) {
         std::vector<int> filled;
         std::vector<int> empty;
         for (int row = 1; row < rows; ++row)
-            (holdsText(store_, row) ? filled : empty).push_back(row);
+            (store_.rowHoldsText(row) ? filled : empty).push_back(row);
         std::vector<SortKey> keys(static_cast<std::size_t>(rows));
         for (int row : filled) {
             const QString text = QString::fromStdString(store_.cell(row, column).text);

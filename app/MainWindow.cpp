@@ -227,14 +227,7 @@ void MainWindow::searchEnded(SearchEnd end, const std::string& error,
     // How many races are listed, and where a stop by Esc stopped: in the title,
     // without a box to close.
     int listed = 0;
-    for (int row = 1; row < store_.rowCount(); ++row) {
-        for (int col = 0; col < store_.columnCount(); ++col) {
-            if (!store_.cell(row, col).text.empty()) {
-                ++listed;
-                break;
-            }
-        }
-    }
+    for (int row = 1; row < store_.rowCount(); ++row) listed += store_.rowHoldsText(row) ? 1 : 0;
     QString title = titleBase();
     if (end == SearchEnd::Stopped && !stoppedAt.empty()) {
         title += QStringLiteral(" - stopped at week ") + QString::fromStdString(stoppedAt);

@@ -89,7 +89,6 @@ class MainWindow final : public QMainWindow {
     // Keys the grid takes from the window: Shift+F10 or the Menu key open its
     // menu at the current cell; Ctrl+A selects the rows that hold text.
     bool handleGridKey(QEvent* event);
-    bool rowHoldsText(int storeRow) const;
     // Column -1: the rows in search order.
     void sortByColumn(int column, Qt::SortOrder order = Qt::AscendingOrder);
     // Store rows of the rows shown, in the order shown.

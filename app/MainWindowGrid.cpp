@@ -48,7 +48,7 @@ bool MainWindow::handleGridKey(QEvent* event) {
     if (key->matches(QKeySequence::SelectAll)) {
         // Every row that holds text: they stand above the empty ones, sorted or not.
         int rows = 0;
-        while (rows < model_->rowCount() && rowHoldsText(model_->storeRow(rows))) ++rows;
+        while (rows < model_->rowCount() && store_.rowHoldsText(model_->storeRow(rows))) ++rows;
         gridView_->selectionModel()->clearSelection();
         if (rows > 0) {
             gridView_->selectionModel()->select(
@@ -78,13 +78,6 @@ void MainWindow::sortByColumn(int column, Qt::SortOrder order) {
     refreshChart();
 }
 
-bool MainWindow::rowHoldsText(int storeRow) const {
-    for (int col = 0; col < store_.columnCount(); ++col) {
-        if (!store_.cell(storeRow, col).text.empty()) return true;
-    }
-    return false;
-}
-
 std::vector<int> MainWindow::rowsAsShown() const {
     std::vector<int> rows;
     for (int row = 0; row < model_->rowCount(); ++row) rows.push_back(model_->storeRow(row));
@@ -108,7 +101,7 @@ QString MainWindow::selectedCellsText(bool withHeaders) const {
     if (withHeaders || (left == 0 && right == store_.columnCount() - 1)) rows.push_back(0);
     // Rows without text are left out: a copy never holds a line of bare tabs.
     for (int row = top; row <= bottom; ++row) {
-        if (rowHoldsText(model_->storeRow(row))) rows.push_back(model_->storeRow(row));
+        if (store_.rowHoldsText(model_->storeRow(row))) rows.push_back(model_->storeRow(row));
     }
     std::ostringstream text;
     writeGridCells(store_, rows, left, right, GridTextFormat::Tsv, text);

@@ -30,13 +30,6 @@ constexpr const char* kWeekTitle = "Week";
 constexpr const char* kFinishTitle = "Finish";
 constexpr std::array<const char*, 3> kFinishNames{"1st", "2nd", "3rd"};
 
-bool holdsText(const GridStore& grid, int row) {
-    for (int col = 0; col < grid.columnCount(); ++col) {
-        if (!grid.cell(row, col).text.empty()) return true;
-    }
-    return false;
-}
-
 const std::string& text(const GridStore& grid, int row, int col) {
     return grid.cell(row, col).text;
 }
@@ -265,7 +258,7 @@ ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, Search
     ChartSeries pursesByWeek;
 
     for (int row : rows) {
-        if (row < 1 || row >= grid.rowCount() || !holdsText(grid, row)) continue;
+        if (row < 1 || row >= grid.rowCount() || !grid.rowHoldsText(row)) continue;
         if (text(grid, row, kWinnerCol).empty()) {
             ++chart.withoutFinishers;
             continue;

@@ -76,6 +76,12 @@ const GridStore::Cell& GridStore::current() const {
     return cells_[static_cast<std::size_t>(row_) * cols_ + col_];
 }
 
+bool GridStore::rowHoldsText(int row) const {
+    checkRange("row", row, rows_);
+    const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(row) * cols_;
+    return std::any_of(first, first + cols_, [](const Cell& c) { return !c.text.empty(); });
+}
+
 void GridStore::assignRows(int firstRow, const std::vector<Cell>& cells) {
     const int rows = static_cast<int>(cells.size()) / cols_;
     if (rows == 0) return;

@@ -89,6 +89,9 @@ class GridStore final {
         bool bold = false;
     };
     const Cell& cell(int row, int col) const;
+    // Whether any cell of the row holds text: the rows listed, as against the
+    // empty rows a search leaves below them.
+    bool rowHoldsText(int row) const;
     // Replaces whole rows from firstRow on with `cells`, row by row (a multiple of
     // the column count), told as one change.
     void assignRows(int firstRow, const std::vector<Cell>& cells);

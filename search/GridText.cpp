@@ -12,13 +12,6 @@ namespace hoofmark {
 
 namespace {
 
-bool holdsText(const GridStore& grid, int row) {
-    for (int col = 0; col < grid.columnCount(); ++col) {
-        if (!grid.cell(row, col).text.empty()) return true;
-    }
-    return false;
-}
-
 // A number as the grid shows one: a sign, then digits with the locale's decimal
 // point and group separators (ASCII or UTF-8), nothing else.
 bool isNumberCell(const std::string& text) {
@@ -93,11 +86,11 @@ void writeGridText(const GridStore& grid, GridTextFormat format, std::ostream& o
     std::vector<int> rows{0};
     if (order) {
         for (int row : *order) {
-            if (row > 0 && row < grid.rowCount() && holdsText(grid, row)) rows.push_back(row);
+            if (row > 0 && row < grid.rowCount() && grid.rowHoldsText(row)) rows.push_back(row);
         }
     } else {
         for (int row = 1; row < grid.rowCount(); ++row) {
-            if (holdsText(grid, row)) rows.push_back(row);
+            if (grid.rowHoldsText(row)) rows.push_back(row);
         }
     }
     writeGridCells(grid, rows, 0, grid.columnCount() - 1, format, out);
