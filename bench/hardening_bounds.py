@@ -4,7 +4,8 @@ the page cache over a whole game.
 
 padded   The week pages of weeks FIRST to LAST (601 to 650 by default), each
          padded with blanks to 63 MB after its races and sent gzipped (a few
-         hundred kB on the wire) by a small keep-alive server of this script.
+         hundred kB on the wire; with --plain, as they are) by a small
+         keep-alive server of this script.
          hoofmark-cli --format csv week FIRST LAST runs with --read-ahead 1 and 8,
          uncached; the peak resident memory of each (getrusage of the child, via
          os.wait4) is printed, with the difference. Then one cached run: the
@@ -19,17 +20,18 @@ more than its limit, or read-ahead 8 peaks more than 64 MB above read-ahead 1.
 
   bench/hardening_bounds.py                # both
   bench/hardening_bounds.py --only padded
+  bench/hardening_bounds.py --only padded --plain
 """
 
 import argparse
 import gzip
 import http.server
+import multiprocessing
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.dont_write_bytecode = True
@@ -52,47 +54,61 @@ def run_measured(command, cwd, env):
             usage.ru_maxrss / 1024.0
 
 
-class PaddedServer:
-    """Serves gzipped padded week pages over kept-alive HTTP/1.1 connections."""
+def serve_padded(pages, gzipped, connection):
+    """The padded server, in a process of its own: the peak memory of a program
+    counts the memory of the process it was forked from, which must stay small."""
+    bodies = {}
+    for week, page in pages.items():
+        body = page + b" " * (PADDED_SIZE - len(page))
+        bodies[week] = gzip.compress(body, 6) if gzipped else body
 
-    def __init__(self, pages):
-        self.bodies = {week: gzip.compress(page + b" " * (PADDED_SIZE - len(page)), 6)
-                       for week, page in pages.items()}
-        bodies = self.bodies
+    class Handler(http.server.BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
 
-        class Handler(http.server.BaseHTTPRequestHandler):
-            protocol_version = "HTTP/1.1"
-
-            def do_GET(self):
-                week = int(self.path.rsplit("=", 1)[-1]) if "week=" in self.path else -1
-                body = bodies.get(week)
-                if body is None:
-                    self.send_response(404)
-                    self.send_header("Content-Length", "0")
-                    self.end_headers()
-                    return
-                self.send_response(200)
-                self.send_header("Content-Type", "text/plain")
-                self.send_header("Content-Encoding", "gzip")
-                self.send_header("Content-Length", str(len(body)))
+        def do_GET(self):
+            week = int(self.path.rsplit("=", 1)[-1]) if "week=" in self.path else -1
+            body = bodies.get(week)
+            if body is None:
+                self.send_response(404)
+                self.send_header("Content-Length", "0")
                 self.end_headers()
-                self.wfile.write(body)
+                return
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            if gzipped:
+                self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
 
-            def log_message(self, *args):
-                pass
+        def log_message(self, *args):
+            pass
 
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.server.daemon_threads = True
-        self.url = "http://127.0.0.1:%d" % self.server.server_address[1]
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        self.thread.start()
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    connection.send((server.server_address[1], sum(map(len, bodies.values()))))
+    server.serve_forever()
+
+
+class PaddedServer:
+    """Serves padded week pages, gzipped unless told otherwise, over kept-alive
+    HTTP/1.1 connections, from a process of its own."""
+
+    def __init__(self, pages, gzipped=True):
+        ours, theirs = multiprocessing.Pipe()
+        context = multiprocessing.get_context("fork")
+        self.process = context.Process(target=serve_padded, args=(pages, gzipped, theirs),
+                                       daemon=True)
+        self.process.start()
+        port, self.wire_bytes = ours.recv()
+        self.url = "http://127.0.0.1:%d" % port
 
     def stop(self):
-        self.server.shutdown()
-        self.server.server_close()
+        self.process.terminate()
+        self.process.join()
 
 
-def padded(build, first, last):
+def padded(build, first, last, gzipped=True):
     cli = bs.program(build, "cli/hoofmark-cli")
     weeks = bs.walk_weeks(first, last)
     data = tempfile.mkdtemp(prefix="hoofmark-padded-")
@@ -100,10 +116,10 @@ def padded(build, first, last):
         with bs.GameServer(build, data, weeks) as game:
             connection = bs.CountingConnection(game.host, game.port)
             pages = {week: bs.fetch_page(connection, week) for week in weeks}
-        server = PaddedServer(pages)
+        server = PaddedServer(pages, gzipped)
         print("padded: %d weeks, pages of %d MB, %.0f kB a page on the wire"
               % (len(weeks), PADDED_SIZE // MB,
-                 sum(map(len, server.bodies.values())) / len(weeks) / 1024))
+                 server.wire_bytes / len(weeks) / 1024))
         peaks = {}
         rows = None
         for read_ahead in ("1", "8"):
@@ -181,10 +197,12 @@ def main(argv=None):
     parser.add_argument("--first", type=int, default=601)
     parser.add_argument("--last", type=int, default=650)
     parser.add_argument("--only", choices=("padded", "whole"))
+    parser.add_argument("--plain", action="store_true",
+                        help="send the padded pages uncompressed")
     args = parser.parse_args(argv)
     try:
         if args.only in (None, "padded"):
-            padded(args.build, args.first, args.last)
+            padded(args.build, args.first, args.last, not args.plain)
         if args.only in (None, "whole"):
             whole(args.build)
     except bs.Failure as error:

@@ -1,11 +1,19 @@
 // The page client on libcurl's multi interface, driven from the thread that asks
 // for pages: transfers move on while a page is waited for, and a page fetched
 // ahead waits in the socket's buffer until then.
+//
+// Compressed pages are decoded here (Inflate.h) rather than by curl: curl 7.88
+// goes on decoding a page it was told to hold back, so that a page padded to
+// 63 MB and sent gzipped in 77 kB was held whole, decoded, by each transfer
+// fetched ahead. Decoded here, a page grows only as the room of the pages in
+// flight allows, and the compressed bytes not yet decoded wait (a read's worth
+// at most) until there is room.
 #include "PageClient.h"
 
 #include <curl/curl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,12 +21,18 @@
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <new>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "FetchFailure.h"
+#include "Inflate.h"
 #include "OutsideText.h"
 
 namespace hoofmark {
@@ -33,6 +47,104 @@ constexpr int kMaxRedirects = 20;
 constexpr std::chrono::milliseconds kQuietSlice{1000};
 // Bytes curl reads at a time: a week page arrives in a few reads.
 constexpr long kReceiveBuffer = 256 * 1024;
+// A page is kept in pieces as it arrives, each allocated once and never moved:
+// the first of 128 kB (a whole week page), then as large as the page so far, up
+// to 1 MB. It is put together when it is handed over, a piece at a time.
+constexpr std::size_t kFirstPiece = 128 * 1024;
+constexpr std::size_t kLargestPiece = 1024 * 1024;
+
+// A piece of a page. A page's first piece, which holds a whole week page, is a
+// string from the C library's heap, handed over as it is when the page fits in it.
+// The others (those of a larger page) are memory of their own from the system,
+// given back to it when the piece goes: from the heap they would stay with the
+// process once the page is put together, and a large page would be held twice.
+class Piece final {
+  public:
+    Piece() = default;
+    // A piece of at least `bytes` bytes, from the heap or from the system; none
+    // (not made) when there is no memory.
+    Piece(std::size_t bytes, bool fromHeap) {
+        if (fromHeap) {
+            try {
+                text_.reserve(bytes);
+            } catch (const std::bad_alloc&) {
+                return;
+            }
+            made_ = true;
+            return;
+        }
+        const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const std::size_t size = (bytes + page - 1) / page * page;
+        void* memory =
+            ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) return;
+        mapped_ = static_cast<char*>(memory);
+        capacity_ = size;
+        made_ = true;
+    }
+    ~Piece() {
+        if (mapped_) ::munmap(mapped_, capacity_);
+    }
+    Piece(Piece&& other) noexcept
+        : text_(std::move(other.text_)),
+          mapped_(std::exchange(other.mapped_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)),
+          made_(std::exchange(other.made_, false)) {}
+    Piece& operator=(Piece&& other) noexcept {
+        std::swap(text_, other.text_);
+        std::swap(mapped_, other.mapped_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+        std::swap(made_, other.made_);
+        return *this;
+    }
+    Piece(const Piece&) = delete;
+    Piece& operator=(const Piece&) = delete;
+
+    bool made() const { return made_; }
+    std::size_t capacity() const { return mapped_ ? capacity_ : text_.capacity(); }
+    std::size_t room() const {
+        if (!made_) return 0;
+        return mapped_ ? capacity_ - size_ : text_.capacity() - text_.size();
+    }
+    std::string_view bytes() const {
+        return mapped_ ? std::string_view(mapped_, size_) : std::string_view(text_);
+    }
+    // Bytes that fit in its room.
+    void append(std::string_view bytes) {
+        if (!mapped_) {
+            text_.append(bytes);
+            return;
+        }
+        std::memcpy(mapped_ + size_, bytes.data(), bytes.size());
+        size_ += bytes.size();
+    }
+    // Decodes from `input` into its room; how many bytes it wrote in `written`.
+    Inflater::Step decode(Inflater& inflater, std::string_view& input, std::size_t& written) {
+        if (!mapped_) {
+            const std::size_t before = text_.size();
+            const Inflater::Step step = inflater.decode(input, text_, room());
+            written = text_.size() - before;
+            return step;
+        }
+        const Inflater::Step step = inflater.decode(input, mapped_ + size_, room(), written);
+        size_ += written;
+        return step;
+    }
+    // A piece from the heap, as a string: a page in one such piece is handed
+    // over as it is.
+    bool fromHeap() const { return made_ && !mapped_; }
+    std::string taken() { return std::move(text_); }
+
+  private:
+    std::string text_;        // a piece from the heap
+    char* mapped_ = nullptr;  // a piece from the system, `size_` of `capacity_` used
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+    bool made_ = false;
+};
+
 // How long a connection whose answer has just arrived is watched for more bytes
 // before the next request goes on it: a server (or proxy) that sends an extra copy
 // of an answer sends it right behind the answer.
@@ -187,7 +299,11 @@ struct PageClient::Impl {
         int redirects = 0;
         bool freshConnection = false;  // asked again on a new connection
         std::int64_t maxBytes = 0;
-        std::string body;
+        // The body so far (decoded, when it came compressed), in pieces.
+        std::vector<Piece> pieces;
+        std::size_t bodySize = 0;
+        // The system had no memory for a piece.
+        bool outOfMemory = false;
         std::string reason;  // of the last status line
         bool tooLarge = false;
         bool done = false;
@@ -205,6 +321,22 @@ struct PageClient::Impl {
         // Still reading header lines, and how many bytes of them so far.
         bool inHeaders = true;
         std::size_t headerBytes = 0;
+        // The Content-Encoding of the answer being read.
+        std::string encoding;
+        // Set at the first byte of the body: its decoder when the page came
+        // compressed; unknownCoding when it came coded in a way not asked for.
+        bool bodyStarted = false;
+        std::unique_ptr<Inflater> inflater;
+        bool unknownCoding = false;
+        // The compressed data was damaged.
+        bool damaged = false;
+        // Compressed bytes taken from curl and not decoded yet for want of room
+        // (the decoder may hold decoded bytes of them too); decoded before any
+        // more is taken.
+        std::string compressedLeft;
+        bool outOfRoom = false;
+        // Compressed bytes received so far.
+        std::int64_t compressedBytes = 0;
     };
 
     // A connection's socket, as curl opened it.
@@ -215,6 +347,7 @@ struct PageClient::Impl {
 
     explicit Impl(PageClientSettings s) : settings(std::move(s)) {
         initializeCurl();
+        acceptEncoding = curl_slist_append(nullptr, "Accept-Encoding: gzip, deflate");
         settings.readAhead = std::clamp(settings.readAhead, 1, kMaxReadAhead);
         multi = curl_multi_init();
         if (!multi) return;
@@ -228,6 +361,7 @@ struct PageClient::Impl {
         abandonAll();
         for (CURL* easy : idle) curl_easy_cleanup(easy);
         if (multi) curl_multi_cleanup(multi);
+        curl_slist_free_all(acceptEncoding);
     }
 
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -235,35 +369,182 @@ struct PageClient::Impl {
         const std::size_t bytes = size * count;
         t->client->received(*t);
         t->inHeaders = false;
-        if (static_cast<std::int64_t>(t->body.size() + bytes) > t->maxBytes) {
+        if (!t->bodyStarted) t->client->bodyStarts(*t);
+        if (t->unknownCoding) return 0;  // ends the transfer
+        if (t->inflater) return t->client->compressedArrived(*t, std::string_view(data, bytes));
+        if (static_cast<std::int64_t>(t->bodySize + bytes) > t->maxBytes) {
             t->tooLarge = true;
             return 0;  // ends the transfer
         }
-        if (t->body.size() + bytes > t->body.capacity()) {
-            // Grown by half at a time rather than doubled, so that what a page
-            // holds stays near its size; a page fetched ahead grows only while
-            // the pages held leave room for the page asked for.
-            const std::size_t grown =
-                std::min<std::size_t>(std::max(t->body.size() + bytes,
-                                               t->body.capacity() + t->body.capacity() / 2 + 4096),
-                                      static_cast<std::size_t>(t->maxBytes));
-            if (!t->client->roomFor(*t, static_cast<std::int64_t>(grown - t->body.capacity()))) {
-                t->paused = true;
-                t->wasPaused = true;
-                return CURL_WRITEFUNC_PAUSE;
-            }
-            t->body.reserve(grown);
+        // A page fetched ahead grows only while the pages held leave room for
+        // the page asked for.
+        if (!t->client->piecesFor(*t, bytes)) {
+            t->paused = true;
+            t->wasPaused = true;
+            return CURL_WRITEFUNC_PAUSE;
         }
-        t->body.append(data, bytes);
+        if (t->outOfMemory) return 0;
+        std::string_view left(data, bytes);
+        for (Piece& piece : t->pieces) {
+            const std::string_view part = left.substr(0, piece.room());
+            piece.append(part);
+            left.remove_prefix(part.size());
+        }
+        t->bodySize += bytes;
         return bytes;
     }
 
-    // Bytes held by the pages in flight and the pages arrived and not yet taken.
-    std::int64_t heldBytes() const {
-        std::int64_t held = 0;
-        for (const auto& t : transfers) {
-            held += static_cast<std::int64_t>(t->body.capacity() + t->result.body.capacity());
+    // The size of t's next piece.
+    static std::size_t nextPiece(const Transfer& t) {
+        return std::clamp(t.bodySize, kFirstPiece, kLargestPiece);
+    }
+
+    // Room in t's pieces for `bytes` more, new pieces added if need be; false,
+    // and none added, when there is no room for them in flight. When the
+    // system has no memory for them t is marked outOfMemory.
+    bool piecesFor(Transfer& t, std::size_t bytes) {
+        std::size_t room = t.pieces.empty() ? 0 : t.pieces.back().room();
+        if (room >= bytes) return true;
+        std::vector<std::size_t> added;
+        std::size_t size = t.bodySize;
+        for (; room < bytes; room += added.back()) {
+            added.push_back(std::clamp(size, kFirstPiece, kLargestPiece));
+            size += added.back();
         }
+        std::int64_t more = 0;
+        for (std::size_t each : added) more += static_cast<std::int64_t>(each);
+        if (!roomFor(t, more)) return false;
+        for (std::size_t each : added) {
+            Piece piece(each, t.pieces.empty());
+            if (!piece.made()) {
+                t.outOfMemory = true;
+                return true;
+            }
+            t.pieces.push_back(std::move(piece));
+        }
+        return true;
+    }
+
+    // t's page in one piece, its pieces let go one by one as they are copied.
+    static std::string joined(Transfer& t) {
+        std::string page;
+        if (t.pieces.size() == 1 && t.pieces.front().fromHeap()) {
+            page = t.pieces.front().taken();
+        } else {
+            page.reserve(t.bodySize);
+            for (Piece& piece : t.pieces) {
+                page += piece.bytes();
+                piece = Piece();
+            }
+        }
+        t.pieces.clear();
+        t.bodySize = 0;
+        return page;
+    }
+
+    // Whether a 2xx answer's body comes compressed; other answers' bodies are
+    // not read as pages, and are taken as sent.
+    void bodyStarts(Transfer& t) {
+        t.bodyStarted = true;
+        long status = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 200 || status > 299) return;
+        switch (contentCodingOf(t.encoding)) {
+            case ContentCoding::Identity:
+                break;
+            case ContentCoding::Compressed:
+                t.inflater = std::make_unique<Inflater>(t.maxBytes);
+                break;
+            case ContentCoding::Unknown:
+                t.unknownCoding = true;
+                break;
+        }
+    }
+
+    // A read of a compressed body: decoded into t's pieces as far as there is room.
+    // Without room the rest of the read waits in t.compressedLeft, and the next
+    // read is held back by curl (paused) until the rest has been decoded.
+    std::size_t compressedArrived(Transfer& t, std::string_view data) {
+        if (t.outOfRoom) {
+            const Inflater::Step step = decodeLeft(t);
+            if (step == Inflater::Step::NeedsRoom) {
+                t.paused = true;
+                t.wasPaused = true;
+                return CURL_WRITEFUNC_PAUSE;  // delivered again on resuming
+            }
+            if (!decodedOn(t, step)) return 0;
+        }
+        t.compressedBytes += static_cast<std::int64_t>(data.size());
+        if (t.compressedBytes > t.maxBytes) {
+            t.tooLarge = true;
+            return 0;
+        }
+        const std::size_t bytes = data.size();
+        const Inflater::Step step = decodeInto(t, data);
+        if (step == Inflater::Step::NeedsRoom) {
+            t.compressedLeft.assign(data);
+            t.outOfRoom = true;
+            t.wasPaused = true;
+        } else if (!decodedOn(t, step)) {
+            return 0;  // ends the transfer
+        }
+        return bytes;
+    }
+
+    // Whether decoding may go on after `step`; marks t when it may not.
+    static bool decodedOn(Transfer& t, Inflater::Step step) {
+        if (step == Inflater::Step::TooLarge) t.tooLarge = true;
+        if (step == Inflater::Step::Damaged && !t.outOfMemory) t.damaged = true;
+        return !t.tooLarge && !t.damaged && !t.outOfMemory;
+    }
+
+    // Decodes `input` into t's pieces, adding pieces while there is room for
+    // them (as onBody does for a page sent plain); NeedsRoom when there is none.
+    Inflater::Step decodeInto(Transfer& t, std::string_view& input) {
+        for (;;) {
+            // Without a piece yet there is no room: the decoder asks for it.
+            Piece none;
+            Piece& last = t.pieces.empty() ? none : t.pieces.back();
+            std::size_t written = 0;
+            const Inflater::Step step = last.decode(*t.inflater, input, written);
+            t.bodySize += written;
+            // The decoder asks for room only below the page's limit.
+            if (step != Inflater::Step::NeedsRoom) return step;
+            if (!piecesFor(t, 1)) return Inflater::Step::NeedsRoom;
+            if (t.outOfMemory) return Inflater::Step::Damaged;
+        }
+    }
+
+    // Decodes what waits in t.compressedLeft, as far as there is room.
+    Inflater::Step decodeLeft(Transfer& t) {
+        std::string_view left(t.compressedLeft);
+        const Inflater::Step step = decodeInto(t, left);
+        if (step == Inflater::Step::NeedsRoom) {
+            t.compressedLeft.erase(0, t.compressedLeft.size() - left.size());
+        } else {
+            t.compressedLeft = std::string();
+            t.outOfRoom = false;
+        }
+        return step;
+    }
+
+    // Bytes held by the pages in flight and the pages arrived and not yet taken,
+    // and by curl's receive buffers of the handles kept for the next transfers.
+    std::int64_t heldBytes() const {
+        std::int64_t held = static_cast<std::int64_t>(idle.size()) * kReceiveBuffer;
+        for (const auto& t : transfers) held += heldBy(*t);
+        return held;
+    }
+
+    // What t holds: its pieces, the compressed bytes waiting and its decoder;
+    // while it is in flight curl's receive buffer and the copy curl keeps of a
+    // read held back (counted before it is held back, so that holding it back
+    // never passes the bound).
+    static std::int64_t heldBy(const Transfer& t) {
+        std::int64_t held = static_cast<std::int64_t>(t.compressedLeft.capacity());
+        for (const Piece& piece : t.pieces) held += static_cast<std::int64_t>(piece.capacity());
+        if (t.inflater) held += Inflater::kStateBytes;
+        if (t.easy) held += 2 * kReceiveBuffer;
         return held;
     }
 
@@ -274,23 +555,27 @@ struct PageClient::Impl {
     }
 
     // Whether t may hold `more` bytes: the page asked for up to its limit, the
-    // others while they leave room for a whole page beside them.
+    // others while they leave room for a whole page beside them, and for the
+    // last piece it still holds while it is put together to be handed over.
     bool roomFor(const Transfer& t, std::int64_t more) const {
         const Transfer* head = headTransfer();
         if (&t == head) return true;
-        const std::int64_t headHeld =
-            head ? static_cast<std::int64_t>(head->body.capacity() + head->result.body.capacity())
-                 : 0;
-        return heldBytes() - headHeld + more <= settings.maxBytesInFlight - settings.maxPageBytes;
+        const std::int64_t headHeld = head ? heldBy(*head) : 0;
+        return heldBytes() - headHeld + more <= settings.maxBytesInFlight - settings.maxPageBytes -
+                                                    static_cast<std::int64_t>(kLargestPiece);
     }
 
-    // Resumes the transfers held back for which there is room now.
+    // Resumes the transfers held back for which there is room now, and decodes
+    // on the pages that arrived whole while there was none.
     void resumePaused() {
         for (auto& t : transfers) {
-            if (!t->paused || !t->easy) continue;
-            if (!roomFor(*t, static_cast<std::int64_t>(t->body.capacity() / 2 + kReceiveBuffer))) {
+            if (!t->done && !t->easy && t->outOfRoom) {
+                const Inflater::Step step = decodeLeft(*t);
+                if (step != Inflater::Step::NeedsRoom) arrived(*t, step);
                 continue;
             }
+            if (!t->paused || !t->easy) continue;
+            if (!roomFor(*t, static_cast<std::int64_t>(nextPiece(*t) + kReceiveBuffer))) continue;
             t->paused = false;
             // Hands over what curl held back at once; the body may pause again.
             curl_easy_pause(t->easy, CURLPAUSE_CONT);
@@ -369,17 +654,23 @@ struct PageClient::Impl {
         t->client->received(*t);
         t->headerBytes += bytes;
         std::string_view line(data, bytes);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+        constexpr std::string_view kEncoding = "content-encoding:";
+        if (line.size() >= kEncoding.size() &&
+            lowered(std::string(line.substr(0, kEncoding.size()))) == kEncoding) {
+            // Codings in more than one header line are one list.
+            if (!t->encoding.empty()) t->encoding += ',';
+            t->encoding += line.substr(kEncoding.size());
+        }
         if (line.starts_with("HTTP/")) {
             // "HTTP/1.1 404 Not Found": the reason follows the second blank.
             t->reason.clear();
+            t->encoding.clear();
             const std::size_t status = line.find(' ');
             const std::size_t reason =
                 status == std::string_view::npos ? status : line.find(' ', status + 1);
             if (reason != std::string_view::npos) {
                 line.remove_prefix(reason + 1);
-                while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) {
-                    line.remove_suffix(1);
-                }
                 t->reason = line;
             }
         }
@@ -422,7 +713,9 @@ struct PageClient::Impl {
             }
         }
         CURL* e = t.easy;
-        t.body = std::string();
+        t.pieces.clear();
+        t.bodySize = 0;
+        t.outOfMemory = false;
         t.reason.clear();
         t.tooLarge = false;
         t.socket = -1;
@@ -431,6 +724,14 @@ struct PageClient::Impl {
         t.wasPaused = false;
         t.inHeaders = true;
         t.headerBytes = 0;
+        t.encoding.clear();
+        t.bodyStarted = false;
+        t.inflater.reset();
+        t.unknownCoding = false;
+        t.damaged = false;
+        t.compressedLeft = std::string();
+        t.outOfRoom = false;
+        t.compressedBytes = 0;
         t.errorText[0] = '\0';
         t.proxy = proxyFor(t.current);
         curl_easy_setopt(e, CURLOPT_URL, t.current.c_str());
@@ -439,7 +740,9 @@ struct PageClient::Impl {
         // Redirects are followed here, so that each new address is checked and
         // every hop counts against the page's one deadline.
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+        // Compressed pages are asked for here and decoded in onBody, not by curl.
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, acceptEncoding);
+        curl_easy_setopt(e, CURLOPT_HTTP_CONTENT_DECODING, 0L);
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBytes));
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -469,16 +772,20 @@ struct PageClient::Impl {
         }
     }
 
-    // Ends t with `error`, or with its body when error is empty.
+    // Ends t with `error`, or with its body when error is empty: the body stays
+    // in its pieces until it is handed over, so that a page fetched ahead needs
+    // no room for a copy of itself when it arrives.
     void finish(Transfer& t, std::string error) {
         release(t);
         t.done = true;
-        if (error.empty()) {
-            t.result = FetchResult{std::move(t.body), {}};
-        } else {
-            t.result = FetchResult{{}, std::move(error)};
+        t.inflater.reset();
+        t.compressedLeft = std::string();
+        t.outOfRoom = false;
+        t.result = FetchResult{{}, std::move(error)};
+        if (!t.result.error.empty()) {
+            t.pieces.clear();
+            t.bodySize = 0;
         }
-        t.body = std::string();
     }
 
     // Takes t's handle out of the multi handle and keeps it for another transfer.
@@ -538,6 +845,27 @@ struct PageClient::Impl {
         if (status < 200 || status > 299) {
             return finish(t, fetchfailure::httpStatus(static_cast<int>(status), t.reason));
         }
+        if (t.outOfRoom) {
+            // All of it arrived, the last of it not decoded for want of room: the
+            // connection is free, and the page is decoded on as room comes.
+            release(t);
+            const Inflater::Step step = decodeLeft(t);
+            if (step == Inflater::Step::NeedsRoom) return;
+            return arrived(t, step);
+        }
+        arrived(t, t.inflater ? Inflater::Step::NeedsInput : Inflater::Step::Ended);
+    }
+
+    // Ends t, whose last byte arrived; `step`: the decoder's last word.
+    void arrived(Transfer& t, Inflater::Step step) {
+        if (t.outOfMemory) return finish(t, "the page client ran out of memory");
+        if (step == Inflater::Step::TooLarge) {
+            return finish(t, fetchfailure::tooLarge(settings.maxPageBytes));
+        }
+        // A compressed page must end where its data says it does.
+        if (step == Inflater::Step::Damaged || (t.inflater && !t.inflater->whole())) {
+            return finish(t, fetchfailure::kDamagedCompression);
+        }
         finish(t, {});
     }
 
@@ -547,6 +875,9 @@ struct PageClient::Impl {
         if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             return fetchfailure::tooLarge(settings.maxPageBytes);
         }
+        if (t.outOfMemory) return "the page client ran out of memory";
+        // A page compressed in a way not asked for cannot be read either.
+        if (t.damaged || t.unknownCoding) return fetchfailure::kDamagedCompression;
         if (isTlsFailure(code)) {
             return fetchfailure::tlsFailed(t.errorText[0] ? t.errorText : curl_easy_strerror(code));
         }
@@ -583,8 +914,7 @@ struct PageClient::Impl {
                 return fetchfailure::kCutShort;
             case CURLE_BAD_CONTENT_ENCODING:
             case CURLE_WRITE_ERROR:
-                // The body is only refused here when it is too large (above), so
-                // a write error is curl's decoder finding the data damaged.
+                // The body is only refused when it is too large or damaged (above).
                 return fetchfailure::kDamagedCompression;
             case CURLE_WEIRD_SERVER_REPLY:
             case CURLE_HTTP2:
@@ -638,6 +968,7 @@ struct PageClient::Impl {
             return FetchResult{{}, fetchfailure::kGivenUp};
         }
         FetchResult result = std::move(t->result);
+        if (result.error.empty()) result.body = joined(*t);
         transfers.erase(std::find_if(transfers.begin(), transfers.end(),
                                      [t](const auto& each) { return each.get() == t; }));
         return result;
@@ -671,6 +1002,8 @@ struct PageClient::Impl {
 
     PageClientSettings settings;
     CURLM* multi = nullptr;
+    // The request's header that asks for compressed pages.
+    curl_slist* acceptEncoding = nullptr;
     std::deque<std::unique_ptr<Transfer>> transfers;
     std::vector<CURL*> idle;
     // The sockets curl has open, by descriptor.

@@ -10,7 +10,6 @@
 #include <windows.h>
 // After windows.h, which they need.
 #include <winhttp.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -22,6 +21,7 @@
 #include <string_view>
 
 #include "FetchFailure.h"
+#include "Inflate.h"
 #include "OutsideText.h"
 #include "PageClient.h"
 
@@ -120,38 +120,6 @@ std::string unescaped(std::string_view text) {
         }
     }
     return out;
-}
-
-enum class Decoded { Ok, TooLarge, Damaged };
-
-// Inflates a gzip or deflate body (a zlib stream, or raw deflate as some servers
-// send it) into `out`, never past maxBytes.
-Decoded inflateBody(const std::string& body, std::int64_t maxBytes, std::string& out) {
-    for (const int windowBits : {15 + 32, -15}) {
-        z_stream stream{};
-        if (inflateInit2(&stream, windowBits) != Z_OK) return Decoded::Damaged;
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
-        stream.avail_in = static_cast<uInt>(body.size());
-        out.clear();
-        int status = Z_OK;
-        char chunk[64 * 1024];
-        while (status == Z_OK) {
-            stream.next_out = reinterpret_cast<Bytef*>(chunk);
-            stream.avail_out = sizeof chunk;
-            status = inflate(&stream, Z_NO_FLUSH);
-            const std::size_t got = sizeof chunk - stream.avail_out;
-            if (static_cast<std::int64_t>(out.size() + got) > maxBytes) {
-                inflateEnd(&stream);
-                return Decoded::TooLarge;
-            }
-            out.append(chunk, got);
-            if (status == Z_BUF_ERROR && stream.avail_in == 0) break;  // cut short
-        }
-        inflateEnd(&stream);
-        if (status == Z_STREAM_END) return Decoded::Ok;
-        if (status != Z_DATA_ERROR) return Decoded::Damaged;
-    }
-    return Decoded::Damaged;
 }
 
 // The TLS library's words for a secure connection that failed.
@@ -349,19 +317,25 @@ struct PageClient::Impl {
         if (t.announced && t.body.size() != *t.announced) {
             return finish(t, fetchfailure::kCutShort);
         }
-        if (t.encoding == "gzip" || t.encoding == "x-gzip" || t.encoding == "deflate") {
-            std::string decoded;
-            switch (inflateBody(t.body, settings.maxPageBytes, decoded)) {
-                case Decoded::TooLarge:
-                    return finish(t, fetchfailure::tooLarge(settings.maxPageBytes));
-                case Decoded::Damaged:
-                    return finish(t, fetchfailure::kNotHttp);
-                case Decoded::Ok:
-                    t.body = std::move(decoded);
-                    break;
+        switch (contentCodingOf(t.encoding)) {
+            case ContentCoding::Identity:
+                break;
+            case ContentCoding::Compressed: {
+                std::string decoded;
+                switch (inflateAll(t.body, settings.maxPageBytes, decoded)) {
+                    case Inflated::TooLarge:
+                        return finish(t, fetchfailure::tooLarge(settings.maxPageBytes));
+                    case Inflated::Damaged:
+                        return finish(t, fetchfailure::kDamagedCompression);
+                    case Inflated::Ok:
+                        t.body = std::move(decoded);
+                        break;
+                }
+                break;
             }
-        } else if (!t.encoding.empty() && t.encoding != "identity") {
-            return finish(t, fetchfailure::kNotHttp);
+            case ContentCoding::Unknown:
+                // Coded in a way not asked for: it cannot be read, as on Linux.
+                return finish(t, fetchfailure::kDamagedCompression);
         }
         if (Clock::now() > t.deadline) return finish(t, fetchfailure::timedOut(settings.timeout));
         finish(t, {});

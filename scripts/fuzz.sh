@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 
 scripts/install-packages.sh clang libclang-rt-14-dev cmake make pkg-config libcpp-httplib-dev \
-  libcurl4-openssl-dev libcli11-dev libicu-dev
+  libcurl4-openssl-dev zlib1g-dev libcli11-dev libicu-dev
 
 # The fuzz build leaves the window out: it also shows that the command line
 # builds without it.

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh g++ cmake make pkg-config libgtest-dev libcpp-httplib-dev \
-  libcurl4-openssl-dev libcli11-dev libicu-dev
+  libcurl4-openssl-dev zlib1g-dev libcli11-dev libicu-dev
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"

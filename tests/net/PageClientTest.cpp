@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
 #include <thread>
 
+#include "Compressed.h"
 #include "LocalServer.h"
 #include "NetSettings.h"
 #include "OutsideText.h"
@@ -261,6 +263,24 @@ std::string times(int count, const std::string& text) {
     return all;
 }
 
+// A chunked body of `body` in chunks of 10 bytes, and its last chunk.
+std::string chunkedBody(const std::string& body) {
+    std::string chunks;
+    for (std::size_t at = 0; at < body.size(); at += 10) {
+        const std::string chunk = body.substr(at, 10);
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+        chunks += size + chunk + "\r\n";
+    }
+    return chunks + "0\r\n\r\n";
+}
+
+// A 200 answer of `body` as sent with Content-Encoding `coding`.
+std::string compressedAnswer(const std::string& coding, const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Encoding: " + coding +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
 TEST(PageClientAnswerTest, ReadsAnswersAsServersFrameThem) {
     const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
     const char* garbled = "not valid HTTP";
@@ -301,6 +321,24 @@ TEST(PageClientAnswerTest, ReadsAnswersAsServersFrameThem) {
         // deadline.
         {"endless_interim_answers", "", "", garbled, times(2000, "HTTP/1.1 100 Continue\r\n\r\n")},
         {"endless_trailer_fields", chunked + "0\r\n", "", timedOut, times(5000, "Expires: 0\r\n")},
+        // Compressed as servers compress: gzip in chunks, deflate with zlib's
+        // wrapping and without it; decoded up to the limit and no further.
+        {"gzip_in_chunks",
+         "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" +
+             chunkedBody(testing::compressed(std::string(900, 'g'))),
+         std::string(900, 'g'), ""},
+        {"deflate_in_zlib_wrapping",
+         compressedAnswer("deflate", testing::compressed("page", testing::Compression::Zlib)),
+         "page", ""},
+        {"raw_deflate",
+         compressedAnswer("Deflate", testing::compressed("page", testing::Compression::RawDeflate)),
+         "page", ""},
+        {"gzip_decoding_past_the_limit",
+         compressedAnswer("gzip", testing::compressed(std::string(1001, 'x'))), "", tooLarge},
+        {"gzip_until_closed_past_the_limit",
+         "HTTP/1.0 200 OK\r\nContent-Encoding: gzip\r\n\r\n" +
+             testing::compressed(std::string(100000, 'x')),
+         "", tooLarge},
     };
     for (const Case& c : cases) {
         RawServer server(c.reply, RawServer::End::Close, c.endless, RawServer::After::Forever);
@@ -346,10 +384,7 @@ TEST(PageClientMessageTest, EachFailureHasItsOwnPlainWords) {
         "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x2b\x48\x4c\x4f\x05\x00"
         "\x20\xb6\x0a\x14\x04\x00\x00\x00",
         24);
-    auto gzipAnswer = [](const std::string& body) {
-        return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
-               std::to_string(body.size()) + "\r\n\r\n" + body;
-    };
+    auto gzipAnswer = [](const std::string& body) { return compressedAnswer("gzip", body); };
     const std::string longAddress = "http://127.0.0.1/" + std::string(95 * 1024, 'a');
     struct Case {
         const char* name;
@@ -359,6 +394,16 @@ TEST(PageClientMessageTest, EachFailureHasItsOwnPlainWords) {
         {"gzip_as_sent", gzipAnswer(gzipped), ""},
         {"garbage_after_the_gzip_stream", gzipAnswer(gzipped + "garbage!"),
          fetchfailure::kDamagedCompression},
+        {"gzip_stream_cut_short", gzipAnswer(gzipped.substr(0, 12)),
+         fetchfailure::kDamagedCompression},
+        // Only gzip and deflate are asked for: another coding cannot be read.
+        {"a_coding_not_asked_for", compressedAnswer("br", "\x0b\x02\x80page\x03"),
+         fetchfailure::kDamagedCompression},
+        // An error page's body is not read as a page: its status is the cause.
+        {"an_error_page_with_damaged_gzip",
+         "HTTP/1.1 404 Not Found\r\nContent-Encoding: gzip\r\nContent-Length: 8\r\n\r\n"
+         "garbage!",
+         fetchfailure::httpStatus(404, "Not Found")},
         {"header_line_of_200_kB",
          "HTTP/1.1 200 OK\r\nX-Padding: " + std::string(200 * 1024, 'x') + "\r\n\r\n",
          fetchfailure::kHeaderTooLarge},

@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "Compressed.h"
 #include "GameData.h"
 #include "GameServer.h"
 #include "LocalServer.h"
@@ -168,28 +169,44 @@ TEST(ReadAheadTest, TransfersInFlightAreGivenUpAtOnce) {
 }
 
 TEST(ReadAheadTest, PagesFetchedAheadWaitForRoomAndStillArriveWholeInOrder) {
-    // Pages of 300 kB, at most 1 MB a page and 1.5 MB in all: of eight pages asked
-    // ahead, only one more than the page asked for fits beside it at a time.
-    LocalServer server;
+    // Pages of 300 kB, at most 1 MB a page and 6 MB in all: beside the page asked
+    // for, and what curl holds for each of the seven transfers ahead, there is
+    // room for about one more page at a time. Sent plain, or gzipped: decoded
+    // only as room allows, and so held back as a plain page is.
+    // Letters in no order, so that a gzipped page arrives in several reads too.
     auto pageOf = [](const std::string& name) {
-        return name + std::string(300 * 1024, static_cast<char>('a' + name.size() % 26)) + name;
+        std::string page = name;
+        std::uint32_t state = static_cast<std::uint32_t>(name.size() * 7919);
+        for (int i = 0; i < 300 * 1024; ++i) {
+            state = state * 1664525u + 1013904223u;
+            page += static_cast<char>('a' + (state >> 24) % 26);
+        }
+        return page + name;
     };
-    server.http().Get(R"(/(\w+))",
-                      [&](const httplib::Request& request, httplib::Response& response) {
-                          response.set_content(pageOf(request.matches[1]), "text/plain");
-                      });
-    PageClientSettings settings{5s, 1024 * 1024, 8};
-    settings.maxBytesInFlight = 1536 * 1024;
-    PageClient client(settings);
-    std::vector<std::string> names;
-    for (int i = 1; i <= 16; ++i) names.push_back("p" + std::to_string(i));
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        std::vector<std::string> ahead;
-        for (std::size_t j = i; j < names.size(); ++j)
-            ahead.push_back(server.address() + "/" + names[j]);
-        client.expect(ahead);
-        const FetchResult fetched = client.fetch(ahead.front());
-        EXPECT_TRUE(fetched.body == pageOf(names[i])) << names[i] << ": " << fetched.error;
+    for (bool gzip : {false, true}) {
+        LocalServer server;
+        server.http().Get(R"(/(\w+))",
+                          [&](const httplib::Request& request, httplib::Response& response) {
+                              const std::string page = pageOf(request.matches[1]);
+                              // A type the server library never compresses itself.
+                              response.set_content(gzip ? testing::compressed(page) : page,
+                                                   "application/octet-stream");
+                              if (gzip) response.set_header("Content-Encoding", "gzip");
+                          });
+        PageClientSettings settings{5s, 1024 * 1024, 8};
+        settings.maxBytesInFlight = 6 * 1024 * 1024;
+        PageClient client(settings);
+        std::vector<std::string> names;
+        for (int i = 1; i <= 16; ++i) names.push_back("p" + std::to_string(i));
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            std::vector<std::string> ahead;
+            for (std::size_t j = i; j < names.size(); ++j)
+                ahead.push_back(server.address() + "/" + names[j]);
+            client.expect(ahead);
+            const FetchResult fetched = client.fetch(ahead.front());
+            EXPECT_TRUE(fetched.body == pageOf(names[i]))
+                << names[i] << (gzip ? ", gzipped: " : ": ") << fetched.error;
+        }
     }
 }
 

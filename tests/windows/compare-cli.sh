@@ -94,7 +94,8 @@ compare "unknown search Łódź" C.UTF-8 --server "$game" Łódź 601 650
 
 # Every kind of failed fetch; the TLS library's own words in brackets differ.
 for server in http://127.0.0.1:1 http://nohost.invalid "$fault/cut" "$fault/large" \
-  "$fault/ftp" "$fault/notweb" "$fault/status"; do
+  "$fault/ftp" "$fault/notweb" "$fault/status" "$fault/gzipbad" "$fault/gzipbig" \
+  "$fault/coding"; do
   compare "failure $server" C --server "$server" week 601 601
 done
 for kind in lin win; do

@@ -7,14 +7,24 @@ on Linux and Windows. The first part of the path says how it fails:
   /ftp      a redirect to an ftp address
   /status   HTTP status 503
   /notweb   an answer that is not HTTP
+  /gzipbad  a gzipped page with garbage after its end
+  /gzipbig  a gzipped page that decodes to 65 MB, past the limit of a page
+  /coding   a page in a coding not asked for (br)
   /stall    the answer never comes (held for 90 s)
   anything else (a TLS handshake too): status 400
 
 Prints "listening on PORT" once ready; serves until killed.
 """
+import gzip
 import socketserver
 import sys
 import time
+
+
+def compressed_answer(coding, body):
+    return (b"HTTP/1.1 200 OK\r\nContent-Encoding: " + coding + b"\r\nContent-Length: "
+            + str(len(body)).encode() + b"\r\n\r\n" + body)
+
 
 ANSWERS = {
     b"/cut": b"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n0123456789",
@@ -23,6 +33,9 @@ ANSWERS = {
              b"Content-Length: 0\r\n\r\n",
     b"/status": b"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n",
     b"/notweb": b"SSH-2.0-OpenSSH_9.2\r\n\r\n",
+    b"/gzipbad": compressed_answer(b"gzip", gzip.compress(b"601,Derby\r\n") + b"garbage!"),
+    b"/gzipbig": compressed_answer(b"gzip", gzip.compress(b" " * (65 * 1024 * 1024), 6)),
+    b"/coding": compressed_answer(b"br", b"\x0b\x02\x80page\x03"),
 }
 
 
