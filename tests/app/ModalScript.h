@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,8 @@ class ModalScript final {
     void clear() { seen_.clear(); }
 
     std::deque<std::optional<QString>> answers;
+    // Called with each message box while it is shown, before it is closed.
+    std::function<void(const Seen&)> whileShown;
     std::deque<QString> fileNames;    // none left: the dialog is cancelled
     std::deque<QString> menuChoices;  // an entry's text without "&"; none left: closed
     QStringList menuSeen;             // the entries of the last menu, without "&"
@@ -77,6 +80,7 @@ class ModalScript final {
             seen.plainText = box->textFormat() == Qt::PlainText;
             for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
             seen_.push_back(seen);
+            if (whileShown) whileShown(seen);
             box->buttons().first()->click();
         } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
             seen.prompt = true;

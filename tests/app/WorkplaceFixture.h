@@ -55,12 +55,14 @@ class WorkplaceTest : public ::testing::Test {
         server.stop();
         listening.join();
     }
-    // A new window on the stand-in server, or on the server at `at`.
-    void openWindow(const std::string& at = {}) {
+    // A new window on the stand-in server, or on the server at `at`, fetching
+    // `readAhead` pages at once, with a page cache in `cacheDir` when there is one.
+    void openWindow(const std::string& at = {}, int readAhead = 4,
+                    const std::optional<std::filesystem::path>& cacheDir = std::nullopt) {
         window.reset();
         window = std::make_unique<MainWindow>(
             MainWindowSettings{QString::fromStdString(at.empty() ? address() : at), dir.path(),
-                               30000ms, 4, std::nullopt});
+                               30000ms, readAhead, cacheDir});
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
