@@ -76,39 +76,46 @@ class SearchWindowTest : public ::testing::Test {
         };
         for (const auto& [week, races] : weeks) {
             testing::WeekFiles files = testing::makeWeek(week, races);
-            pages[numberText(week)] = files.page;
+            servePage(numberText(week), files.page);
             dir.write(numberText(week) + ".zip", files.results);
         }
-        server.http().Get("/hr/runtime/week.asp",
-                          [this](const httplib::Request& request, httplib::Response& response) {
-                              const std::string week = request.get_param_value("week");
-                              bool cut = false;
-                              {
-                                  std::unique_lock lock(mutex);
-                                  asked.push_back(week);
-                                  if (week == heldWeek) {
-                                      released.wait_for(lock, 10s, [this] { return !held; });
-                                  }
-                                  cut = week == cutWeek;
-                              }
-                              auto found = pages.find(week);
-                              if (found == pages.end()) {
-                                  response.status = 404;
-                              } else if (cut) {
-                                  // The whole page announced, half of it sent, then the
-                                  // connection closed.
-                                  const std::string page = found->second;
-                                  response.set_content_provider(
-                                      page.size(), "text/plain",
-                                      [page](std::size_t, std::size_t, httplib::DataSink& sink) {
-                                          sink.write(page.data(), page.size() / 2);
-                                          return false;
-                                      });
-                              } else {
-                                  response.set_content(found->second, "text/plain");
-                              }
-                          });
+        server.http().Get("/hr/runtime/week.asp", [this](const httplib::Request& request,
+                                                         httplib::Response& response) {
+            const std::string week = request.get_param_value("week");
+            bool cut = false;
+            std::optional<std::string> page;
+            {
+                std::unique_lock lock(mutex);
+                asked.push_back(week);
+                if (week == heldWeek) {
+                    released.wait_for(lock, 10s, [this] { return !held; });
+                }
+                cut = week == cutWeek;
+                if (auto found = pages.find(week); found != pages.end()) {
+                    page = found->second;
+                }
+            }
+            if (!page) {
+                response.status = 404;
+            } else if (cut) {
+                // The whole page announced, half of it sent, then the
+                // connection closed.
+                response.set_content_provider(
+                    page->size(), "text/plain",
+                    [page = *page](std::size_t, std::size_t, httplib::DataSink& sink) {
+                        sink.write(page.data(), page.size() / 2);
+                        return false;
+                    });
+            } else {
+                response.set_content(*page, "text/plain");
+            }
+        });
         openWindow(kDefaultReadAhead);
+    }
+    // The server answers `week` with `page`; its threads read the pages under the lock.
+    void servePage(const std::string& week, const std::string& page) {
+        std::lock_guard lock(mutex);
+        pages[week] = page;
     }
     // A new window that fetches `readAhead` pages at once from `address` (the
     // test's server when empty).

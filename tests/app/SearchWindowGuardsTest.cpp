@@ -62,7 +62,7 @@ TEST_F(SearchWindowTest, ViewHorseOpensAWinnersPageOnlyForAnIdOfPlainDigits) {
         races.push_back(race(i + 1, "Race " + std::to_string(i), placed("W", ids[i], "P", "S")));
     }
     testing::WeekFiles files = testing::makeWeek(622, races);
-    pages["622"] = files.page;
+    servePage("622", files.page);
     dir.write("622.zip", files.results);
     type("622", "622", "");
     click("Command1");
@@ -93,7 +93,7 @@ TEST_F(SearchWindowTest, OutsideTextInAMessageIsShownAsItIsNeverAsMarkup) {
     testing::WeekFiles files =
         testing::makeWeek(629, {race(1, "Derby", placed("Zenyatta", "812", "Rachel", "Blame"))});
     files.results.replace(files.results.find("812"), 3, markup);
-    pages["629"] = files.page;
+    servePage("629", files.page);
     dir.write("629.zip", files.results);
     testing::RawServer oddReason("HTTP/1.1 404 " + markup + "\r\nContent-Length: 0\r\n\r\n",
                                  testing::RawServer::End::Close);
