@@ -147,10 +147,13 @@ class SearchWindowTest : public ::testing::Test {
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    void type(const QString& first, const QString& last, const QString& term) {
-        child<QLineEdit>("Text1")->setText(first);
-        child<QLineEdit>("Text2")->setText(last);
-        child<QLineEdit>("Text3")->setText(term);
+    static QString boxText(const QString& text) { return text; }
+    static QString boxText(const char* text) { return QString::fromUtf8(text); }
+    template <class First, class Last, class Term>
+    void type(const First& first, const Last& last, const Term& term) {
+        child<QLineEdit>("Text1")->setText(boxText(first));
+        child<QLineEdit>("Text2")->setText(boxText(last));
+        child<QLineEdit>("Text3")->setText(boxText(term));
     }
     // Waits until the search running, if any, has ended: a search runs on its own
     // thread while the window's event loop goes on.
@@ -237,7 +240,7 @@ class SearchWindowTest : public ::testing::Test {
         QList<QAction*> all;
         for (const char* name : {"mnuSearchWeek", "mnuSearchG1", "mnuSearchName", "mnuSearchHorse",
                                  "mnuSearchTrack"}) {
-            all << window->findChild<QAction*>(name);
+            all << window->findChild<QAction*>(QString::fromLatin1(name));
         }
         return all;
     }

@@ -7,6 +7,8 @@
 
 #include "WorkplaceFixture.h"
 
+using namespace Qt::StringLiterals;
+
 namespace hoofmark::workplacetest {
 namespace {
 
@@ -54,7 +56,7 @@ TEST_F(WorkplaceTest, CopyPutsTheSelectedCellsOnTheClipboardAsTabSeparatedLines)
                 line << (row < 0 ? model->headerData(col, Qt::Horizontal).toString()
                                  : model->index(row, col).data().toString());
             }
-            text += line.join('\t') + '\n';
+            text += line.join(u'\t') + u'\n';
         }
         return text;
     };
@@ -70,12 +72,12 @@ TEST_F(WorkplaceTest, CopyPutsTheSelectedCellsOnTheClipboardAsTabSeparatedLines)
 
     // The grid's menu: its entries, and Copy with Headers.
     select(2, 7, 4, 9);
-    modals.menuChoices.push_back("Copy with Headers");
+    modals.menuChoices.push_back(u"Copy with Headers"_s);
     // Where the player sees the cell: clear of the frozen column that covers the left edge.
     static_cast<QTableView*>(grid)->scrollTo(model->index(3, 8));
     emit grid->customContextMenuRequested(grid->visualRect(model->index(3, 8)).center());
-    EXPECT_EQ(modals.menuSeen,
-              (QStringList{"Copy", "Copy with Headers", "View Horse", "Export Data...", "Chart"}));
+    EXPECT_EQ(modals.menuSeen, (QStringList{u"Copy"_s, u"Copy with Headers"_s, u"View Horse"_s,
+                                            u"Export Data..."_s, u"Chart"_s}));
     EXPECT_EQ(QApplication::clipboard()->text(), cells(2, 7, 4, 9, true));
 }
 
@@ -185,14 +187,14 @@ TEST_F(WorkplaceTest, ABlockMayStartEndOrPassInTheFrozenRaceNameColumn) {
     for (int row = 1; row <= 2; ++row) {
         QStringList line;
         for (int col = 0; col <= 3; ++col) line << model->index(row, col).data().toString();
-        expected += line.join('\t') + '\n';
+        expected += line.join(u'\t') + u'\n';
     }
     EXPECT_EQ(QApplication::clipboard()->text(), expected);
 }
 
 TEST_F(WorkplaceTest, HeaderClicksSortByValueAndTextIgnoringCaseEmptyRowsBelow) {
     testing::UrlCatcher urls;
-    QDesktopServices::setUrlHandler("http", &urls, "open");
+    QDesktopServices::setUrlHandler(u"http"_s, &urls, "open");
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
     search("Command1", "601", "650");
     const int filled = rowsWithText();
@@ -239,8 +241,8 @@ TEST_F(WorkplaceTest, HeaderClicksSortByValueAndTextIgnoringCaseEmptyRowsBelow) 
                       grid->visualRect(model->index(row, 3)).center());
     QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
     ASSERT_EQ(urls.opened.size(), 1);
-    EXPECT_TRUE(urls.opened[0].toString().endsWith("hossnum=" + column(10)[row]));
-    QDesktopServices::unsetUrlHandler("http");
+    EXPECT_TRUE(urls.opened[0].toString().endsWith(u"hossnum="_s + column(10)[row]));
+    QDesktopServices::unsetUrlHandler(u"http"_s);
 
     // A new search lists in search order again.
     search("Command1", "601", "650");
@@ -294,17 +296,17 @@ TEST_F(WorkplaceTest, CtrlASelectsTheRowsWithTextAndCopiesHoldNoBlankLine) {
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
-    const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), listed + 1);  // the header row and the races
     for (const QString& line : lines) {
-        EXPECT_FALSE(line.count('\t') == line.size()) << "a line of bare tabs";
+        EXPECT_FALSE(line.count(u'\t') == line.size()) << "a line of bare tabs";
     }
     // A block reaching into the empty rows copies only its rows with text.
     grid->selectionModel()->select(
         QItemSelection(model->index(listed - 1, 1), model->index(listed + 3, 3)),
         QItemSelectionModel::ClearAndSelect);
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text().count('\n'), 1);
+    EXPECT_EQ(QApplication::clipboard()->text().count(u'\n'), 1);
 }
 
 }  // namespace
