@@ -1,0 +1,45 @@
+// A close of the window during a search whose page never comes, for timing how
+// soon the process ends (bench/window_close.py), on whatever Qt platform is
+// running (QT_QPA_PLATFORM=offscreen without a display):
+//
+//   window_close SERVER DIR
+//
+// Starts a week search of 601 to 615 against SERVER, waits until the first page
+// has been asked for (a quarter of a second), prints "closing=SECONDS" on the
+// steady clock and closes the window, which ends the program as the player's
+// close does.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+
+#include "MainWindow.h"
+#include "PlatformFiles.h"
+
+int main(int argc, char* argv[]) {
+    hoofmark::keepFreedMemoryInHeap();
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: window_close SERVER DIR\n");
+        return 64;
+    }
+    hoofmark::MainWindowSettings settings;
+    settings.server = QString::fromLocal8Bit(argv[1]);
+    settings.workDir = argv[2];
+    settings.cacheDir = std::nullopt;
+    hoofmark::MainWindow window(settings);
+    window.show();
+    window.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("601"));
+    window.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("615"));
+    window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QTimer::singleShot(250, &window, [&window] {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::printf("closing=%.6f searching=%d\n", std::chrono::duration<double>(now).count(),
+                    window.searching() ? 1 : 0);
+        std::fflush(stdout);
+        window.close();
+    });
+    return app.exec();
+}
