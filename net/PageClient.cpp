@@ -690,4 +690,6 @@ void PageClient::expect(const std::vector<std::string>& addresses) { impl_->expe
 
 void PageClient::abort() { impl_->abort(); }
 
+bool PageClient::keepsConnections() { return true; }
+
 }  // namespace hoofmark

@@ -37,6 +37,9 @@ constexpr int kMaxRedirects = 20;
 constexpr std::chrono::milliseconds kQuietSlice{1000};
 // Bytes asked of WinHTTP at a time: a week page arrives in a few reads.
 constexpr DWORD kReadSize = 256 * 1024;
+// The largest header taken, as libcurl takes it (WinHTTP's own limit is 64 kB):
+// a redirect to an address of 10 kB is refused for its length, in the same words.
+constexpr DWORD kMaxHeaderBytes = 300 * 1024;
 
 std::wstring wide(std::string_view text) {
     if (text.empty()) return {};
@@ -76,8 +79,11 @@ std::optional<std::wstring> header(HINTERNET request, DWORD which) {
 
 // Where a Location header leads from `current`: an absolute address as it is, else
 // resolved against current's scheme, host and path.
+// The scheme is written in lower case, as libcurl writes it.
 std::string resolved(const std::string& current, const std::string& location) {
-    if (!schemeOf(location).empty()) return location;
+    if (const std::string scheme = schemeOf(location); !scheme.empty()) {
+        return scheme + location.substr(scheme.size());
+    }
     const std::size_t schemeEnd = current.find("://");
     const std::string scheme = current.substr(0, schemeEnd);
     if (location.starts_with("//")) return scheme + ":" + location;
@@ -311,6 +317,8 @@ struct PageClient::Impl {
         if (status >= 300 && status <= 399) {
             if (const std::optional<std::wstring> location = header(h, WINHTTP_QUERY_LOCATION)) {
                 const std::string next = resolved(t.current, utf8(*location));
+                if (next.size() > kMaxAddressLength)
+                    return finish(t, fetchfailure::addressTooLong(next.size(), true));
                 if (!isWebScheme(schemeOf(next)))
                     return finish(t, fetchfailure::schemeRefused(next));
                 if (t.redirects == kMaxRedirects) {
@@ -355,7 +363,7 @@ struct PageClient::Impl {
                 case Decoded::TooLarge:
                     return finish(t, fetchfailure::tooLarge(settings.maxPageBytes));
                 case Decoded::Damaged:
-                    return finish(t, fetchfailure::kNotHttp);
+                    return finish(t, fetchfailure::kDamagedCompression);
                 case Decoded::Ok:
                     t.body = std::move(decoded);
                     break;
@@ -386,6 +394,8 @@ struct PageClient::Impl {
                 return fetchfailure::kCutShort;
             case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
                 return fetchfailure::kNotHttp;
+            case ERROR_WINHTTP_HEADER_SIZE_OVERFLOW:
+                return fetchfailure::kHeaderTooLarge;
             default:
                 return "the page could not be fetched (WinHTTP error " + std::to_string(error) +
                        ")";
@@ -399,7 +409,9 @@ struct PageClient::Impl {
         t->deadline = Clock::now() + settings.timeout;
         Transfer& added = *transfers.emplace_back(std::move(t));
         const std::string scheme = schemeOf(address);
-        if (!isWebScheme(scheme)) {
+        if (address.size() > kMaxAddressLength) {
+            finish(added, fetchfailure::addressTooLong(address.size(), false));
+        } else if (!isWebScheme(scheme)) {
             finish(added, scheme.empty() ? fetchfailure::kInvalidAddress
                                          : "the address is not an http or https address");
         } else {
@@ -451,9 +463,18 @@ struct PageClient::Impl {
             ::WinHttpCloseHandle(request->connection);
             return failed(t, error);
         }
-        DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
-        ::WinHttpSetOption(request->handle, WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects,
-                           sizeof noRedirects);
+        // Redirects are followed here. No connection is kept for another page:
+        // WinHTTP would send the next request on a kept connection that holds bytes
+        // nobody asked for (a copy of the last answer, or one sent while it sat
+        // idle) and hand them over as the answer, and it shows us neither the
+        // connection nor what waits on it. So each page has a connection of its
+        // own (a page is only ever taken from the answer to its own request).
+        DWORD disabled = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_KEEP_ALIVE;
+        ::WinHttpSetOption(request->handle, WINHTTP_OPTION_DISABLE_FEATURE, &disabled,
+                           sizeof disabled);
+        DWORD headerBytes = kMaxHeaderBytes;
+        ::WinHttpSetOption(request->handle, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerBytes,
+                           sizeof headerBytes);
         // From here on the request belongs to WinHTTP's callback, which frees it.
         t.request = request.release();
         if (!::WinHttpSendRequest(t.request->handle, headers.c_str(),
@@ -568,5 +589,7 @@ FetchResult PageClient::fetch(const std::string& address) { return impl_->fetch(
 void PageClient::expect(const std::vector<std::string>& addresses) { impl_->expect(addresses); }
 
 void PageClient::abort() { impl_->abort(); }
+
+bool PageClient::keepsConnections() { return false; }
 
 }  // namespace hoofmark
