@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,6 +23,7 @@
 #include "FetchFailure.h"
 #include "OutsideText.h"
 #include "PageClient.h"
+#include "TransfersInFlight.h"
 
 namespace hoofmark {
 
@@ -407,7 +407,7 @@ struct PageClient::Impl {
         t->address = address;
         t->current = address;
         t->deadline = Clock::now() + settings.timeout;
-        Transfer& added = *transfers.emplace_back(std::move(t));
+        Transfer& added = transfers.add(std::move(t));
         const std::string scheme = schemeOf(address);
         if (address.size() > kMaxAddressLength) {
             finish(added, fetchfailure::addressTooLong(address.size(), false));
@@ -507,22 +507,14 @@ struct PageClient::Impl {
         ::WinHttpCloseHandle(request->connection);
     }
 
-    Transfer* find(const std::string& address) {
-        for (auto& t : transfers) {
-            if (t->address == address) return t.get();
-        }
-        return nullptr;
-    }
-
     void abandonAll() {
-        for (auto& t : transfers) release(*t);
-        transfers.clear();
+        transfers.abandonAll([this](Transfer& t) { release(t); });
     }
 
     FetchResult fetch(const std::string& address) {
         if (!session) return FetchResult{{}, "the page client could not be started"};
         std::unique_lock guard(lock);
-        Transfer* t = givenUp ? nullptr : find(address);
+        Transfer* t = givenUp ? nullptr : transfers.find(address);
         if (!t && !givenUp) t = &add(address);
         while (!givenUp) {
             if (t->done) break;
@@ -538,28 +530,16 @@ struct PageClient::Impl {
             return FetchResult{{}, fetchfailure::kGivenUp};
         }
         FetchResult result = std::move(t->result);
-        transfers.erase(std::find_if(transfers.begin(), transfers.end(),
-                                     [t](const auto& each) { return each.get() == t; }));
+        transfers.remove(t);
         return result;
     }
 
     void expect(const std::vector<std::string>& addresses) {
         if (!session) return;
         std::lock_guard guard(lock);
-        const std::size_t wanted =
-            std::min(addresses.size(), static_cast<std::size_t>(settings.readAhead));
-        auto isWanted = [&](const std::string& address) {
-            return std::find(addresses.begin(), addresses.begin() + wanted, address) !=
-                   addresses.begin() + wanted;
-        };
-        std::erase_if(transfers, [&](std::unique_ptr<Transfer>& t) {
-            if (isWanted(t->address)) return false;
-            release(*t);
-            return true;
-        });
-        for (std::size_t i = 0; i < wanted; ++i) {
-            if (!find(addresses[i])) add(addresses[i]);
-        }
+        transfers.expect(
+            addresses, settings.readAhead, [this](Transfer& t) { release(t); },
+            [this](const std::string& address) { add(address); });
     }
 
     // From any thread: the fetch waiting, or the next one, gives up.
@@ -575,7 +555,7 @@ struct PageClient::Impl {
     // callback on the thread that calls it, with the lock already held.
     std::recursive_mutex lock;
     std::condition_variable_any changed;
-    std::deque<std::unique_ptr<Transfer>> transfers;
+    TransfersInFlight<Transfer> transfers;
     bool givenUp = false;  // guarded by lock
 };
 
