@@ -5,8 +5,10 @@
 // What WinHTTP leaves to us, as wine's WinHTTP shows it: redirects (switched off,
 // followed here so that every address is checked), decoding (Accept-Encoding sent
 // here and the body inflated with zlib), the one deadline of a page (receive
-// time-outs are not kept, so it is kept here), and a connection cut mid-body (it
-// reads as the end of the body, so the length is compared with Content-Length).
+// time-outs are not kept, so it is kept here), a connection cut mid-body (it
+// reads as the end of the body, so the length is compared with Content-Length),
+// and bytes waiting on a kept connection (WinHTTP would read them as the next
+// answer and shows nothing of them, so no connection is kept for another page).
 #include <windows.h>
 // After windows.h, which they need.
 #include <winhttp.h>
