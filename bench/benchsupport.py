@@ -24,7 +24,8 @@ def program(build, relative):
     if not os.access(path, os.X_OK):
         raise Failure("%s is missing: run scripts/setup.sh, or cmake --build %s --target %s"
                       % (path, build, os.path.basename(relative)))
-    return path
+    # Absolute: programs run in a folder of their own.
+    return os.path.abspath(path)
 
 
 def parse_week_list(text):
@@ -169,10 +170,13 @@ def fail_exit(error):
 
 
 def run_week_search(cli, url, data, first, last, options=(), cache="off"):
-    """Runs hoofmark-cli --format csv week FIRST LAST against url, in data, with
+    """Runs hoofmark-cli (cli: its path, or a command list such as wine and the
+    .exe) --format csv week FIRST LAST against url, in data, with
     the page cache in `cache` ("off" for none); returns the wall time and the rows
     printed. A run that does not end with "Done!" raises Failure."""
-    command = [cli, "--server", url, *options, "--format", "csv", "week", str(first), str(last)]
+    prefix = list(cli) if isinstance(cli, (list, tuple)) else [cli]
+    command = [*prefix, "--server", url, *options, "--format", "csv", "week", str(first),
+               str(last)]
     env = dict(os.environ, HOOFMARK_CACHE_DIR=cache)
     start = time.perf_counter()
     finished = subprocess.run(command, cwd=data, env=env, stdout=subprocess.PIPE,
