@@ -9,13 +9,12 @@
 // steady clock and closes the window, which ends the program as the player's
 // close does.
 #include <QApplication>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
 
-#include "MainWindow.h"
+#include "BenchWindow.h"
 #include "PlatformFiles.h"
 
 int main(int argc, char* argv[]) {
@@ -25,14 +24,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: window_close SERVER DIR\n");
         return 64;
     }
-    hoofmark::MainWindowSettings settings;
-    settings.server = QString::fromLocal8Bit(argv[1]);
-    settings.workDir = argv[2];
-    settings.cacheDir = std::nullopt;
-    hoofmark::MainWindow window(settings);
-    window.show();
-    window.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("601"));
-    window.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("615"));
+    const auto opened = hoofmark::bench::openBenchWindow(argv[1], argv[2], QStringLiteral("601"),
+                                                         QStringLiteral("615"));
+    hoofmark::MainWindow& window = *opened;
     window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     QTimer::singleShot(250, &window, [&window] {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
