@@ -2,6 +2,7 @@
 server on a free port, the week step, fetching pages, and reading the
 key=value lines that the timed programs print."""
 
+import argparse
 import http.client
 import os
 import re
@@ -13,6 +14,15 @@ import urllib.parse
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WEEK_PAGE_PATH = "/hr/runtime/week.asp?week="
+
+
+def argument_parser(doc, epilog=None):
+    """A benchmark's arguments: its docstring's first paragraph as the description,
+    and --build, the build folder its programs come from."""
+    parser = argparse.ArgumentParser(description=doc.split("\n\n")[0], epilog=epilog)
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"),
+                        help="build folder (default: build/ of the project)")
+    return parser
 
 
 class Failure(Exception):

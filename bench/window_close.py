@@ -13,7 +13,6 @@ Run from the project root after scripts/setup.sh:
   bench/window_close.py --runs 10
 """
 
-import argparse
 import os
 import shutil
 import socket
@@ -66,9 +65,7 @@ def run(program, url, data):
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default=os.path.join(bs.ROOT, "build"),
-                        help="build folder (default: build/ of the project)")
+    parser = bs.argument_parser(__doc__)
     parser.add_argument("--runs", type=int, default=10, help="runs (default 10)")
     args = parser.parse_args(argv)
     data = tempfile.mkdtemp(prefix="hoofmark-close-")
