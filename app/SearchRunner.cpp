@@ -180,6 +180,12 @@ SearchRunner::SearchRunner(QObject* window, SearchSettings settings, SearchRepor
 SearchRunner::~SearchRunner() {
     abandon();
     if (thread_.joinable()) thread_.join();
+    // What the search still had to say is dropped: the window has moved on.
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(mailbox_->mutex);
+        dropped.swap(mailbox_->calls);
+    }
     // Later: the runner may be ending inside one of the receiver's calls.
     receiver_->deleteLater();
 }

@@ -81,8 +81,7 @@ struct SearchReports final {
 class SearchRunner final {
   public:
     // `window` is the object on whose thread the reports run. Reports still
-    // queued when the runner goes run after it (a report may end the runner);
-    // those still queued when the window goes are dropped.
+    // queued when the runner or the window goes are dropped.
     SearchRunner(QObject* window, SearchSettings settings, SearchReports reports);
     // Abandons a search still running and waits for its thread.
     ~SearchRunner();

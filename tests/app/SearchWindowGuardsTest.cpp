@@ -247,12 +247,14 @@ TEST_F(SearchWindowTest, ClosingTheWindowDuringASearchStopsItAndClosesAtOnce) {
     // Closed while week 608's page is awaited, which the server holds for seconds:
     // the window is gone when close returns, the search with it.
     bool closedAtOnce = false;
+    QString titleAtClose;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (wasAsked("608")) {
             poll.stop();
             window->close();
             closedAtOnce = !window->isVisible() && !window->searching();
+            titleAtClose = window->windowTitle();
         }
     });
     poll.start(5);
@@ -262,6 +264,11 @@ TEST_F(SearchWindowTest, ClosingTheWindowDuringASearchStopsItAndClosesAtOnce) {
     EXPECT_TRUE(modals.shown().isEmpty());
     EXPECT_TRUE(closedAtOnce);
     EXPECT_FALSE(window->searching());
+    // What the search still had to say when it was given up is dropped: no end
+    // of it is told in the title afterwards.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window->windowTitle(), titleAtClose);
 }
 
 }  // namespace
