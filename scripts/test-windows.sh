@@ -70,22 +70,11 @@ fi
 servers=$(mktemp -d)
 server_pids=()
 trap 'kill "${server_pids[@]}" 2>/dev/null || true; rm -rf "$servers"; wineserver --kill' EXIT
-# standin NAME [OPTION...]: starts one; sets `address`.
-standin() {
-  local log=$servers/$1
-  shift
-  build-ci/tools/gameserver/hoofmark-gameserver --port 0 "$@" >"$log" 2>&1 &
-  server_pids+=($!)
-  until [ -s "$log" ]; do
-    kill -0 "${server_pids[-1]}" 2>/dev/null || { cat "$log" >&2; exit 1; }
-    sleep 0.05
-  done
-  address="http://127.0.0.1:$(grep -o '[0-9]*$' "$log" | head -1)"
-}
-standin plain
-HOOFMARK_TEST_SERVER=$address
-standin gzip --gzip
-HOOFMARK_TEST_GZIP_SERVER=$address
+. tests/windows/start-server.sh
+start_server "$servers/plain" build-ci/tools/gameserver/hoofmark-gameserver --port 0
+HOOFMARK_TEST_SERVER=http://127.0.0.1:$port
+start_server "$servers/gzip" build-ci/tools/gameserver/hoofmark-gameserver --port 0 --gzip
+HOOFMARK_TEST_GZIP_SERVER=http://127.0.0.1:$port
 export HOOFMARK_TEST_SERVER HOOFMARK_TEST_GZIP_SERVER
 ctest --test-dir "$dir" --output-on-failure -j2
 
