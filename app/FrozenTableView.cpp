@@ -1,12 +1,15 @@
 // A table view with a frozen first column.
 #include "FrozenTableView.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+#include <algorithm>
 
 namespace hoofmark {
 
@@ -53,6 +56,8 @@ FrozenTableView::FrozenTableView(QWidget* parent)
     frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     frozen_->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
     viewport()->stackUnder(frozen_);
+    // Presses, drags and releases on the frozen column are the grid's (eventFilter).
+    frozen_->viewport()->installEventFilter(this);
     for (QTableView* view : {static_cast<QTableView*>(this), frozen_}) {
         view->setItemDelegate(new WholeTextTips(view));
         // The header of the current column keeps its font.
@@ -131,6 +136,57 @@ void FrozenTableView::setHeadersClickable(bool clickable) {
     frozen_->horizontalHeader()->setSectionsClickable(clickable);
 }
 
+QModelIndex FrozenTableView::indexAt(const QPoint& point) const {
+    if (model() && !frozen_->isHidden() && point.x() < frozen_->columnWidth(0)) {
+        const int row = rowAt(point.y());
+        return row < 0 ? QModelIndex() : model()->index(row, 0);
+    }
+    return QTableView::indexAt(point);
+}
+
+bool FrozenTableView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != frozen_->viewport()) return QTableView::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::MouseMove:
+            // Hovering stays with the overlay; a drag is the grid's.
+            if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) break;
+            [[fallthrough]];
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            // The overlay lies level with the grid's own viewport: hand the event on
+            // at the same place, where indexAt finds the frozen column's cell.
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPointF at =
+                viewport()->mapFromGlobal(frozen_->viewport()->mapToGlobal(mouse->position()));
+            QMouseEvent forwarded(mouse->type(), at, mouse->globalPosition(), mouse->button(),
+                                  mouse->buttons(), mouse->modifiers());
+            QCoreApplication::sendEvent(viewport(), &forwarded);
+            event->setAccepted(forwarded.isAccepted());
+            return true;
+        }
+        default:
+            break;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void FrozenTableView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+    // The item view passes a rectangle from where the selection started to where the
+    // mouse or the cursor is now. Its start is taken from the anchor cell instead of
+    // pixels: a start under the frozen column, or one the grid has scrolled away
+    // from since, still names the cell the player started from.
+    const QModelIndex target = indexAt(rect.bottomRight());
+    if (!target.isValid() || !selectionModel()) return;
+    // Extending (Shift, a drag) keeps the anchor; anything else starts from here.
+    if (!command.testFlag(QItemSelectionModel::Current) || !anchor_.isValid()) anchor_ = target;
+    const QModelIndex topLeft = model()->index(std::min(anchor_.row(), target.row()),
+                                               std::min(anchor_.column(), target.column()));
+    const QModelIndex bottomRight = model()->index(std::max(anchor_.row(), target.row()),
+                                                   std::max(anchor_.column(), target.column()));
+    selectionModel()->select(QItemSelection(topLeft, bottomRight), command);
+}
+
 void FrozenTableView::keyPressEvent(QKeyEvent* event) {
     // The whole selection is copied, not the current cell alone as a table view would.
     if (event == QKeySequence::Copy) {
@@ -138,7 +194,12 @@ void FrozenTableView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    const QModelIndex before = currentIndex();
     QTableView::keyPressEvent(event);
+    // A move without Shift starts the next Shift+arrow block where it ends.
+    if (currentIndex() != before && !event->modifiers().testFlag(Qt::ShiftModifier)) {
+        anchor_ = currentIndex();
+    }
 }
 
 void FrozenTableView::resizeEvent(QResizeEvent* event) {

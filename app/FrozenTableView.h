@@ -1,6 +1,8 @@
 // A table view whose first column stays in view while the other columns scroll:
 // an overlay view over the same model and selection shows only column 0. The
-// header row stays in view as the horizontal header.
+// header row stays in view as the horizontal header. The overlay only shows: the
+// grid itself handles every click, drag and key, so a selection has one anchor
+// and may start, end or pass in the frozen column.
 #pragma once
 
 #include <QTableView>
@@ -19,6 +21,8 @@ class FrozenTableView final : public QTableView {
     // Shows the sort arrow on `column` in both views' headers; -1 for none.
     void showSortIndicator(int column, Qt::SortOrder order);
     void setHeadersClickable(bool clickable);
+    // Under the frozen column lies Race Name, whatever has scrolled beneath it.
+    QModelIndex indexAt(const QPoint& point) const override;
 
   signals:
     // A column header was clicked, in either view.
@@ -27,7 +31,9 @@ class FrozenTableView final : public QTableView {
     void copyRequested();
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void updateGeometries() override;
@@ -37,6 +43,9 @@ class FrozenTableView final : public QTableView {
     void updateFrozenGeometry();
 
     QTableView* frozen_;
+    // The cell where the selection being made started: a click, a shift-click's
+    // start, a drag's first cell, the cell the keyboard last moved to without Shift.
+    QPersistentModelIndex anchor_;
 };
 
 }  // namespace hoofmark

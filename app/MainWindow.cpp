@@ -168,27 +168,18 @@ void MainWindow::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
         settings_.cacheDir,
         windowNumberFormat(),
         windowDecimalPoint()};
-    // Reports of a search given up when the window closed find a newer generation.
-    const int generation = ++searchGeneration_;
-    auto current = [this, generation] { return generation == searchGeneration_; };
     SearchReports reports;
-    reports.rows = [this, current](const GridBatch& batch) {
-        if (current()) batch.applyTo(store_);
+    reports.rows = [this](const GridBatch& batch) { batch.applyTo(store_); };
+    reports.progressCaption = [this](const std::string& caption) {
+        progressLabel_->setText(QString::fromStdString(caption));
     };
-    reports.progressCaption = [this, current](const std::string& caption) {
-        if (current()) progressLabel_->setText(QString::fromStdString(caption));
-    };
-    reports.progressShown = [this, current](bool visible) {
-        if (current()) showProgress(visible);
-    };
-    reports.progressSteps = [this, current](int done, int total) {
-        if (!current()) return;
+    reports.progressShown = [this](bool visible) { showProgress(visible); };
+    reports.progressSteps = [this](int done, int total) {
         progress_->setMaximum(std::max(total, 1));
         progress_->setValue(std::min(done, std::max(total, 1)));
         progress_->setVisible(searching_ && progressLabel_->isVisible());
     };
-    reports.message = [this, current](const std::string& text, const std::string& title) {
-        if (!current()) return;
+    reports.message = [this](const std::string& text, const std::string& title) {
         // A results file that is not there: most likely the wrong folder.
         if (title == kErrorTitle &&
             text.find(" could not be loaded from the results file ") != std::string::npos &&
@@ -203,13 +194,11 @@ void MainWindow::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
         }
         showMessage(text, title);
     };
-    reports.prompt = [this, current](const std::string& message, const std::string& title) {
-        return current() ? askText(message, title) : std::nullopt;
+    reports.prompt = [this](const std::string& message, const std::string& title) {
+        return askText(message, title);
     };
-    reports.finished = [this, current](SearchEnd end, const std::string& error,
-                                       const std::string& stoppedAt) {
-        if (current()) searchEnded(end, error, stoppedAt);
-    };
+    reports.finished = [this](SearchEnd end, const std::string& error,
+                              const std::string& stoppedAt) { searchEnded(end, error, stoppedAt); };
     runner_ = std::make_unique<SearchRunner>(this, std::move(pages), std::move(reports));
     runner_->start(SearchRequest{search, firstWeekBox_->text().toStdString(),
                                  lastWeekBox_->text().toStdString(), termBox_->text().toStdString(),
@@ -272,7 +261,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         // The search gives up the page being fetched and ends at once; what it
         // still had to say is dropped, and the window closes now.
         closeRequested_ = true;
-        ++searchGeneration_;
         runner_.reset();
         searching_ = false;
         setCommandsEnabled(true);

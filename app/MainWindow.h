@@ -121,8 +121,6 @@ class MainWindow final : public QMainWindow {
     GridStore store_;
     GridModel* model_ = nullptr;
     std::unique_ptr<SearchRunner> runner_;  // the search running, if any
-    // Reports of a search given up when the window closed are dropped.
-    int searchGeneration_ = 0;
     std::filesystem::path resultsFolder_;
     // The store row the player picked, by click or keys; -1 after a new search.
     int pickedRow_ = -1;

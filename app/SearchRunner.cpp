@@ -1,7 +1,8 @@
 // One search on a worker thread, reporting to the window through its event loop.
 #include "SearchRunner.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -136,8 +137,36 @@ class SearchRunner::WorkerScreen final : public Screen, private GridObserver {
     std::chrono::steady_clock::time_point lastBatch_{};
 };
 
+// Runs the mailbox's calls on the window's thread, one for each event posted to it.
+class SearchRunner::Receiver final : public QObject {
+  public:
+    static inline const QEvent::Type kCallPosted =
+        static_cast<QEvent::Type>(QEvent::registerEventType());
+
+    Receiver(QObject* window, std::shared_ptr<Mailbox> mailbox)
+        : QObject(window), mailbox_(std::move(mailbox)) {}
+
+    bool event(QEvent* event) override {
+        // The event was made by the worker under the lock: it is read under it.
+        std::unique_lock lock(mailbox_->mutex);
+        if (event->type() != kCallPosted) {
+            lock.unlock();
+            return QObject::event(event);
+        }
+        if (mailbox_->calls.empty()) return true;
+        std::function<void()> call = std::move(mailbox_->calls.front());
+        mailbox_->calls.pop_front();
+        lock.unlock();
+        call();
+        return true;
+    }
+
+  private:
+    std::shared_ptr<Mailbox> mailbox_;
+};
+
 SearchRunner::SearchRunner(QObject* window, SearchSettings settings, SearchReports reports)
-    : window_(window),
+    : receiver_(new Receiver(window, mailbox_)),
       settings_(std::move(settings)),
       reports_(std::move(reports)),
       client_(settings_.pages),
@@ -151,6 +180,14 @@ SearchRunner::SearchRunner(QObject* window, SearchSettings settings, SearchRepor
 SearchRunner::~SearchRunner() {
     abandon();
     if (thread_.joinable()) thread_.join();
+    // What the search still had to say is dropped: the window has moved on.
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(mailbox_->mutex);
+        dropped.swap(mailbox_->calls);
+    }
+    // Later: the runner may be ending inside one of the receiver's calls.
+    receiver_->deleteLater();
 }
 
 void SearchRunner::start(SearchRequest request, const GridStore& shown) {
@@ -191,7 +228,13 @@ void SearchRunner::run(const SearchRequest& request) {
 }
 
 void SearchRunner::post(std::function<void()> call) {
-    QMetaObject::invokeMethod(window_, std::move(call), Qt::QueuedConnection);
+    QEvent* posted = nullptr;
+    {
+        std::lock_guard lock(mailbox_->mutex);
+        mailbox_->calls.push_back(std::move(call));
+        posted = new QEvent(Receiver::kCallPosted);
+    }
+    QCoreApplication::postEvent(receiver_, posted);
 }
 
 template <class T>

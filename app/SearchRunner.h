@@ -9,6 +9,7 @@
 #include <QObject>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -79,8 +80,8 @@ struct SearchReports final {
 
 class SearchRunner final {
   public:
-    // `window` is the object on whose thread the reports run; it outlives the
-    // runner, and reports not yet run when it goes are dropped.
+    // `window` is the object on whose thread the reports run. Reports still
+    // queued when the runner or the window goes are dropped.
     SearchRunner(QObject* window, SearchSettings settings, SearchReports reports);
     // Abandons a search still running and waits for its thread.
     ~SearchRunner();
@@ -105,7 +106,18 @@ class SearchRunner final {
     template <class T>
     std::optional<T> askWindow(std::function<T()> ask);
 
-    QObject* window_;
+    // Calls for the window's thread, in the order posted: each is run by a
+    // posted event to `receiver_`. They travel in a queue of our own, under a
+    // mutex, rather than inside Qt's events, so that a thread checker sees the
+    // hand-over from the worker to the window.
+    struct Mailbox final {
+        std::mutex mutex;
+        std::deque<std::function<void()>> calls;
+    };
+    class Receiver;
+
+    std::shared_ptr<Mailbox> mailbox_ = std::make_shared<Mailbox>();
+    Receiver* receiver_;  // a child of the window, on its thread
     SearchSettings settings_;
     SearchReports reports_;
     PageClient client_;

@@ -2,6 +2,7 @@
 server on a free port, the week step, fetching pages, and reading the
 key=value lines that the timed programs print."""
 
+import argparse
 import http.client
 import os
 import re
@@ -15,6 +16,15 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WEEK_PAGE_PATH = "/hr/runtime/week.asp?week="
 
 
+def argument_parser(doc, epilog=None):
+    """A benchmark's arguments: its docstring's first paragraph as the description,
+    and --build, the build folder its programs come from."""
+    parser = argparse.ArgumentParser(description=doc.split("\n\n")[0], epilog=epilog)
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"),
+                        help="build folder (default: build/ of the project)")
+    return parser
+
+
 class Failure(Exception):
     """A program failed or two of them disagree: the comparison ends with status 1."""
 
@@ -24,7 +34,8 @@ def program(build, relative):
     if not os.access(path, os.X_OK):
         raise Failure("%s is missing: run scripts/setup.sh, or cmake --build %s --target %s"
                       % (path, build, os.path.basename(relative)))
-    return path
+    # Absolute: programs run in a folder of their own.
+    return os.path.abspath(path)
 
 
 def parse_week_list(text):
@@ -169,10 +180,13 @@ def fail_exit(error):
 
 
 def run_week_search(cli, url, data, first, last, options=(), cache="off"):
-    """Runs hoofmark-cli --format csv week FIRST LAST against url, in data, with
+    """Runs hoofmark-cli (cli: its path, or a command list such as wine and the
+    .exe) --format csv week FIRST LAST against url, in data, with
     the page cache in `cache` ("off" for none); returns the wall time and the rows
     printed. A run that does not end with "Done!" raises Failure."""
-    command = [cli, "--server", url, *options, "--format", "csv", "week", str(first), str(last)]
+    prefix = list(cli) if isinstance(cli, (list, tuple)) else [cli]
+    command = [*prefix, "--server", url, *options, "--format", "csv", "week", str(first),
+               str(last)]
     env = dict(os.environ, HOOFMARK_CACHE_DIR=cache)
     start = time.perf_counter()
     finished = subprocess.run(command, cwd=data, env=env, stdout=subprocess.PIPE,

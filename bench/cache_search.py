@@ -22,7 +22,6 @@ Run from the project root after scripts/setup.sh:
   bench/cache_search.py --rounds 2 --last 700
 """
 
-import argparse
 import os
 import shutil
 import sys
@@ -38,11 +37,8 @@ NAMES = ("floor", "cached", "nocache")
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(
-        description=__doc__.split("\n\n")[0],
-        epilog="Exit status: 0 done, 1 a program failed or the rows differ.")
-    parser.add_argument("--build", default=os.path.join(bs.ROOT, "build"),
-                        help="build folder (default: build/ of the project)")
+    parser = bs.argument_parser(
+        __doc__, epilog="Exit status: 0 done, 1 a program failed or the rows differ.")
     parser.add_argument("--first", type=int, default=601, help="first week (default 601)")
     parser.add_argument("--last", type=int, default=1600, help="last week (default 1600)")
     parser.add_argument("--delay", type=int, default=150,

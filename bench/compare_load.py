@@ -22,7 +22,6 @@ Run from the project root after scripts/setup.sh:
   bench/compare_load.py --rounds 2 --passes 1 --weeks 601,1600   # a quick try
 """
 
-import argparse
 import os
 import shutil
 import sys
@@ -50,11 +49,8 @@ def make_weeks(build, data, weeks):
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(
-        description=__doc__.split("\n\n")[0],
-        epilog="Exit status: 0 done, 1 a program failed or the checksums differ.")
-    parser.add_argument("--build", default=os.path.join(bs.ROOT, "build"),
-                        help="build folder (default: build/ of the project)")
+    parser = bs.argument_parser(
+        __doc__, epilog="Exit status: 0 done, 1 a program failed or the checksums differ.")
     parser.add_argument("--weeks", default="601-620,1581-1600",
                         help="weeks to load (default 601-620,1581-1600)")
     parser.add_argument("--rounds", type=int, default=5,

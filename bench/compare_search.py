@@ -25,7 +25,6 @@ Run from the project root after scripts/setup.sh:
   bench/compare_search.py --rounds 2 --last 650    # a quick try
 """
 
-import argparse
 import csv
 import os
 import shutil
@@ -101,11 +100,8 @@ def run_python(server, data, weeks):
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(
-        description=__doc__.split("\n\n")[0],
-        epilog="Exit status: 0 done, 1 a program failed or the results differ.")
-    parser.add_argument("--build", default=os.path.join(bs.ROOT, "build"),
-                        help="build folder (default: build/ of the project)")
+    parser = bs.argument_parser(
+        __doc__, epilog="Exit status: 0 done, 1 a program failed or the results differ.")
     parser.add_argument("--first", type=int, default=601, help="first week (default 601)")
     parser.add_argument("--last", type=int, default=1600, help="last week (default 1600)")
     parser.add_argument("--rounds", type=int, default=5,

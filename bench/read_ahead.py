@@ -12,19 +12,26 @@ alternating order:
   single  hoofmark-cli --read-ahead 1, the same search
 
 The rows of every run must be the same bytes, or the script ends with status 1.
-For each delay it prints the median wall times and the ratio ahead/single.
+For each delay it prints the median wall times and the ratio ahead/single. Then,
+at the last delay, a search through a fresh page cache and the same search again:
+the second must ask the server for nothing (no request reaches the proxy).
+
+With --windows BUILD it times BUILD/cli/hoofmark-cli.exe under wine (WINEPREFIX
+as set; start `wineserver -p` first, or each run costs seconds) against the Linux
+stand-in server of --build.
 
 Run from the project root after scripts/setup.sh:
 
   bench/read_ahead.py                                  # 30 and 150 ms, 3 rounds
   bench/read_ahead.py --delays 150 --rounds 1 --last 700
+  bench/read_ahead.py --build build-ci --windows build-windows --delays 150 --last 700
 """
 
-import argparse
 import asyncio
 import os
 import shutil
 import socket
+import subprocess
 import sys
 import tempfile
 import threading
@@ -46,6 +53,7 @@ class DelayingProxy:
     def __init__(self, upstream_host, upstream_port):
         self.upstream = (upstream_host, upstream_port)
         self.delay = 0.0
+        self.requests = 0  # reads of what clients sent: at least one a request
         self.loop = asyncio.new_event_loop()
         listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -73,6 +81,7 @@ class DelayingProxy:
                 if not data:
                     break
                 if delay:
+                    self.requests += 1
                     await asyncio.sleep(self.delay)
                 writer.write(data)
                 await writer.drain()
@@ -102,11 +111,8 @@ class DelayingProxy:
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(
-        description=__doc__.split("\n\n")[0],
-        epilog="Exit status: 0 done, 1 a program failed or the rows differ.")
-    parser.add_argument("--build", default=os.path.join(bs.ROOT, "build"),
-                        help="build folder (default: build/ of the project)")
+    parser = bs.argument_parser(
+        __doc__, epilog="Exit status: 0 done, 1 a program failed or the rows differ.")
     parser.add_argument("--first", type=int, default=601, help="first week (default 601)")
     parser.add_argument("--last", type=int, default=1600, help="last week (default 1600)")
     parser.add_argument("--delays", default="30,150",
@@ -114,6 +120,8 @@ def main(argv=None):
                              "(default 30,150)")
     parser.add_argument("--rounds", type=int, default=3,
                         help="rounds a delay, each running both (default 3)")
+    parser.add_argument("--windows", metavar="BUILD",
+                        help="time BUILD/cli/hoofmark-cli.exe under wine instead")
     args = parser.parse_args(argv)
     delays = [int(d) for d in args.delays.split(",")]
     if args.rounds < 1:
@@ -129,7 +137,14 @@ def main(argv=None):
 
 
 def compare(args, delays, data):
-    cli = bs.program(args.build, "cli/hoofmark-cli")
+    if args.windows:
+        cli = ["wine", bs.program(args.windows, "cli/hoofmark-cli.exe")]
+        # The first wine program starts wine's services, which outlive it and would
+        # hold on to the pipes of a timed run: they start here, away from them.
+        subprocess.run(["wine", "cmd", "/c", "exit"], stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    else:
+        cli = bs.program(args.build, "cli/hoofmark-cli")
     weeks = bs.walk_weeks(args.first, args.last)
     with bs.GameServer(args.build, data, weeks) as server:
         proxy = DelayingProxy(server.host, server.port)
@@ -157,6 +172,17 @@ def compare(args, delays, data):
                         "  ".join("%s %.2f s" % (n, seconds[n][-1]) for n in NAMES)))
                 medians = {name: bs.median(seconds[name]) for name in NAMES}
                 summary.append((delay, medians))
+            # Twice through one page cache: the second search's pages all come
+            # from the cache.
+            cache = os.path.join(data, "page-cache")
+            asked = []
+            for _ in range(2):
+                before = proxy.requests
+                elapsed, out = bs.run_week_search(cli, proxy.url, data, args.first, args.last,
+                                                  cache=cache)
+                if out != rows:
+                    raise bs.Failure("a search through the page cache printed other rows")
+                asked.append((proxy.requests - before, elapsed))
         finally:
             proxy.close()
     print("rows identical in every run (%d lines)" % rows.count(b"\n"))
@@ -165,6 +191,11 @@ def compare(args, delays, data):
         print("  %4d ms a request: read-ahead 4 %.2f s, read-ahead 1 %.2f s, ratio %.2f"
               % (delay, medians["ahead"], medians["single"],
                  medians["ahead"] / medians["single"]))
+    print("through a page cache at %d ms: first search %.2f s, %d reads of requests; "
+          "second %.2f s, %d" % (delays[-1], asked[0][1], asked[0][0], asked[1][1], asked[1][0]))
+    if asked[1][0] != 0:
+        print("the second search asked the server for pages", file=sys.stderr)
+        return 1
     return 0
 
 

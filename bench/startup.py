@@ -14,7 +14,6 @@ Run from the project root after scripts/setup.sh:
   bench/startup.py --runs 20
 """
 
-import argparse
 import os
 import shutil
 import subprocess
@@ -39,9 +38,7 @@ def run(cli, url, data, weeks):
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default=os.path.join(bs.ROOT, "build"),
-                        help="build folder (default: build/ of the project)")
+    parser = bs.argument_parser(__doc__)
     parser.add_argument("--runs", type=int, default=20, help="runs of each (default 20)")
     args = parser.parse_args(argv)
     data = tempfile.mkdtemp(prefix="hoofmark-startup-")

@@ -9,13 +9,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 
-#include "MainWindow.h"
+#include "BenchWindow.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -23,15 +22,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: window_search SERVER DIR FIRST LAST\n");
         return 64;
     }
-    hoofmark::MainWindowSettings settings;
-    settings.server = QString::fromLocal8Bit(argv[1]);
-    settings.workDir = argv[2];
-    settings.cacheDir = std::nullopt;
-    hoofmark::MainWindow window(settings);
-    window.show();
-    QApplication::processEvents();
-    window.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QString::fromLocal8Bit(argv[3]));
-    window.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QString::fromLocal8Bit(argv[4]));
+    const auto opened = hoofmark::bench::openBenchWindow(
+        argv[1], argv[2], QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+    hoofmark::MainWindow& window = *opened;
 
     QElapsedTimer clock;
     double seconds = -1;

@@ -17,7 +17,6 @@ Run from the project root after scripts/setup.sh:
   bench/window_vs_cli.py                     # weeks 601 to 1600, 5 rounds
 """
 
-import argparse
 import os
 import re
 import shutil
@@ -57,9 +56,7 @@ def run_cli(cli, url, data, first, last):
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default=os.path.join(bs.ROOT, "build"),
-                        help="build folder (default: build/ of the project)")
+    parser = bs.argument_parser(__doc__)
     parser.add_argument("--first", type=int, default=601, help="first week (default 601)")
     parser.add_argument("--last", type=int, default=1600, help="last week (default 1600)")
     parser.add_argument("--rounds", type=int, default=5, help="rounds (default 5)")

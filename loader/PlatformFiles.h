@@ -69,6 +69,12 @@ int removeFileName(const std::filesystem::path& path);
 // the old file or the new one. 0, or the error number.
 int replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Sets a file's last write time to now, and reads it, to the file system's full
+// precision (std::filesystem on Windows sets and reads whole seconds): the order of
+// files used a moment apart. Reading gives no value when the file is not there.
+void markFileUsedNow(const std::filesystem::path& path);
+std::optional<std::int64_t> fileUsedTime(const std::filesystem::path& path);
+
 // The text of a C library error number.
 std::string describeErrno(int error);
 

@@ -98,6 +98,18 @@ int replaceFile(const std::filesystem::path& from, const std::filesystem::path& 
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+void markFileUsedNow(const std::filesystem::path& path) {
+    std::error_code ignored;
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ignored);
+}
+
+std::optional<std::int64_t> fileUsedTime(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return static_cast<std::int64_t>(time.time_since_epoch().count());
+}
+
 std::string describeErrno(int error) { return std::strerror(error); }
 
 unsigned long currentProcessId() { return static_cast<unsigned long>(::getpid()); }

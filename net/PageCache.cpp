@@ -122,7 +122,7 @@ std::filesystem::path PageCache::pathOf(const std::string& address) const {
 void PageCache::trim() const {
     struct Entry {
         std::filesystem::path path;
-        std::filesystem::file_time_type used;
+        std::int64_t used;
         std::int64_t bytes;
     };
     std::vector<Entry> entries;
@@ -135,9 +135,10 @@ void PageCache::trim() const {
             !each->is_regular_file(ignored)) {
             continue;
         }
-        Entry entry{each->path(), each->last_write_time(ignored),
+        const std::optional<std::int64_t> used = fileUsedTime(each->path());
+        Entry entry{each->path(), used.value_or(0),
                     static_cast<std::int64_t>(each->file_size(ignored))};
-        if (ignored) continue;
+        if (ignored || !used) continue;
         held += entry.bytes;
         entries.push_back(std::move(entry));
     }
@@ -191,7 +192,7 @@ std::optional<std::string> PageCache::read(const std::string& address) const {
         return std::nullopt;
     }
     // The time of its last use: the pages used longest ago go first.
-    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ignored);
+    markFileUsedNow(path);
     return std::string(rest);
 }
 
@@ -231,7 +232,7 @@ bool PageCache::write(const std::string& address, std::string_view page) const {
         return false;
     }
     // Its time of last use, to the clock's full precision.
-    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), error);
+    markFileUsedNow(path);
     heldBytes_ += bytes - (ignored ? 0 : replaced);
     if (heldBytes_ > maxBytes_) trim();
     return true;

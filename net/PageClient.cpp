@@ -22,7 +22,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <new>
@@ -34,6 +33,7 @@
 #include "FetchFailure.h"
 #include "Inflate.h"
 #include "OutsideText.h"
+#include "TransfersInFlight.h"
 
 namespace hoofmark {
 
@@ -551,7 +551,7 @@ struct PageClient::Impl {
     // The page asked for, or else the next one to be: it always has room.
     const Transfer* headTransfer() const {
         if (waitedFor) return waitedFor;
-        return transfers.empty() ? nullptr : transfers.front().get();
+        return transfers.empty() ? nullptr : &transfers.front();
     }
 
     // Whether t may hold `more` bytes: the page asked for up to its limit, the
@@ -684,7 +684,7 @@ struct PageClient::Impl {
         t->current = address;
         t->deadline = Clock::now() + settings.timeout;
         t->maxBytes = settings.maxPageBytes;
-        Transfer& added = *transfers.emplace_back(std::move(t));
+        Transfer& added = transfers.add(std::move(t));
         const std::string scheme = schemeOf(address);
         if (address.size() > kMaxAddressLength) {
             finish(added, fetchfailure::addressTooLong(address.size(), false));
@@ -940,21 +940,13 @@ struct PageClient::Impl {
         }
     }
 
-    Transfer* find(const std::string& address) {
-        for (auto& t : transfers) {
-            if (t->address == address) return t.get();
-        }
-        return nullptr;
-    }
-
     void abandonAll() {
-        for (auto& t : transfers) release(*t);
-        transfers.clear();
+        transfers.abandonAll([this](Transfer& t) { release(t); });
     }
 
     FetchResult fetch(const std::string& address) {
         if (!multi) return FetchResult{{}, "the page client could not be started"};
-        Transfer* t = givenUp ? nullptr : find(address);
+        Transfer* t = givenUp ? nullptr : transfers.find(address);
         if (!t && !givenUp) t = &add(address);
         waitedFor = t;
         while (!givenUp) {
@@ -969,27 +961,15 @@ struct PageClient::Impl {
         }
         FetchResult result = std::move(t->result);
         if (result.error.empty()) result.body = joined(*t);
-        transfers.erase(std::find_if(transfers.begin(), transfers.end(),
-                                     [t](const auto& each) { return each.get() == t; }));
+        transfers.remove(t);
         return result;
     }
 
     void expect(const std::vector<std::string>& addresses) {
         if (!multi) return;
-        const std::size_t wanted =
-            std::min(addresses.size(), static_cast<std::size_t>(settings.readAhead));
-        auto isWanted = [&](const std::string& address) {
-            return std::find(addresses.begin(), addresses.begin() + wanted, address) !=
-                   addresses.begin() + wanted;
-        };
-        std::erase_if(transfers, [&](std::unique_ptr<Transfer>& t) {
-            if (isWanted(t->address)) return false;
-            release(*t);
-            return true;
-        });
-        for (std::size_t i = 0; i < wanted; ++i) {
-            if (!find(addresses[i])) add(addresses[i]);
-        }
+        transfers.expect(
+            addresses, settings.readAhead, [this](Transfer& t) { release(t); },
+            [this](const std::string& address) { add(address); });
         // Sends new requests now rather than at the next wait.
         if (!transfers.empty()) drive();
     }
@@ -1004,7 +984,7 @@ struct PageClient::Impl {
     CURLM* multi = nullptr;
     // The request's header that asks for compressed pages.
     curl_slist* acceptEncoding = nullptr;
-    std::deque<std::unique_ptr<Transfer>> transfers;
+    TransfersInFlight<Transfer> transfers;
     std::vector<CURL*> idle;
     // The sockets curl has open, by descriptor.
     std::map<int, Socket> sockets;
@@ -1022,5 +1002,7 @@ FetchResult PageClient::fetch(const std::string& address) { return impl_->fetch(
 void PageClient::expect(const std::vector<std::string>& addresses) { impl_->expect(addresses); }
 
 void PageClient::abort() { impl_->abort(); }
+
+bool PageClient::keepsConnections() { return true; }
 
 }  // namespace hoofmark

@@ -5,8 +5,10 @@
 // What WinHTTP leaves to us, as wine's WinHTTP shows it: redirects (switched off,
 // followed here so that every address is checked), decoding (Accept-Encoding sent
 // here and the body inflated with zlib), the one deadline of a page (receive
-// time-outs are not kept, so it is kept here), and a connection cut mid-body (it
-// reads as the end of the body, so the length is compared with Content-Length).
+// time-outs are not kept, so it is kept here), a connection cut mid-body (it
+// reads as the end of the body, so the length is compared with Content-Length),
+// and bytes waiting on a kept connection (WinHTTP would read them as the next
+// answer and shows nothing of them, so no connection is kept for another page).
 #include <windows.h>
 // After windows.h, which they need.
 #include <winhttp.h>
@@ -14,7 +16,6 @@
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "Inflate.h"
 #include "OutsideText.h"
 #include "PageClient.h"
+#include "TransfersInFlight.h"
 
 namespace hoofmark {
 
@@ -37,6 +39,9 @@ constexpr int kMaxRedirects = 20;
 constexpr std::chrono::milliseconds kQuietSlice{1000};
 // Bytes asked of WinHTTP at a time: a week page arrives in a few reads.
 constexpr DWORD kReadSize = 256 * 1024;
+// The largest header taken, as libcurl takes it (WinHTTP's own limit is 64 kB):
+// a redirect to an address of 10 kB is refused for its length, in the same words.
+constexpr DWORD kMaxHeaderBytes = 300 * 1024;
 
 std::wstring wide(std::string_view text) {
     if (text.empty()) return {};
@@ -76,8 +81,11 @@ std::optional<std::wstring> header(HINTERNET request, DWORD which) {
 
 // Where a Location header leads from `current`: an absolute address as it is, else
 // resolved against current's scheme, host and path.
+// The scheme is written in lower case, as libcurl writes it.
 std::string resolved(const std::string& current, const std::string& location) {
-    if (!schemeOf(location).empty()) return location;
+    if (const std::string scheme = schemeOf(location); !scheme.empty()) {
+        return scheme + location.substr(scheme.size());
+    }
     const std::size_t schemeEnd = current.find("://");
     const std::string scheme = current.substr(0, schemeEnd);
     if (location.starts_with("//")) return scheme + ":" + location;
@@ -279,6 +287,8 @@ struct PageClient::Impl {
         if (status >= 300 && status <= 399) {
             if (const std::optional<std::wstring> location = header(h, WINHTTP_QUERY_LOCATION)) {
                 const std::string next = resolved(t.current, utf8(*location));
+                if (next.size() > kMaxAddressLength)
+                    return finish(t, fetchfailure::addressTooLong(next.size(), true));
                 if (!isWebScheme(schemeOf(next)))
                     return finish(t, fetchfailure::schemeRefused(next));
                 if (t.redirects == kMaxRedirects) {
@@ -360,6 +370,8 @@ struct PageClient::Impl {
                 return fetchfailure::kCutShort;
             case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
                 return fetchfailure::kNotHttp;
+            case ERROR_WINHTTP_HEADER_SIZE_OVERFLOW:
+                return fetchfailure::kHeaderTooLarge;
             default:
                 return "the page could not be fetched (WinHTTP error " + std::to_string(error) +
                        ")";
@@ -371,9 +383,11 @@ struct PageClient::Impl {
         t->address = address;
         t->current = address;
         t->deadline = Clock::now() + settings.timeout;
-        Transfer& added = *transfers.emplace_back(std::move(t));
+        Transfer& added = transfers.add(std::move(t));
         const std::string scheme = schemeOf(address);
-        if (!isWebScheme(scheme)) {
+        if (address.size() > kMaxAddressLength) {
+            finish(added, fetchfailure::addressTooLong(address.size(), false));
+        } else if (!isWebScheme(scheme)) {
             finish(added, scheme.empty() ? fetchfailure::kInvalidAddress
                                          : "the address is not an http or https address");
         } else {
@@ -425,9 +439,18 @@ struct PageClient::Impl {
             ::WinHttpCloseHandle(request->connection);
             return failed(t, error);
         }
-        DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
-        ::WinHttpSetOption(request->handle, WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects,
-                           sizeof noRedirects);
+        // Redirects are followed here. No connection is kept for another page:
+        // WinHTTP would send the next request on a kept connection that holds bytes
+        // nobody asked for (a copy of the last answer, or one sent while it sat
+        // idle) and hand them over as the answer, and it shows us neither the
+        // connection nor what waits on it. So each page has a connection of its
+        // own (a page is only ever taken from the answer to its own request).
+        DWORD disabled = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_KEEP_ALIVE;
+        ::WinHttpSetOption(request->handle, WINHTTP_OPTION_DISABLE_FEATURE, &disabled,
+                           sizeof disabled);
+        DWORD headerBytes = kMaxHeaderBytes;
+        ::WinHttpSetOption(request->handle, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerBytes,
+                           sizeof headerBytes);
         // From here on the request belongs to WinHTTP's callback, which frees it.
         t.request = request.release();
         if (!::WinHttpSendRequest(t.request->handle, headers.c_str(),
@@ -460,22 +483,14 @@ struct PageClient::Impl {
         ::WinHttpCloseHandle(request->connection);
     }
 
-    Transfer* find(const std::string& address) {
-        for (auto& t : transfers) {
-            if (t->address == address) return t.get();
-        }
-        return nullptr;
-    }
-
     void abandonAll() {
-        for (auto& t : transfers) release(*t);
-        transfers.clear();
+        transfers.abandonAll([this](Transfer& t) { release(t); });
     }
 
     FetchResult fetch(const std::string& address) {
         if (!session) return FetchResult{{}, "the page client could not be started"};
         std::unique_lock guard(lock);
-        Transfer* t = givenUp ? nullptr : find(address);
+        Transfer* t = givenUp ? nullptr : transfers.find(address);
         if (!t && !givenUp) t = &add(address);
         while (!givenUp) {
             if (t->done) break;
@@ -491,28 +506,16 @@ struct PageClient::Impl {
             return FetchResult{{}, fetchfailure::kGivenUp};
         }
         FetchResult result = std::move(t->result);
-        transfers.erase(std::find_if(transfers.begin(), transfers.end(),
-                                     [t](const auto& each) { return each.get() == t; }));
+        transfers.remove(t);
         return result;
     }
 
     void expect(const std::vector<std::string>& addresses) {
         if (!session) return;
         std::lock_guard guard(lock);
-        const std::size_t wanted =
-            std::min(addresses.size(), static_cast<std::size_t>(settings.readAhead));
-        auto isWanted = [&](const std::string& address) {
-            return std::find(addresses.begin(), addresses.begin() + wanted, address) !=
-                   addresses.begin() + wanted;
-        };
-        std::erase_if(transfers, [&](std::unique_ptr<Transfer>& t) {
-            if (isWanted(t->address)) return false;
-            release(*t);
-            return true;
-        });
-        for (std::size_t i = 0; i < wanted; ++i) {
-            if (!find(addresses[i])) add(addresses[i]);
-        }
+        transfers.expect(
+            addresses, settings.readAhead, [this](Transfer& t) { release(t); },
+            [this](const std::string& address) { add(address); });
     }
 
     // From any thread: the fetch waiting, or the next one, gives up.
@@ -528,7 +531,7 @@ struct PageClient::Impl {
     // callback on the thread that calls it, with the lock already held.
     std::recursive_mutex lock;
     std::condition_variable_any changed;
-    std::deque<std::unique_ptr<Transfer>> transfers;
+    TransfersInFlight<Transfer> transfers;
     bool givenUp = false;  // guarded by lock
 };
 
@@ -542,5 +545,7 @@ FetchResult PageClient::fetch(const std::string& address) { return impl_->fetch(
 void PageClient::expect(const std::vector<std::string>& addresses) { impl_->expect(addresses); }
 
 void PageClient::abort() { impl_->abort(); }
+
+bool PageClient::keepsConnections() { return false; }
 
 }  // namespace hoofmark

@@ -19,18 +19,28 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
 mkdir -p build-fuzz/artifacts
-for target in field_reader_fuzz week_load_fuzz search_fuzz credentials_fuzz; do
+# One target a core: two run at a time.
+fuzz_one() {
+  local target=$1
   # The corpus grows in the build folder; the repository keeps only the seeds.
-  corpus="build-fuzz/corpus/$target"
+  local corpus="build-fuzz/corpus/$target"
   mkdir -p "$corpus"
   cp fuzz/corpus/"$target"/* "$corpus"/
-  echo "== $target for $seconds s"
   build-fuzz/fuzz/"$target" -max_total_time="$seconds" -max_len=131072 -timeout=10 \
-    -artifact_prefix="build-fuzz/artifacts/$target-" -print_final_stats=1 "$corpus" 2>&1 |
-    grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss|==[0-9]+==ERROR|SUMMARY|artifact_prefix|Test unit written)' || true
-  # libFuzzer leaves a crash-, leak- or timeout- file behind on a failure.
-  if compgen -G "build-fuzz/artifacts/$target-*" >/dev/null; then
-    echo "$target failed: see build-fuzz/artifacts/" >&2
-    exit 1
-  fi
+    -artifact_prefix="build-fuzz/artifacts/$target-" -print_final_stats=1 "$corpus" \
+    >"build-fuzz/$target.log" 2>&1 || true
+  echo "== $target for $seconds s"
+  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss|==[0-9]+==ERROR|SUMMARY|artifact_prefix|Test unit written)' \
+    "build-fuzz/$target.log" || true
+}
+targets=(field_reader_fuzz week_load_fuzz search_fuzz credentials_fuzz)
+for ((i = 0; i < ${#targets[@]}; i += 2)); do
+  fuzz_one "${targets[i]}" &
+  [ -z "${targets[i + 1]:-}" ] || fuzz_one "${targets[i + 1]}"
+  wait
 done
+# libFuzzer leaves a crash-, leak- or timeout- file behind on a failure.
+if compgen -G "build-fuzz/artifacts/*" >/dev/null; then
+  echo "a fuzz target failed: see build-fuzz/artifacts/ and build-fuzz/*.log" >&2
+  exit 1
+fi

@@ -6,8 +6,9 @@
 #
 # Wine keeps its own Windows in build-windows/wineprefix; one wineserver serves
 # every test program and is stopped at the end. Tests that need the stand-in game
-# server use the Linux build's (build-ci/tools/gameserver/hoofmark-gameserver): wine
-# programs reach servers on the host's 127.0.0.1.
+# server use the Linux build's (build-ci/tools/gameserver/hoofmark-gameserver),
+# plain and with --gzip, named in HOOFMARK_TEST_SERVER and HOOFMARK_TEST_GZIP_SERVER:
+# wine programs reach servers on the host's 127.0.0.1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -60,13 +61,25 @@ wineserver --persistent
 trap 'wineserver --kill' EXIT
 # The first run makes the prefix; later runs find it made.
 wineboot --init >/dev/null 2>&1
+
+# The Linux build's stand-in game server, for the tests that need one: plain and
+# with --gzip, each on a free port.
+if [ ! -x build-ci/cli/hoofmark-cli ] || [ ! -x build-ci/tools/gameserver/hoofmark-gameserver ]; then
+  scripts/setup.sh ci
+fi
+servers=$(mktemp -d)
+server_pids=()
+trap 'kill "${server_pids[@]}" 2>/dev/null || true; rm -rf "$servers"; wineserver --kill' EXIT
+. tests/windows/start-server.sh
+start_server "$servers/plain" build-ci/tools/gameserver/hoofmark-gameserver --port 0
+HOOFMARK_TEST_SERVER=http://127.0.0.1:$port
+start_server "$servers/gzip" build-ci/tools/gameserver/hoofmark-gameserver --port 0 --gzip
+HOOFMARK_TEST_GZIP_SERVER=http://127.0.0.1:$port
+export HOOFMARK_TEST_SERVER HOOFMARK_TEST_GZIP_SERVER
 ctest --test-dir "$dir" --output-on-failure -j2
 
 # hoofmark-cli.exe against the Linux build's, byte for byte, on the Linux stand-in
 # game server.
-if [ ! -x build-ci/cli/hoofmark-cli ] || [ ! -x build-ci/tools/gameserver/hoofmark-gameserver ]; then
-  scripts/setup.sh ci
-fi
 tests/windows/compare-cli.sh build-ci "$dir"
 
 # The ZIP for Windows: hoofmark-cli.exe, README and licence.

@@ -13,6 +13,8 @@
 #include "WorkplaceFixture.h"
 #include "XmlCheck.h"
 
+using namespace Qt::StringLiterals;
+
 namespace hoofmark::workplacetest {
 namespace {
 
@@ -20,7 +22,7 @@ class ChartWindowTest : public WorkplaceTest {
   protected:
     ChartWindow* openChart() {
         child<QAction>("mnuSearchChart")->trigger();
-        auto* chart = window->findChild<ChartWindow*>("ChartWindow");
+        auto* chart = window->findChild<ChartWindow*>(u"ChartWindow"_s);
         EXPECT_NE(chart, nullptr);
         if (chart) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(chart));
@@ -84,7 +86,7 @@ TEST_F(ChartWindowTest, EachSearchDrawsItsKindOfChartWithAPointPerRaceWithAWinne
         leftOut += without;
         EXPECT_EQ(chart->chartData().kind, c.kind) << c.command;
         EXPECT_EQ(marksDrawn(chart->chart()), winners) << c.command;
-        auto* note = chart->findChild<QLabel*>("ChartNote");
+        auto* note = chart->findChild<QLabel*>(u"ChartNote"_s);
         EXPECT_EQ(note->isVisible(), without > 0) << c.command;
         if (without > 0) {
             EXPECT_TRUE(note->text().contains(QString::number(without)));
@@ -98,7 +100,7 @@ TEST_F(ChartWindowTest, EachSearchDrawsItsKindOfChartWithAPointPerRaceWithAWinne
                     auto* xy = qobject_cast<QXYSeries*>(series);
                     ASSERT_NE(xy, nullptr) << c.command;
                     EXPECT_EQ(xy->pen().style(), Qt::NoPen) << c.command;
-                    EXPECT_TRUE(series->name().startsWith('G')) << c.command;
+                    EXPECT_TRUE(series->name().startsWith(u'G')) << c.command;
                 }
                 EXPECT_TRUE(chart->chart()->legend()->isVisible());
                 EXPECT_EQ(left.size(), 1);
@@ -116,7 +118,7 @@ TEST_F(ChartWindowTest, EachSearchDrawsItsKindOfChartWithAPointPerRaceWithAWinne
                 ASSERT_EQ(left.size(), 1);
                 auto* places = qobject_cast<QCategoryAxis*>(left.first());
                 ASSERT_NE(places, nullptr);
-                EXPECT_EQ(places->categoriesLabels(), (QStringList{"1st", "2nd", "3rd"}));
+                EXPECT_EQ(places->categoriesLabels(), (QStringList{u"1st"_s, u"2nd"_s, u"3rd"_s}));
                 EXPECT_TRUE(places->isReverse());
                 break;
             }
@@ -188,15 +190,15 @@ TEST_F(ChartWindowTest, TheChartFollowsSortsAndNewSearches) {
     EXPECT_EQ(chart->chartData().kind, ChartKind::FigureByWeek);
     EXPECT_EQ(marksDrawn(chart->chart()), winnersAndNot().first);
     // The right-click menu opens the same window.
-    modals.menuChoices.push_back("Chart");
+    modals.menuChoices.push_back(u"Chart"_s);
     emit grid->customContextMenuRequested(grid->visualRect(model->index(0, 2)).center());
-    EXPECT_TRUE(modals.menuSeen.contains("Chart"));
+    EXPECT_TRUE(modals.menuSeen.contains(u"Chart"_s));
     EXPECT_EQ(window->findChildren<ChartWindow*>().size(), 1);
 }
 
 TEST_F(HeldWeekWorkplaceTest, AStoppedSearchIsChartedWithTheRowsFoundSoFar) {
     child<QAction>("mnuSearchChart")->trigger();
-    ChartWindow* chart = window->findChild<ChartWindow*>("ChartWindow");
+    ChartWindow* chart = window->findChild<ChartWindow*>(u"ChartWindow"_s);
     ASSERT_NE(chart, nullptr);
     // Esc reaches the search in the window with the commands.
     window->activateWindow();
@@ -214,7 +216,7 @@ TEST_F(HeldWeekWorkplaceTest, AStoppedSearchIsChartedWithTheRowsFoundSoFar) {
     watch.start(5);
     search("Command1", "601", "650");
     watch.stop();
-    ASSERT_TRUE(window->windowTitle().contains(" - stopped at week "));
+    ASSERT_TRUE(window->windowTitle().contains(u" - stopped at week "_s));
     int winners = 0;
     for (int row = 0; row < model->rowCount(); ++row) {
         if (!model->index(row, 7).data().toString().isEmpty()) ++winners;
@@ -259,14 +261,14 @@ TEST_F(ChartWindowTest, SaveImageWritesAPngOfTheChartsSizeOrAnSvg) {
     ASSERT_NE(chart, nullptr);
     const std::filesystem::path png = dir.path() / "chart.png";
     modals.fileNames.push_back(QString::fromStdString(png.string()));
-    QTest::mouseClick(chart->findChild<QPushButton*>("SaveImage"), Qt::LeftButton);
+    QTest::mouseClick(chart->findChild<QPushButton*>(u"SaveImage"_s), Qt::LeftButton);
     const QImage image(QString::fromStdString(png.string()));
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), chart->chartView()->size() * chart->devicePixelRatio());
 
     const std::filesystem::path svg = dir.path() / "chart.svg";
     modals.fileNames.push_back(QString::fromStdString(svg.string()));
-    QTest::mouseClick(chart->findChild<QPushButton*>("SaveImage"), Qt::LeftButton);
+    QTest::mouseClick(chart->findChild<QPushButton*>(u"SaveImage"_s), Qt::LeftButton);
     const testing::XmlCheck check = testing::checkXml(testing::TempDir::readFile(svg));
     EXPECT_TRUE(check.wellFormed()) << check.error;
     EXPECT_EQ(check.root, "svg");
@@ -274,9 +276,9 @@ TEST_F(ChartWindowTest, SaveImageWritesAPngOfTheChartsSizeOrAnSvg) {
     // A folder that is not there: said in a box, nothing written.
     modals.clear();
     modals.fileNames.push_back(QString::fromStdString((dir.path() / "none" / "c.png").string()));
-    QTest::mouseClick(chart->findChild<QPushButton*>("SaveImage"), Qt::LeftButton);
+    QTest::mouseClick(chart->findChild<QPushButton*>(u"SaveImage"_s), Qt::LeftButton);
     ASSERT_EQ(modals.seen().size(), 2u);
-    EXPECT_EQ(modals.seen()[1].title, "ERROR!!");
+    EXPECT_EQ(modals.seen()[1].title, u"ERROR!!"_s);
     EXPECT_TRUE(modals.seen()[1].plainText);
 }
 

@@ -19,6 +19,8 @@
 #include "MainWindow.h"
 #include "ModalScript.h"
 
+using namespace Qt::StringLiterals;
+
 namespace hoofmark {
 namespace {
 
@@ -52,7 +54,7 @@ TEST(MainWindowTest, GridOpensWithHeadersWidthsAndOneEmptyRow) {
         } else {
             EXPECT_EQ(align, Qt::AlignHCenter | Qt::AlignBottom) << col;
         }
-        EXPECT_EQ(model->data(model->index(0, col)).toString(), "") << col;
+        EXPECT_EQ(model->data(model->index(0, col)).toString(), u""_s) << col;
     }
     // Read-only.
     EXPECT_FALSE(model->flags(model->index(0, 1)) & Qt::ItemIsEditable);
@@ -70,7 +72,7 @@ TEST(MainWindowTest, ControlsSitAtTheirPlacesWithTheirCaptions) {
     MainWindow window;
     // No folder chosen yet: the results files are where Hoofmark was started.
     EXPECT_EQ(window.resultsFolder(), std::filesystem::current_path());
-    EXPECT_TRUE(window.windowTitle().startsWith("Hoofmark - "))
+    EXPECT_TRUE(window.windowTitle().startsWith(u"Hoofmark - "_s))
         << window.windowTitle().toStdString();
     EXPECT_EQ(window.centralWidget()->size(), QSize(729, 537));  // 10935 x 8055 twips
     struct Place {
@@ -106,7 +108,7 @@ TEST(MainWindowTest, ControlsSitAtTheirPlacesWithTheirCaptions) {
         if (auto* button = qobject_cast<QPushButton*>(widget)) caption = button->text();
         if (auto* label = qobject_cast<QLabel*>(widget)) caption = label->text();
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) caption = edit->text();
-        EXPECT_EQ(caption, place.caption) << place.name;
+        EXPECT_EQ(caption, QString::fromUtf8(place.caption)) << place.name;
     }
 
     auto* label7 = child<QLabel>(window, "Label7");
@@ -151,9 +153,9 @@ TEST(MainWindowTest, MenusCarryAccessKeys) {
         {"mnuHelpAbout", "&About", true},
     };
     for (const Entry& entry : entries) {
-        auto* action = window.findChild<QAction*>(entry.name);
+        auto* action = window.findChild<QAction*>(QString::fromLatin1(entry.name));
         ASSERT_NE(action, nullptr) << entry.name;
-        EXPECT_EQ(action->text(), entry.caption);
+        EXPECT_EQ(action->text(), QString::fromUtf8(entry.caption));
         EXPECT_EQ(action->isEnabled(), entry.enabled) << entry.name;
         EXPECT_TRUE(action->shortcut().isEmpty()) << entry.name;
     }
@@ -163,12 +165,12 @@ TEST(MainWindowTest, AboutShowsItsTitleAndOneOkButton) {
     MainWindow window;
     window.show();
     testing::ModalScript modals;
-    window.findChild<QAction*>("mnuHelpAbout")->trigger();
+    window.findChild<QAction*>(u"mnuHelpAbout"_s)->trigger();
     ASSERT_EQ(modals.seen().size(), 1u);
     const testing::ModalScript::Seen& about = modals.seen()[0];
-    EXPECT_EQ(about.title, "Hoofmark Version 3.3.0");
-    EXPECT_EQ(about.buttons, QStringList{"OK"});
-    EXPECT_FALSE(about.text.contains('\n'));
+    EXPECT_EQ(about.title, u"Hoofmark Version 3.3.0"_s);
+    EXPECT_EQ(about.buttons, QStringList{u"OK"_s});
+    EXPECT_FALSE(about.text.contains(u'\n'));
     EXPECT_TRUE(window.isVisible());
 }
 
@@ -187,7 +189,7 @@ TEST(MainWindowTest, TheWindowShowsTheProgramIconAtEverySizeTheDesktopUses) {
 TEST(MainWindowTest, CloseEndsTheWindow) {
     MainWindow window;
     window.show();
-    window.findChild<QAction*>("mnuFileClose")->trigger();
+    window.findChild<QAction*>(u"mnuFileClose"_s)->trigger();
     EXPECT_FALSE(window.isVisible());
 }
 
@@ -216,7 +218,7 @@ TEST(MainWindowTest, FirstColumnAndHeaderRowStayInViewWhenTheGridScrolls) {
     EXPECT_EQ(frozen->columnWidth(0), grid->columnWidth(0));
     EXPECT_EQ(frozen->verticalScrollBar()->value(), grid->verticalScrollBar()->value());
     EXPECT_EQ(frozen->indexAt(QPoint(5, 5)).row(), grid->indexAt(QPoint(300, 5)).row());
-    EXPECT_EQ(frozen->indexAt(QPoint(5, 5)).data().toString().left(5), "Race ");
+    EXPECT_EQ(frozen->indexAt(QPoint(5, 5)).data().toString().left(5), u"Race "_s);
     // The header row is the view's header, which never scrolls away.
     EXPECT_TRUE(grid->horizontalHeader()->isVisible());
 

@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace hoofmark::testing {
 
 class ModalScript final {
@@ -37,7 +39,7 @@ class ModalScript final {
     // "Title: text" of every box and prompt seen so far, in order.
     QStringList shown() const {
         QStringList lines;
-        for (const Seen& seen : seen_) lines << seen.title + ": " + seen.text;
+        for (const Seen& seen : seen_) lines << seen.title + u": "_s + seen.text;
         return lines;
     }
     const std::vector<Seen>& seen() const { return seen_; }
@@ -61,8 +63,8 @@ class ModalScript final {
             if (!menuChoices.empty()) menuChoices.pop_front();
             for (QAction* action : menu->actions()) {
                 if (action->isSeparator()) continue;
-                const QString text = action->text().remove('&');
-                menuSeen << text + (action->isEnabled() ? "" : " (off)");
+                const QString text = action->text().remove(u'&');
+                menuSeen << text + (action->isEnabled() ? QString() : u" (off)"_s);
                 if (text == choice && action->isEnabled()) chosen = action;
             }
             // Chosen while the menu is open, as a click would.

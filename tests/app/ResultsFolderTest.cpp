@@ -6,6 +6,8 @@
 
 #include "SearchWindowFixture.h"
 
+using namespace Qt::StringLiterals;
+
 namespace hoofmark::windowtest {
 namespace {
 
@@ -31,7 +33,7 @@ TEST_F(SearchWindowTest, TheResultsFolderIsChosenRememberedAndUsed) {
     const QString failure = modals.seen()[1].text;
     EXPECT_TRUE(failure.contains(QString::fromStdString(empty.path().string())))
         << failure.toStdString();
-    EXPECT_TRUE(failure.contains("File > Results Folder...")) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(u"File > Results Folder..."_s)) << failure.toStdString();
 
     // The folder that holds them: used, shown in the title and remembered.
     modals.clear();
@@ -40,12 +42,12 @@ TEST_F(SearchWindowTest, TheResultsFolderIsChosenRememberedAndUsed) {
     EXPECT_EQ(window->resultsFolder(), dir.path());
     type("601", "615", "");
     click("Command1");
-    EXPECT_EQ(modals.shown().last(), "Done: Done!");
+    EXPECT_EQ(modals.shown().last(), u"Done: Done!"_s);
     EXPECT_EQ(rowsWithText(), 5);
     EXPECT_EQ(window->windowTitle(),
-              "Hoofmark - " +
+              u"Hoofmark - "_s +
                   QDir::toNativeSeparators(QString::fromStdString(dir.path().string())) +
-                  " - 5 races");
+                  u" - 5 races"_s);
     EXPECT_EQ(dir.read(kScratchFileName), pages["615"] + "\r\n");
     EXPECT_EQ(std::filesystem::exists("weekpage.txt"), scratchHereBefore);
 
@@ -57,7 +59,7 @@ TEST_F(SearchWindowTest, TheResultsFolderIsChosenRememberedAndUsed) {
 
 TEST_F(SearchWindowTest, ViewHorseWaitsForARowPickedAfterANewSearch) {
     UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    QDesktopServices::setUrlHandler(u"http"_s, &catcher, "open");
     auto* grid = child<FrozenTableView>("Grd1");
     type("601", "615", "");
     click("Command1");
@@ -65,7 +67,7 @@ TEST_F(SearchWindowTest, ViewHorseWaitsForARowPickedAfterANewSearch) {
     EXPECT_FALSE(grid->selectionModel()->hasSelection());
     modals.clear();
     click("Command2");
-    EXPECT_EQ(modals.shown(), QStringList{"Hoofmark: Invalid Selection.  Try again"});
+    EXPECT_EQ(modals.shown(), QStringList{u"Hoofmark: Invalid Selection.  Try again"_s});
     EXPECT_TRUE(catcher.opened.isEmpty());
     // A row picked with the keys counts as a click: the first row's winner.
     grid->setFocus();
@@ -73,8 +75,8 @@ TEST_F(SearchWindowTest, ViewHorseWaitsForARowPickedAfterANewSearch) {
     QTest::keyClick(grid, Qt::Key_Up);
     click("Command2");
     EXPECT_EQ(catcher.opened.size(), 1);
-    EXPECT_TRUE(catcher.opened.value(0).toString().endsWith("hossnum=812"));
-    QDesktopServices::unsetUrlHandler("http");
+    EXPECT_TRUE(catcher.opened.value(0).toString().endsWith(u"hossnum=812"_s));
+    QDesktopServices::unsetUrlHandler(u"http"_s);
 }
 
 TEST_F(SearchWindowTest, EnterPressesAFocusedButtonAndShiftF10OpensTheGridsMenu) {
@@ -83,7 +85,7 @@ TEST_F(SearchWindowTest, EnterPressesAFocusedButtonAndShiftF10OpensTheGridsMenu)
     weekSearch->setFocus();
     QTest::keyClick(weekSearch, Qt::Key_Return);
     waitForSearch();
-    EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"});
+    EXPECT_EQ(modals.shown(), QStringList{u"Done: Done!"_s});
     EXPECT_EQ(rowsWithText(), 5);
 
     auto* grid = child<FrozenTableView>("Grd1");
@@ -93,7 +95,7 @@ TEST_F(SearchWindowTest, EnterPressesAFocusedButtonAndShiftF10OpensTheGridsMenu)
                                        QKeyCombination(Qt::NoModifier, Qt::Key_Menu)}) {
         modals.menuSeen.clear();
         QTest::keyClick(grid, keys.key(), keys.keyboardModifiers());
-        EXPECT_TRUE(modals.menuSeen.contains("Copy with Headers"))
+        EXPECT_TRUE(modals.menuSeen.contains(u"Copy with Headers"_s))
             << keys.key() << " " << modals.menuSeen.join(QLatin1Char(44)).toStdString();
     }
 }

@@ -76,39 +76,46 @@ class SearchWindowTest : public ::testing::Test {
         };
         for (const auto& [week, races] : weeks) {
             testing::WeekFiles files = testing::makeWeek(week, races);
-            pages[numberText(week)] = files.page;
+            servePage(numberText(week), files.page);
             dir.write(numberText(week) + ".zip", files.results);
         }
-        server.http().Get("/hr/runtime/week.asp",
-                          [this](const httplib::Request& request, httplib::Response& response) {
-                              const std::string week = request.get_param_value("week");
-                              bool cut = false;
-                              {
-                                  std::unique_lock lock(mutex);
-                                  asked.push_back(week);
-                                  if (week == heldWeek) {
-                                      released.wait_for(lock, 10s, [this] { return !held; });
-                                  }
-                                  cut = week == cutWeek;
-                              }
-                              auto found = pages.find(week);
-                              if (found == pages.end()) {
-                                  response.status = 404;
-                              } else if (cut) {
-                                  // The whole page announced, half of it sent, then the
-                                  // connection closed.
-                                  const std::string page = found->second;
-                                  response.set_content_provider(
-                                      page.size(), "text/plain",
-                                      [page](std::size_t, std::size_t, httplib::DataSink& sink) {
-                                          sink.write(page.data(), page.size() / 2);
-                                          return false;
-                                      });
-                              } else {
-                                  response.set_content(found->second, "text/plain");
-                              }
-                          });
+        server.http().Get("/hr/runtime/week.asp", [this](const httplib::Request& request,
+                                                         httplib::Response& response) {
+            const std::string week = request.get_param_value("week");
+            bool cut = false;
+            std::optional<std::string> page;
+            {
+                std::unique_lock lock(mutex);
+                asked.push_back(week);
+                if (week == heldWeek) {
+                    released.wait_for(lock, 10s, [this] { return !held; });
+                }
+                cut = week == cutWeek;
+                if (auto found = pages.find(week); found != pages.end()) {
+                    page = found->second;
+                }
+            }
+            if (!page) {
+                response.status = 404;
+            } else if (cut) {
+                // The whole page announced, half of it sent, then the
+                // connection closed.
+                response.set_content_provider(
+                    page->size(), "text/plain",
+                    [page = *page](std::size_t, std::size_t, httplib::DataSink& sink) {
+                        sink.write(page.data(), page.size() / 2);
+                        return false;
+                    });
+            } else {
+                response.set_content(*page, "text/plain");
+            }
+        });
         openWindow(kDefaultReadAhead);
+    }
+    // The server answers `week` with `page`; its threads read the pages under the lock.
+    void servePage(const std::string& week, const std::string& page) {
+        std::lock_guard lock(mutex);
+        pages[week] = page;
     }
     // A new window that fetches `readAhead` pages at once from `address` (the
     // test's server when empty).
@@ -140,10 +147,13 @@ class SearchWindowTest : public ::testing::Test {
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    void type(const QString& first, const QString& last, const QString& term) {
-        child<QLineEdit>("Text1")->setText(first);
-        child<QLineEdit>("Text2")->setText(last);
-        child<QLineEdit>("Text3")->setText(term);
+    static QString boxText(const QString& text) { return text; }
+    static QString boxText(const char* text) { return QString::fromUtf8(text); }
+    template <class First, class Last, class Term>
+    void type(const First& first, const Last& last, const Term& term) {
+        child<QLineEdit>("Text1")->setText(boxText(first));
+        child<QLineEdit>("Text2")->setText(boxText(last));
+        child<QLineEdit>("Text3")->setText(boxText(term));
     }
     // Waits until the search running, if any, has ended: a search runs on its own
     // thread while the window's event loop goes on.
@@ -230,7 +240,7 @@ class SearchWindowTest : public ::testing::Test {
         QList<QAction*> all;
         for (const char* name : {"mnuSearchWeek", "mnuSearchG1", "mnuSearchName", "mnuSearchHorse",
                                  "mnuSearchTrack"}) {
-            all << window->findChild<QAction*>(name);
+            all << window->findChild<QAction*>(QString::fromLatin1(name));
         }
         return all;
     }

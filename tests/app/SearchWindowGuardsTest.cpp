@@ -5,6 +5,8 @@
 
 #include "SearchWindowFixture.h"
 
+using namespace Qt::StringLiterals;
+
 namespace hoofmark::windowtest {
 namespace {
 
@@ -14,10 +16,10 @@ TEST_F(SearchWindowTest, FetchPagesAgainRunsTheLastSearchWithPagesFromTheServer)
     window = std::make_unique<MainWindow>(MainWindowSettings{
         QString::fromStdString(server.address()), dir.path(), 30000ms, 1, cache.path()});
     window->show();
-    auto* fetchAgain = window->findChild<QAction*>("mnuSearchFetchAgain");
+    auto* fetchAgain = window->findChild<QAction*>(u"mnuSearchFetchAgain"_s);
     ASSERT_NE(fetchAgain, nullptr);
     // The last entry of the Search menu.
-    EXPECT_EQ(window->findChild<QMenu*>("mnuSearch")->actions().last(), fetchAgain);
+    EXPECT_EQ(window->findChild<QMenu*>(u"mnuSearch"_s)->actions().last(), fetchAgain);
 
     // The texts of the rows that hold any.
     auto rows = [&] {
@@ -47,12 +49,12 @@ TEST_F(SearchWindowTest, FetchPagesAgainRunsTheLastSearchWithPagesFromTheServer)
     trigger(fetchAgain);
     EXPECT_EQ(wasAskedCount(), fetched + 3);
     EXPECT_EQ(rows(), found);
-    EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"});
+    EXPECT_EQ(modals.shown(), QStringList{u"Done: Done!"_s});
 }
 
 TEST_F(SearchWindowTest, ViewHorseOpensAWinnersPageOnlyForAnIdOfPlainDigits) {
     UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    QDesktopServices::setUrlHandler(u"http"_s, &catcher, "open");
     auto* grid = child<FrozenTableView>("Grd1");
     // Winners' IDs as a results file may write them; only plain digits make an
     // address.
@@ -62,7 +64,7 @@ TEST_F(SearchWindowTest, ViewHorseOpensAWinnersPageOnlyForAnIdOfPlainDigits) {
         races.push_back(race(i + 1, "Race " + std::to_string(i), placed("W", ids[i], "P", "S")));
     }
     testing::WeekFiles files = testing::makeWeek(622, races);
-    pages["622"] = files.page;
+    servePage("622", files.page);
     dir.write("622.zip", files.results);
     type("622", "622", "");
     click("Command1");
@@ -75,13 +77,14 @@ TEST_F(SearchWindowTest, ViewHorseOpensAWinnersPageOnlyForAnIdOfPlainDigits) {
         click("Command2");
         const std::string shown = window->grid().cell(row, 10).text;
         if (row < 4) {
-            EXPECT_EQ(modals.shown(), QStringList{"Hoofmark: Invalid Selection.  Try again"})
+            EXPECT_EQ(modals.shown(), QStringList{u"Hoofmark: Invalid Selection.  Try again"_s})
                 << shown;
             EXPECT_TRUE(catcher.opened.isEmpty()) << shown;
         } else {
-            EXPECT_EQ(catcher.opened,
-                      QList<QUrl>{QUrl(QString::fromStdString(server.address()) +
-                                       "/hr/runtime/onehoss.asp?lg=00001&idno=8623&hossnum=4711")});
+            EXPECT_EQ(
+                catcher.opened,
+                QList<QUrl>{QUrl(QString::fromStdString(server.address()) +
+                                 u"/hr/runtime/onehoss.asp?lg=00001&idno=8623&hossnum=4711"_s)});
         }
     }
 }
@@ -93,7 +96,7 @@ TEST_F(SearchWindowTest, OutsideTextInAMessageIsShownAsItIsNeverAsMarkup) {
     testing::WeekFiles files =
         testing::makeWeek(629, {race(1, "Derby", placed("Zenyatta", "812", "Rachel", "Blame"))});
     files.results.replace(files.results.find("812"), 3, markup);
-    pages["629"] = files.page;
+    servePage("629", files.page);
     dir.write("629.zip", files.results);
     testing::RawServer oddReason("HTTP/1.1 404 " + markup + "\r\nContent-Length: 0\r\n\r\n",
                                  testing::RawServer::End::Close);
@@ -103,14 +106,14 @@ TEST_F(SearchWindowTest, OutsideTextInAMessageIsShownAsItIsNeverAsMarkup) {
         type("629", "629", "");
         click("Command1");
         ASSERT_EQ(modals.seen().size(), 1u) << address;
-        EXPECT_EQ(modals.seen()[0].title, "ERROR!!");
+        EXPECT_EQ(modals.seen()[0].title, u"ERROR!!"_s);
         EXPECT_TRUE(modals.seen()[0].text.contains(QString::fromStdString(markup)))
             << modals.seen()[0].text.toStdString();
         EXPECT_TRUE(modals.seen()[0].plainText) << address;
     }
     // Prompts and the labels too.
     modals.clear();
-    type("", "", "Rachel");
+    type(u""_s, "", "Rachel");
     click("Command6");
     ASSERT_FALSE(modals.seen().empty());
     EXPECT_TRUE(modals.seen()[0].prompt);
@@ -139,12 +142,12 @@ TEST_F(SearchWindowTest, CommandsAreOffWhileASearchRunsAndEscGivesUpThePageAtOnc
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             // Inside the wait for week 608's page.
-            if (checked || !wasAsked("608") || child<QLabel>("Label7")->text() != "608") return;
+            if (checked || !wasAsked("608") || child<QLabel>("Label7")->text() != u"608"_s) return;
             checked = true;
             for (QWidget* command : commands()) EXPECT_FALSE(command->isEnabled());
             for (QAction* entry : searchEntries()) EXPECT_FALSE(entry->isEnabled());
             EXPECT_TRUE(label7Visible());
-            EXPECT_EQ(child<QLabel>("Label7")->text(), "608");
+            EXPECT_EQ(child<QLabel>("Label7")->text(), u"608"_s);
             // A second search cannot start inside the first, not even from a click
             // that slips past the disabled commands.
             EXPECT_FALSE(child<QAction>("mnuHelpAbout")->isEnabled());
@@ -166,7 +169,7 @@ TEST_F(SearchWindowTest, CommandsAreOffWhileASearchRunsAndEscGivesUpThePageAtOnc
         // too, and the search still stops at week 608.
         EXPECT_EQ(wasAsked("615"), readAhead > 1);
         EXPECT_EQ(rowsWithText(), 3);  // week 601's rows, and no "Done!"
-        EXPECT_TRUE(window->windowTitle().endsWith(" - stopped at week 608 - 3 races"))
+        EXPECT_TRUE(window->windowTitle().endsWith(u" - stopped at week 608 - 3 races"_s))
             << window->windowTitle().toStdString();
         // No row is shown picked after a stop either, and the grid shows its top.
         QApplication::processEvents();
@@ -187,7 +190,7 @@ TEST_F(SearchWindowTest, CommandsAreOffWhileASearchRunsAndEscGivesUpThePageAtOnc
 
         // The next search runs to its end.
         click("Command1");
-        EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"});
+        EXPECT_EQ(modals.shown(), QStringList{u"Done: Done!"_s});
         EXPECT_EQ(rowsWithText(), 5);
     }
 }
@@ -197,7 +200,7 @@ TEST_F(SearchWindowTest, NothingDoneInTheWindowWhileASearchRunsChangesIt) {
     click("Command6");
     const GridPicture undisturbed = picture();
     const QStringList boxesUndisturbed = modals.shown();
-    ASSERT_EQ(boxesUndisturbed, QStringList{"Done: Done!"});
+    ASSERT_EQ(boxesUndisturbed, QStringList{u"Done: Done!"_s});
 
     modals.clear();
     {
@@ -218,7 +221,7 @@ TEST_F(SearchWindowTest, NothingDoneInTheWindowWhileASearchRunsChangesIt) {
             emit child<QPushButton>(name)->clicked();
         }
         for (QAction* entry : window->findChildren<QAction*>()) {
-            if (entry->objectName() != "mnuFileClose") entry->trigger();
+            if (entry->objectName() != u"mnuFileClose"_s) entry->trigger();
         }
         auto* grid = child<FrozenTableView>("Grd1");
         QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
@@ -244,12 +247,14 @@ TEST_F(SearchWindowTest, ClosingTheWindowDuringASearchStopsItAndClosesAtOnce) {
     // Closed while week 608's page is awaited, which the server holds for seconds:
     // the window is gone when close returns, the search with it.
     bool closedAtOnce = false;
+    QString titleAtClose;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (wasAsked("608")) {
             poll.stop();
             window->close();
             closedAtOnce = !window->isVisible() && !window->searching();
+            titleAtClose = window->windowTitle();
         }
     });
     poll.start(5);
@@ -259,6 +264,11 @@ TEST_F(SearchWindowTest, ClosingTheWindowDuringASearchStopsItAndClosesAtOnce) {
     EXPECT_TRUE(modals.shown().isEmpty());
     EXPECT_TRUE(closedAtOnce);
     EXPECT_FALSE(window->searching());
+    // What the search still had to say when it was given up is dropped: no end
+    // of it is told in the title afterwards.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window->windowTitle(), titleAtClose);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "SearchWindowFixture.h"
 
+using namespace Qt::StringLiterals;
+
 namespace hoofmark::windowtest {
 namespace {
 
@@ -72,7 +74,7 @@ TEST_F(SearchWindowTest, EachButtonAndItsMenuEntryGiveTheSameGrid) {
         type("601", "615", c.term);
         modals.clear();
         click(c.button);
-        EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"}) << c.button;
+        EXPECT_EQ(modals.shown(), QStringList{u"Done: Done!"_s}) << c.button;
         EXPECT_FALSE(label7Visible()) << c.button;
         EXPECT_EQ(rowsWithText(), c.rows) << c.button;
         const GridPicture byButton = picture();
@@ -88,8 +90,8 @@ TEST_F(SearchWindowTest, EachButtonAndItsMenuEntryGiveTheSameGrid) {
 
         window->grid().clear();
         modals.clear();
-        trigger(window->findChild<QAction*>(c.entry));
-        EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"}) << c.entry;
+        trigger(window->findChild<QAction*>(QString::fromLatin1(c.entry)));
+        EXPECT_EQ(modals.shown(), QStringList{u"Done: Done!"_s}) << c.entry;
         EXPECT_FALSE(label7Visible()) << c.entry;
         EXPECT_TRUE(picture() == byButton) << c.entry;
     }
@@ -100,14 +102,16 @@ TEST_F(SearchWindowTest, EachButtonAndItsMenuEntryGiveTheSameGrid) {
     const QAbstractItemModel& model = *child<FrozenTableView>("Grd1")->model();
     const QString point = QLocale::system().decimalPoint();
     EXPECT_EQ(shownRow(model, 0),
-              (QStringList{"Derby", "601" + point + "0101", "Open", "3YO", "8" + point + "5f",
-                           "Dirt", "G1", "Zenyatta", "Rachel", "Blame", "812", "Owner of Zenyatta",
-                           "250000", "103" + point + "0"}));
+              (QStringList{u"Derby"_s, u"601"_s + point + u"0101"_s, u"Open"_s, u"3YO"_s,
+                           u"8"_s + point + u"5f"_s, u"Dirt"_s, u"G1"_s, u"Zenyatta"_s, u"Rachel"_s,
+                           u"Blame"_s, u"812"_s, u"Owner of Zenyatta"_s, u"250000"_s,
+                           u"103"_s + point + u"0"_s}));
     EXPECT_EQ(shownRow(model, 1),
-              (QStringList{"Derby", "608" + point + "0305", "Open", "3YO", "8" + point + "5f",
-                           "Dirt", "G3", "Blame", "Rachel", "Zenyatta", "3", "Owner of Blame",
-                           "250000", "97" + point + "0"}));
-    EXPECT_TRUE(shownRow(model, 2).join("").isEmpty());
+              (QStringList{u"Derby"_s, u"608"_s + point + u"0305"_s, u"Open"_s, u"3YO"_s,
+                           u"8"_s + point + u"5f"_s, u"Dirt"_s, u"G3"_s, u"Blame"_s, u"Rachel"_s,
+                           u"Zenyatta"_s, u"3"_s, u"Owner of Blame"_s, u"250000"_s,
+                           u"97"_s + point + u"0"_s}));
+    EXPECT_TRUE(shownRow(model, 2).join(u""_s).isEmpty());
 }
 
 TEST_F(SearchWindowTest, Label7IsHiddenAfterEveryWayASearchEnds) {
@@ -119,32 +123,32 @@ TEST_F(SearchWindowTest, Label7IsHiddenAfterEveryWayASearchEnds) {
         std::vector<std::optional<QString>> answers;
         QStringList shown;
     } cases[] = {
-        {"Command1", "", "615", "", {}, {"ERROR!!: Please enter the weeks of search!"}},
-        {"Command3", "601", "", "", {}, {"ERROR!!: Please enter the weeks of search!"}},
-        {"Command5", "601", "615", "x", {}, {"ERROR!!: Please enter the number of a track!"}},
+        {"Command1", "", "615", "", {}, {u"ERROR!!: Please enter the weeks of search!"_s}},
+        {"Command3", "601", "", "", {}, {u"ERROR!!: Please enter the weeks of search!"_s}},
+        {"Command5", "601", "615", "x", {}, {u"ERROR!!: Please enter the number of a track!"_s}},
         {"Command6",
          "",
          "",
          "Rachel",
          {std::nullopt},
-         {"First Week: Please Enter First week of search"}},
+         {u"First Week: Please Enter First week of search"_s}},
         {"Command4",
          "615",
          "601",
          "Oaks",
-         {"615", "615"},
-         {"ERROR!!: Invalid week selection.  Try again.",
-          "First Week: Please Enter First week of search", "Week: Please Enter most recent week",
-          "Done: Done!"}},
+         {u"615"_s, u"615"_s},
+         {u"ERROR!!: Invalid week selection.  Try again."_s,
+          u"First Week: Please Enter First week of search"_s,
+          u"Week: Please Enter most recent week"_s, u"Done: Done!"_s}},
         {"Command6",
          "601",
          "622",
          "Rachel",
          {},
-         {"ERROR!!: Week 622 could not be loaded from the week page " +
+         {u"ERROR!!: Week 622 could not be loaded from the week page "_s +
           QString::fromStdString(server.address()) +
-          "/hr/runtime/week.asp?week=622: the game server answered with HTTP status 404 (Not "
-          "Found)."}},
+          u"/hr/runtime/week.asp?week=622: the game server answered with HTTP status 404 (Not "
+          u"Found)."_s}},
     };
     for (const auto& c : cases) {
         type(c.first, c.last, c.term);
@@ -163,11 +167,11 @@ TEST_F(SearchWindowTest, AFailedWeekLeavesTheWindowReadyForTheNextSearchOnAClean
     // What week 615 alone looks like in a window that never saw a failure.
     type("615", "615", "");
     click("Command1");
-    ASSERT_EQ(modals.shown(), QStringList{"Done: Done!"});
+    ASSERT_EQ(modals.shown(), QStringList{u"Done: Done!"_s});
     const GridPicture week615 = picture();
 
     const QString page608 =
-        QString::fromStdString(server.address()) + "/hr/runtime/week.asp?week=608";
+        QString::fromStdString(server.address()) + u"/hr/runtime/week.asp?week=608"_s;
     const QString results608 = QString::fromStdString((dir.path() / "608.zip").string());
     const std::string results = dir.read("608.zip");
     struct {
@@ -177,12 +181,12 @@ TEST_F(SearchWindowTest, AFailedWeekLeavesTheWindowReadyForTheNextSearchOnAClean
         QString message;  // how the message begins
     } cases[] = {
         {"page cut short", [&] { cutShort("608"); }, [&] { cutShort(""); },
-         "ERROR!!: Week 608 could not be loaded from the week page " + page608 +
-             ": the game server closed the connection before the whole page had arrived."},
+         u"ERROR!!: Week 608 could not be loaded from the week page "_s + page608 +
+             u": the game server closed the connection before the whole page had arrived."_s},
         {"results file missing", [&] { std::filesystem::remove(dir.path() / "608.zip"); },
          [&] { dir.write("608.zip", results); },
-         "ERROR!!: Week 608 could not be loaded from the results file " + results608 +
-             ": it could not be opened ("},
+         u"ERROR!!: Week 608 could not be loaded from the results file "_s + results608 +
+             u": it could not be opened ("_s},
     };
     for (const auto& c : cases) {
         // The horse's races of week 601 are listed, its name in red bold, and the
@@ -202,7 +206,7 @@ TEST_F(SearchWindowTest, AFailedWeekLeavesTheWindowReadyForTheNextSearchOnAClean
         type("615", "615", "");
         modals.clear();
         click("Command1");
-        EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"}) << c.name;
+        EXPECT_EQ(modals.shown(), QStringList{u"Done: Done!"_s}) << c.name;
         EXPECT_TRUE(picture() == week615) << c.name;
 
         // Mended, the week loads in the same window.
@@ -210,18 +214,18 @@ TEST_F(SearchWindowTest, AFailedWeekLeavesTheWindowReadyForTheNextSearchOnAClean
         type("601", "615", "Zenyatta");
         modals.clear();
         click("Command6");
-        EXPECT_EQ(modals.shown(), QStringList{"Done: Done!"}) << c.name;
+        EXPECT_EQ(modals.shown(), QStringList{u"Done: Done!"_s}) << c.name;
         EXPECT_EQ(rowsWithText(), 3) << c.name;
     }
 }
 
 TEST_F(SearchWindowTest, ViewHorseOpensTheWinnersPageOfTheRowWhereTheSelectionEnds) {
     UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    QDesktopServices::setUrlHandler(u"http"_s, &catcher, "open");
     auto* grid = child<FrozenTableView>("Grd1");
     const QString page = QString::fromStdString(server.address()) +
-                         "/hr/runtime/onehoss.asp?lg=00001&idno=8623&hossnum=";
-    const QString invalid = "Hoofmark: Invalid Selection.  Try again";
+                         u"/hr/runtime/onehoss.asp?lg=00001&idno=8623&hossnum="_s;
+    const QString invalid = u"Hoofmark: Invalid Selection.  Try again"_s;
 
     // Before any search there is nothing to open.
     click("Command2");
@@ -241,13 +245,13 @@ TEST_F(SearchWindowTest, ViewHorseOpensTheWinnersPageOfTheRowWhereTheSelectionEn
         Qt::KeyboardModifiers modifiers;
         QString opened;  // empty: the message instead
     } cases[] = {
-        {2, 3, {}, page + "4711"},
-        {1, 12, {}, page + "812"},
-        {3, 0, {}, ""},  // a race without finishers
-        {4, 5, {}, page + "3"},
-        {3, 7, {}, ""},
-        {1, 4, Qt::ShiftModifier, page + "812"},  // selected from row 3 up to row 1
-        {9, 2, {}, ""},                           // below the results
+        {2, 3, {}, page + u"4711"_s},
+        {1, 12, {}, page + u"812"_s},
+        {3, 0, {}, u""_s},  // a race without finishers
+        {4, 5, {}, page + u"3"_s},
+        {3, 7, {}, u""_s},
+        {1, 4, Qt::ShiftModifier, page + u"812"_s},  // selected from row 3 up to row 1
+        {9, 2, {}, u""_s},                           // below the results
     };
     for (const auto& c : cases) {
         modals.clear();
@@ -278,13 +282,13 @@ TEST_F(SearchWindowTest, ViewHorseOpensTheWinnersPageOfTheRowWhereTheSelectionEn
     }
 
     // Without a browser the address is shown for the user to copy.
-    QDesktopServices::unsetUrlHandler("http");
+    QDesktopServices::unsetUrlHandler(u"http"_s);
     modals.clear();
     clickCell(2, 1);
     click("Command2");
     ASSERT_EQ(modals.seen().size(), 1u);
-    EXPECT_EQ(modals.seen()[0].title, "Hoofmark");
-    EXPECT_TRUE(modals.seen()[0].text.contains(page + "4711"));
+    EXPECT_EQ(modals.seen()[0].title, u"Hoofmark"_s);
+    EXPECT_TRUE(modals.seen()[0].text.contains(page + u"4711"_s));
 }
 
 }  // namespace

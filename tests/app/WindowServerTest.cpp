@@ -11,6 +11,7 @@
 namespace hoofmark::workplacetest {
 namespace {
 
+using namespace Qt::StringLiterals;
 using testing::StrayServer;
 using testing::UrlCatcher;
 
@@ -40,14 +41,14 @@ TEST_F(WorkplaceTest, AStrayAnswerOnAnIdleConnectionBetweenSearchesNeverReachesR
             // (sendStrays returns once they are sent), before the next search.
             int sent = 0;
             modals.whileShown = [&](const testing::ModalScript::Seen& box) {
-                if (box.text == "Done!" && sent == 0) sent = strays.sendStrays();
+                if (box.text == u"Done!"_s && sent == 0) sent = strays.sendStrays();
             };
             search("Command1", "601", "622");
             EXPECT_TRUE(window->exportText() == firstRows) << what;
             EXPECT_GT(sent, 0) << what;
             search("Command1", "629", "650");
             EXPECT_TRUE(window->exportText() == secondRows) << what;
-            EXPECT_EQ(modals.shown(), (QStringList{"Done: Done!", "Done: Done!"})) << what;
+            EXPECT_EQ(modals.shown(), (QStringList{u"Done: Done!"_s, u"Done: Done!"_s})) << what;
             if (cached) {
                 const PageCache cache(cacheDir);
                 for (int week : kWeeks) {
@@ -65,7 +66,7 @@ TEST_F(WorkplaceTest, AStrayAnswerOnAnIdleConnectionBetweenSearchesNeverReachesR
 
 TEST_F(WorkplaceTest, ViewHorseGivesTheBrowserTheAddressWithoutCredentialsInEverySpelling) {
     UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    QDesktopServices::setUrlHandler(u"http"_s, &catcher, "open");
     const std::string host = "127.0.0.1:" + std::to_string(port);
     // The pages are kept first, through the plain address: a spelling that no web
     // library reads as this server (a password with an unencoded "/", "?" or "#")
@@ -82,7 +83,7 @@ TEST_F(WorkplaceTest, ViewHorseGivesTheBrowserTheAddressWithoutCredentialsInEver
         openWindow(spelling, 4, cacheDir);
         modals.clear();
         search("Command1", "601", "622");
-        ASSERT_EQ(modals.shown(), QStringList{"Done: Done!"}) << spelling;
+        ASSERT_EQ(modals.shown(), QStringList{u"Done: Done!"_s}) << spelling;
         // The first row whose winner has an ID, picked by a click on its race name.
         int row = 0;
         while (row < model->rowCount() && model->index(row, 10).data().toString().isEmpty()) ++row;
@@ -103,14 +104,14 @@ TEST_F(WorkplaceTest, ViewHorseGivesTheBrowserTheAddressWithoutCredentialsInEver
             EXPECT_FALSE(opened.toEncoded().contains(secret)) << spelling;
         }
         // The horse's page on the same server.
-        EXPECT_EQ(opened.scheme(), "http") << spelling;
-        EXPECT_EQ(opened.host(), "127.0.0.1") << spelling;
+        EXPECT_EQ(opened.scheme(), u"http"_s) << spelling;
+        EXPECT_EQ(opened.host(), u"127.0.0.1"_s) << spelling;
         EXPECT_EQ(opened.port(), port) << spelling;
-        EXPECT_EQ(opened.adjusted(QUrl::NormalizePathSegments).path(), "/hr/runtime/onehoss.asp")
+        EXPECT_EQ(opened.adjusted(QUrl::NormalizePathSegments).path(), u"/hr/runtime/onehoss.asp"_s)
             << spelling;
-        EXPECT_EQ(opened.query(), "lg=00001&idno=8623&hossnum=" + id) << spelling;
+        EXPECT_EQ(opened.query(), u"lg=00001&idno=8623&hossnum="_s + id) << spelling;
     }
-    QDesktopServices::unsetUrlHandler("http");
+    QDesktopServices::unsetUrlHandler(u"http"_s);
 }
 
 }  // namespace

@@ -36,6 +36,8 @@
 #include "WeekFixtures.h"
 #include "WrapButton.h"
 
+using namespace Qt::StringLiterals;
+
 namespace hoofmark::workplacetest {
 
 using namespace std::chrono_literals;
@@ -66,7 +68,7 @@ class WorkplaceTest : public ::testing::Test {
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        grid = window->findChild<FrozenTableView*>("Grd1");
+        grid = window->findChild<FrozenTableView*>(u"Grd1"_s);
         model = qobject_cast<GridModel*>(grid->model());
     }
     std::string address() const { return "http://127.0.0.1:" + std::to_string(port); }
@@ -75,9 +77,9 @@ class WorkplaceTest : public ::testing::Test {
         return window->findChild<T*>(QString::fromLatin1(name));
     }
     void search(const char* command, const char* first, const char* last, const char* term = "") {
-        child<QLineEdit>("Text1")->setText(first);
-        child<QLineEdit>("Text2")->setText(last);
-        child<QLineEdit>("Text3")->setText(term);
+        child<QLineEdit>("Text1")->setText(QString::fromUtf8(first));
+        child<QLineEdit>("Text2")->setText(QString::fromUtf8(last));
+        child<QLineEdit>("Text3")->setText(QString::fromUtf8(term));
         QTest::mouseClick(child<QPushButton>(command), Qt::LeftButton);
         waitForSearch();
     }

@@ -1,7 +1,13 @@
 // The window as a workplace, driven through its real widgets on the offscreen
 // platform against the stand-in game server on 127.0.0.1: export, copy, sorting,
 // tooltips, and focus.
+#include <algorithm>
+#include <functional>
+#include <string>
+
 #include "WorkplaceFixture.h"
+
+using namespace Qt::StringLiterals;
 
 namespace hoofmark::workplacetest {
 namespace {
@@ -50,7 +56,7 @@ TEST_F(WorkplaceTest, CopyPutsTheSelectedCellsOnTheClipboardAsTabSeparatedLines)
                 line << (row < 0 ? model->headerData(col, Qt::Horizontal).toString()
                                  : model->index(row, col).data().toString());
             }
-            text += line.join('\t') + '\n';
+            text += line.join(u'\t') + u'\n';
         }
         return text;
     };
@@ -66,16 +72,129 @@ TEST_F(WorkplaceTest, CopyPutsTheSelectedCellsOnTheClipboardAsTabSeparatedLines)
 
     // The grid's menu: its entries, and Copy with Headers.
     select(2, 7, 4, 9);
-    modals.menuChoices.push_back("Copy with Headers");
+    modals.menuChoices.push_back(u"Copy with Headers"_s);
+    // Where the player sees the cell: clear of the frozen column that covers the left edge.
+    static_cast<QTableView*>(grid)->scrollTo(model->index(3, 8));
     emit grid->customContextMenuRequested(grid->visualRect(model->index(3, 8)).center());
-    EXPECT_EQ(modals.menuSeen,
-              (QStringList{"Copy", "Copy with Headers", "View Horse", "Export Data...", "Chart"}));
+    EXPECT_EQ(modals.menuSeen, (QStringList{u"Copy"_s, u"Copy with Headers"_s, u"View Horse"_s,
+                                            u"Export Data..."_s, u"Chart"_s}));
     EXPECT_EQ(QApplication::clipboard()->text(), cells(2, 7, 4, 9, true));
+}
+
+TEST_F(WorkplaceTest, ABlockMayStartEndOrPassInTheFrozenRaceNameColumn) {
+    search("Command1", "601", "615");
+    QTableView* frozen = grid->frozenColumnView();
+    // Where the player sees a cell: Race Name in the frozen column, the others in the
+    // grid, scrolled into view.
+    auto at = [&](int row, int col) -> std::pair<QWidget*, QPoint> {
+        if (col == 0) {
+            return {frozen->viewport(), frozen->visualRect(model->index(row, 0)).center()};
+        }
+        static_cast<QTableView*>(grid)->scrollTo(model->index(row, col));
+        return {grid->viewport(), grid->visualRect(model->index(row, col)).center()};
+    };
+    auto click = [&](int row, int col, Qt::KeyboardModifiers modifiers = {}) {
+        auto [widget, point] = at(row, col);
+        QTest::mouseClick(widget, Qt::LeftButton, modifiers, point);
+    };
+    auto drag = [&](int fromRow, int fromCol, int toRow, int toCol) {
+        auto [from, start] = at(fromRow, fromCol);
+        QTest::mousePress(from, Qt::LeftButton, {}, start);
+        auto [to, end] = at(toRow, toCol);
+        QTest::mouseMove(to, end);
+        QTest::mouseRelease(to, Qt::LeftButton, {}, end);
+    };
+    auto keys = [&](Qt::Key key, int times) {
+        for (int i = 0; i < times; ++i) QTest::keyClick(grid, key, Qt::ShiftModifier);
+    };
+    // A selection as its corners and its number of cells.
+    auto block = [](const QModelIndexList& cells) {
+        if (cells.isEmpty()) return std::string("nothing");
+        auto [top, bottom] = std::minmax_element(
+            cells.begin(), cells.end(), [](auto& a, auto& b) { return a.row() < b.row(); });
+        auto [left, right] = std::minmax_element(
+            cells.begin(), cells.end(), [](auto& a, auto& b) { return a.column() < b.column(); });
+        return "rows " + std::to_string(top->row()) + "-" + std::to_string(bottom->row()) +
+               ", columns " + std::to_string(left->column()) + "-" +
+               std::to_string(right->column()) + ", " + std::to_string(cells.size()) + " cells";
+    };
+    auto scrollSideways = [&] {
+        grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    };
+    struct {
+        const char* what;
+        std::function<void()> steps;
+        int top, left, bottom, right;
+    } cases[] = {
+        {"a drag from Race Name to the right", [&] { drag(1, 0, 3, 4); }, 1, 0, 3, 4},
+        {"a drag from the right into Race Name", [&] { drag(4, 5, 2, 0); }, 2, 0, 4, 5},
+        {"a drag into Race Name over columns scrolled beneath it",
+         [&] {
+             scrollSideways();
+             drag(0, 12, 1, 0);
+         },
+         0, 0, 1, 12},
+        {"a click on Race Name, a shift-click to the right",
+         [&] {
+             click(2, 0);
+             click(4, 6, Qt::ShiftModifier);
+         },
+         2, 0, 4, 6},
+        {"a click on the right, a shift-click on Race Name after scrolling",
+         [&] {
+             click(3, 11);
+             scrollSideways();
+             click(1, 0, Qt::ShiftModifier);
+         },
+         1, 0, 3, 11},
+        {"the last click anchors, in either view",
+         [&] {
+             click(0, 3);
+             click(2, 0);
+             click(4, 2, Qt::ShiftModifier);
+         },
+         2, 0, 4, 2},
+        {"Shift+arrows out of Race Name",
+         [&] {
+             click(4, 0);
+             keys(Qt::Key_Right, 3);
+             keys(Qt::Key_Down, 1);
+         },
+         4, 0, 5, 3},
+        {"Shift+arrows into Race Name",
+         [&] {
+             click(1, 2);
+             keys(Qt::Key_Left, 2);
+             keys(Qt::Key_Up, 1);
+         },
+         0, 0, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->horizontalScrollBar()->setValue(0);
+        grid->clearSelection();
+        c.steps();
+        EXPECT_EQ(block(grid->selectionModel()->selectedIndexes()),
+                  block(QItemSelection(model->index(c.top, c.left), model->index(c.bottom, c.right))
+                            .indexes()));
+        // Both views show the one selection.
+        EXPECT_EQ(frozen->selectionModel(), grid->selectionModel());
+    }
+    // What is selected is what Ctrl+C copies: Race Name with the cells to its right.
+    drag(1, 0, 2, 3);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    QString expected;
+    for (int row = 1; row <= 2; ++row) {
+        QStringList line;
+        for (int col = 0; col <= 3; ++col) line << model->index(row, col).data().toString();
+        expected += line.join(u'\t') + u'\n';
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
 }
 
 TEST_F(WorkplaceTest, HeaderClicksSortByValueAndTextIgnoringCaseEmptyRowsBelow) {
     testing::UrlCatcher urls;
-    QDesktopServices::setUrlHandler("http", &urls, "open");
+    QDesktopServices::setUrlHandler(u"http"_s, &urls, "open");
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
     search("Command1", "601", "650");
     const int filled = rowsWithText();
@@ -122,8 +241,8 @@ TEST_F(WorkplaceTest, HeaderClicksSortByValueAndTextIgnoringCaseEmptyRowsBelow) 
                       grid->visualRect(model->index(row, 3)).center());
     QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
     ASSERT_EQ(urls.opened.size(), 1);
-    EXPECT_TRUE(urls.opened[0].toString().endsWith("hossnum=" + column(10)[row]));
-    QDesktopServices::unsetUrlHandler("http");
+    EXPECT_TRUE(urls.opened[0].toString().endsWith(u"hossnum="_s + column(10)[row]));
+    QDesktopServices::unsetUrlHandler(u"http"_s);
 
     // A new search lists in search order again.
     search("Command1", "601", "650");
@@ -177,17 +296,17 @@ TEST_F(WorkplaceTest, CtrlASelectsTheRowsWithTextAndCopiesHoldNoBlankLine) {
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
-    const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), listed + 1);  // the header row and the races
     for (const QString& line : lines) {
-        EXPECT_FALSE(line.count('\t') == line.size()) << "a line of bare tabs";
+        EXPECT_FALSE(line.count(u'\t') == line.size()) << "a line of bare tabs";
     }
     // A block reaching into the empty rows copies only its rows with text.
     grid->selectionModel()->select(
         QItemSelection(model->index(listed - 1, 1), model->index(listed + 3, 3)),
         QItemSelectionModel::ClearAndSelect);
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text().count('\n'), 1);
+    EXPECT_EQ(QApplication::clipboard()->text().count(u'\n'), 1);
 }
 
 }  // namespace

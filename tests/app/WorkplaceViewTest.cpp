@@ -6,6 +6,8 @@
 
 #include "WorkplaceFixture.h"
 
+using namespace Qt::StringLiterals;
+
 namespace hoofmark::workplacetest {
 namespace {
 
@@ -37,11 +39,11 @@ TEST_F(HeldWeekWorkplaceTest, ProgressShowsWeeksDoneAndAStopIsToldInTheTitle) {
     EXPECT_TRUE(modals.seen().empty());
     const QString title = window->windowTitle();
     const QString base =
-        "Hoofmark - " +
+        u"Hoofmark - "_s +
         QDir::toNativeSeparators(QString::fromStdString(window->resultsFolder().string()));
-    const QString stop = base + " - stopped at week ";
+    const QString stop = base + u" - stopped at week "_s;
     ASSERT_TRUE(title.startsWith(stop)) << title.toStdString();
-    const QString week = title.mid(stop.size()).section(' ', 0, 0);
+    const QString week = title.mid(stop.size()).section(u' ', 0, 0);
     EXPECT_GE(week.toInt(), 622);
     EXPECT_LE(week.toInt(), 636);
     EXPECT_EQ(title, stop + week + QStringLiteral(" - %1 races").arg(rowsWithText()));
@@ -54,7 +56,7 @@ TEST_F(WorkplaceTest, CaptionsFitTheirBoxesAndHeadersStayPlain) {
     // Every caption whole in its box, wrapped at blanks, with the font in use.
     QList<QWidget*> captioned;
     for (QLabel* label : window->findChildren<QLabel*>()) {
-        if (label->objectName() != "Label7" && !label->text().isEmpty()) captioned << label;
+        if (label->objectName() != u"Label7"_s && !label->text().isEmpty()) captioned << label;
     }
     for (WrapButton* button : window->findChildren<WrapButton*>()) captioned << button;
     ASSERT_EQ(captioned.size(), 5 + 6);
@@ -122,7 +124,7 @@ TEST_F(WorkplaceTest, TheModelKeepsItsPromisesToTheViewsWhileTheGridGrowsAndShri
         EXPECT_TRUE(cell.data(Qt::FontRole).isValid());
     }
     qInstallMessageHandler(previous);
-    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 }
 
 TEST_F(WorkplaceTest, SearchUpdatesReachTheViewAFewTimesASecondForTheRowsWritten) {
@@ -152,10 +154,10 @@ TEST_F(WorkplaceTest, RaceIdsSortByWeekAndDistancesByFurlongs) {
     QList<int> weeks;  // the week of each row, in the order shown
     for (const QString& id : column(1)) {
         if (id.isEmpty()) continue;
-        const int week = id.section('.', 0, 0).toInt();
+        const int week = id.section(u'.', 0, 0).toInt();
         weeks << (week == 0 ? 1000 : week);
     }
-    EXPECT_TRUE(std::is_sorted(weeks.begin(), weeks.end())) << column(1).join(' ').toStdString();
+    EXPECT_TRUE(std::is_sorted(weeks.begin(), weeks.end())) << column(1).join(u' ').toStdString();
     EXPECT_TRUE(weeks.contains(1000));
     EXPECT_EQ(weeks.first(), 993);
     EXPECT_EQ(weeks.last(), 1007);
@@ -172,7 +174,7 @@ TEST_F(WorkplaceTest, RaceIdsSortByWeekAndDistancesByFurlongs) {
     for (const QString& distance : column(4)) {
         if (distance.isEmpty()) continue;
         bool number = false;
-        furlongs << QLocale::system().toDouble(distance.section('f', 0, 0), &number);
+        furlongs << QLocale::system().toDouble(distance.section(u'f', 0, 0), &number);
         EXPECT_TRUE(number) << distance.toStdString();
     }
     ASSERT_GT(furlongs.size(), 2);

@@ -67,11 +67,13 @@ TEST_F(CliTest, PagesFetchedAheadChangeNothingOfWhatASearchPrintsOrSaves) {
     }
 }
 
+// Through bash, /dev/full and SIGPIPE: POSIX only (tests/windows/compare-cli.sh
+// shows a reader that stops early on Windows).
+#ifndef _WIN32
 TEST_F(CliTest, RowsThatCannotBeWrittenEndTheRunWith74AndNeverDone) {
-    const std::string address = "http://127.0.0.1:" + std::to_string(port);
     auto shell = [&](const std::string& script) {
         return testing::runProgram(
-            "/bin/bash", {"-c", script, HOOFMARK_CLI, address}, dir.path(), "",
+            "/bin/bash", {"-c", script, HOOFMARK_CLI, serverAddress}, dir.path(), "",
             {{"LC_ALL", "C"}, {"HOOFMARK_SERVER", ""}, {"HOOFMARK_CACHE_DIR", "off"}});
     };
     // A full disk.
@@ -91,6 +93,7 @@ TEST_F(CliTest, RowsThatCannotBeWrittenEndTheRunWith74AndNeverDone) {
     EXPECT_NE(head.out.find("status 141"), std::string::npos) << head.out;
     EXPECT_EQ(head.err, "");
 }
+#endif
 
 TEST_F(CliTest, ControlCharactersInNamesNeverReachTheTerminal) {
     // A horse's name with an escape sequence that would set the terminal's title
@@ -118,7 +121,7 @@ TEST_F(CliTest, ControlCharactersInNamesNeverReachTheTerminal) {
 TEST_F(CliTest, WeeksThatLoadedAreSearchedAgainFromThePageCache) {
     testing::TempDir cache;
     auto cached = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), {"--server", "http://127.0.0.1:" + std::to_string(port)});
+        args.insert(args.begin(), {"--server", serverAddress});
         return testing::runProgram(HOOFMARK_CLI, args, dir.path(), "",
                                    {{"LC_ALL", "C"},
                                     {"HOOFMARK_SERVER", ""},
@@ -129,10 +132,12 @@ TEST_F(CliTest, WeeksThatLoadedAreSearchedAgainFromThePageCache) {
     // One page a week that loaded.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache.path()), {}), 8);
 
+#ifndef _WIN32
+    // (On Windows the stand-in server is the Linux build's, shared by every test:
+    // it stays.)
     // With the server gone, the same search still lists the same rows, and
     // weekpage.txt still holds each week's page.
-    server.stop();
-    listening.join();
+    stopServer();
     std::filesystem::remove(dir.path() / "weekpage.txt");
     const testing::Finished second = cached({"week", "601", "650"});
     EXPECT_EQ(second.exitStatus, 0) << second.err;
@@ -145,7 +150,7 @@ TEST_F(CliTest, WeeksThatLoadedAreSearchedAgainFromThePageCache) {
     EXPECT_NE(fetched.err.find("refused the connection"), std::string::npos) << fetched.err;
     const testing::Finished notKept = cached({"week", "993", "993"});
     EXPECT_EQ(notKept.exitStatus, 2);
-    listening = std::thread([] {});  // for the fixture's end
+#endif
 }
 
 // A time of last change, as a number that a failure can print.
@@ -189,13 +194,18 @@ TEST_F(CliTest, SearchesChangeNoFileOutsideTheWorkingDirectory) {
         {"XDG_CACHE_HOME", ""},
         {"XDG_DATA_HOME", ""},
         {"XDG_STATE_HOME", ""},
+        // Windows's own.
+        {"USERPROFILE", home.string()},
+        {"APPDATA", (home / "AppData" / "Roaming").string()},
+        {"LOCALAPPDATA", (home / "AppData" / "Local").string()},
+        {"TEMP", tmp.string()},
+        {"TMP", tmp.string()},
         {"LC_ALL", "C"},
         {"HOOFMARK_SERVER", ""},
         // The page cache, the one folder outside that a search writes, is tested
         // on its own.
         {"HOOFMARK_CACHE_DIR", "off"},
     };
-    const std::string address = "http://127.0.0.1:" + std::to_string(port);
     const std::string race = placedRace().name;
     // The working directory itself changes: the week page is written into it.
     auto outside = [&] {
@@ -220,7 +230,7 @@ TEST_F(CliTest, SearchesChangeNoFileOutsideTheWorkingDirectory) {
     };
     for (const auto& r : runs) {
         std::vector<std::string> args = r.args;
-        args.insert(args.begin(), {"--server", address});
+        args.insert(args.begin(), {"--server", serverAddress});
         const testing::Finished finished =
             testing::runProgram(HOOFMARK_CLI, args, work, r.input, env);
         EXPECT_EQ(finished.exitStatus, r.exitStatus)

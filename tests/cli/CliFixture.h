@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "GameData.h"
+#ifndef _WIN32
 #include "GameServer.h"
+#endif
 #include "Numbers.h"
 #include "Subprocess.h"
 #include "WeekFixtures.h"
@@ -87,21 +90,35 @@ inline Row essentials(const Row& row) {
 
 class CliTest : public ::testing::Test {
   protected:
-    CliTest() : server(data) {
-        port = server.bind("127.0.0.1", 0);
+    CliTest() {
+#ifdef _WIN32
+        // The Linux build's, started by scripts/test-windows.sh.
+        const char* standIn = std::getenv("HOOFMARK_TEST_SERVER");
+        if (!standIn) throw std::runtime_error("HOOFMARK_TEST_SERVER names no stand-in server");
+        serverAddress = standIn;
+#else
+        serverAddress = "http://127.0.0.1:" + std::to_string(server.bind("127.0.0.1", 0));
         listening = std::thread([this] { server.listen(); });
+#endif
         for (int week :
              {601, 608, 615, 622, 629, 636, 643, 650, 993, 1000, 1007, 1595, 1602, 1609}) {
             gameserver::writeResultsFiles(data, dir.path(), week, week);
         }
     }
-    ~CliTest() override {
+    ~CliTest() override { stopServer(); }
+
+    // Stops the stand-in server of this test; the Windows tests share the Linux
+    // build's, which goes on.
+    void stopServer() {
+#ifndef _WIN32
+        if (!listening.joinable()) return;
         server.stop();
         listening.join();
+#endif
     }
 
     testing::Finished cli(std::vector<std::string> args, const std::string& input = "") {
-        args.insert(args.begin(), {"--server", "http://127.0.0.1:" + std::to_string(port)});
+        args.insert(args.begin(), {"--server", serverAddress});
         return testing::runProgram(
             HOOFMARK_CLI, args, dir.path(), input,
             {{"LC_ALL", "C"}, {"HOOFMARK_SERVER", ""}, {"HOOFMARK_CACHE_DIR", "off"}});
@@ -136,9 +153,11 @@ class CliTest : public ::testing::Test {
     }
 
     GameData data;
-    gameserver::GameServer server;
-    int port = 0;
+#ifndef _WIN32
+    gameserver::GameServer server{data};
     std::thread listening;
+#endif
+    std::string serverAddress;  // of the stand-in game server
     testing::TempDir dir;
 };
 

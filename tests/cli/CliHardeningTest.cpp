@@ -56,7 +56,7 @@ TEST_F(CliTest, AnswersNobodyAskedForAreNeverReadAsPages) {
 }
 
 TEST_F(CliTest, AUserNameAndPasswordNeverReachAMessageOrTheCache) {
-    const std::string host = "127.0.0.1:" + std::to_string(port);
+    const std::string host = serverAddress.substr(std::string("http://").size());
     testing::TempDir cacheRoot;
     for (const std::string& address :
          {"http:///alice:S3cret@" + host, "http://alice:S3/cret@" + host,

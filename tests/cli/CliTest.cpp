@@ -132,9 +132,13 @@ TEST_F(CliTest, RefusedEntriesFailedWeeksAndUsageErrorsHaveTheirExitStatus) {
     }
 }
 
+// The locale comes from LC_ALL on POSIX; on Windows from the user's Region setting,
+// which a child of a wine program takes from its parent (tests/windows/compare-cli.sh
+// starts wine with German and French ones).
+#ifndef _WIN32
 TEST_F(CliTest, TheUsersLocaleReadsTheWeeksAndWritesTheNumbers) {
     auto run = [&](const char* locale, std::vector<std::string> args) {
-        args.insert(args.begin(), {"--server", "http://127.0.0.1:" + std::to_string(port)});
+        args.insert(args.begin(), {"--server", serverAddress});
         return testing::runProgram(
             HOOFMARK_CLI, args, dir.path(), "",
             {{"LC_ALL", locale}, {"HOOFMARK_SERVER", ""}, {"HOOFMARK_CACHE_DIR", "off"}});
@@ -158,11 +162,11 @@ TEST_F(CliTest, TheUsersLocaleReadsTheWeeksAndWritesTheNumbers) {
     EXPECT_EQ(plain.exitStatus, 1);
     EXPECT_EQ(plain.err, "ERROR!!: Please enter the weeks of search!\n");
 }
+#endif
 
 TEST_F(CliTest, NegativeWeeksEndInAFailedLoadAndBlanksAroundWeeksAreAllowed) {
     const std::string horse = placedRace().win;
-    const std::string negativePage =
-        "http://127.0.0.1:" + std::to_string(port) + "/hr/runtime/week.asp?week=-5";
+    const std::string negativePage = serverAddress + "/hr/runtime/week.asp?week=-5";
     const std::string failed = "ERROR!!: Week -5 could not be loaded from the week page " +
                                negativePage +
                                ": the game server answered with HTTP status 404 (Not Found).\n";
@@ -264,7 +268,7 @@ TEST_F(CliTest, DashCRunsAsIfStartedInTheFolder) {
     std::filesystem::remove(dir.path() / "weekpage.txt");
     std::vector<std::string> withC{"-C", dir.path().string()};
     withC.insert(withC.end(), search.begin(), search.end());
-    withC.insert(withC.begin(), {"--server", "http://127.0.0.1:" + std::to_string(port)});
+    withC.insert(withC.begin(), {"--server", serverAddress});
     const testing::Finished fromElsewhere = testing::runProgram(
         HOOFMARK_CLI, withC, elsewhere.path(), "",
         {{"LC_ALL", "C"}, {"HOOFMARK_SERVER", ""}, {"HOOFMARK_CACHE_DIR", "off"}});

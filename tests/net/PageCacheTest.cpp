@@ -2,19 +2,22 @@
 // are not fetched again, anything else is; damaged entries are fetched again, and
 // a reader never sees half of a page being written.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "LocalServer.h"
 #include "PageCache.h"
 #include "PageClient.h"
+#include "TestFiles.h"
+#include "TestSystem.h"
 #include "WeekFixtures.h"
 #include "WeekLoader.h"
 
@@ -144,10 +147,11 @@ TEST_F(PageCacheTest, DamagedTruncatedOrForeignEntriesAreFetchedAgainNeverAnErro
          [&] { testing::TempDir::writeFile(entry, testing::TempDir::readFile(entryOf(608))); }},
         {"foreign_file", [&] { testing::TempDir::writeFile(entry, "not a page at all\n"); }},
         {"folder", [&] { std::filesystem::create_directory(entry); }},
-        {"fifo", [&] { ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0); }},
+        {"fifo", [&] { ASSERT_TRUE(testing::makeFifo(entry)); }},
     };
     int fetches = askedSoFar()["601"];
     for (const Case& c : cases) {
+        if (c.name == std::string("fifo") && !testing::fileSystemHasFifos()) continue;
         std::filesystem::remove(entry);
         c.damage();
         EXPECT_TRUE(search({601}).empty()) << c.name;
@@ -289,48 +293,60 @@ TEST(PageCacheWriteTest, AReaderSeesAWholePageOrNoneWhileAnotherWritesIt) {
 }
 
 TEST(PageCacheSettingTest, ComesFromTheEnvironmentElseTheUsersCacheFolder) {
+    // The user's cache folder is XDG_CACHE_HOME's, else HOME's .cache, on POSIX;
+    // LOCALAPPDATA's on Windows. Each is taken only when absolute.
+#ifdef _WIN32
+    const char* const userVariables[] = {"LOCALAPPDATA", "HOME"};
+    const std::filesystem::path user = "C:\\Users\\p\\AppData\\Local";
+    const std::optional<std::filesystem::path> fromUser = user / "hoofmark";
+    const std::optional<std::filesystem::path> fromHome = std::nullopt;
+#else
+    const char* const userVariables[] = {"XDG_CACHE_HOME", "HOME"};
+    const std::filesystem::path user = "/x";
+    const std::optional<std::filesystem::path> fromUser = "/x/hoofmark";
+    const std::optional<std::filesystem::path> fromHome = "/home/p/.cache/hoofmark";
+#endif
+    const std::string userText = user.string();
+    const char* const u = userText.c_str();
     struct Case {
         const char* cacheDir;
-        const char* xdg;
+        const char* user;  // XDG_CACHE_HOME or LOCALAPPDATA
         const char* home;
         std::optional<std::filesystem::path> expected;
     } cases[] = {
-        {"/srv/pages", "/x", "/home/p", "/srv/pages"},
-        {"off", "/x", "/home/p", std::nullopt},
-        {"OFF", "/x", "/home/p", std::nullopt},
-        {"oFf", "/x", "/home/p", std::nullopt},
+        {"/srv/pages", u, "/home/p", "/srv/pages"},
+        {"off", u, "/home/p", std::nullopt},
+        {"OFF", u, "/home/p", std::nullopt},
+        {"oFf", u, "/home/p", std::nullopt},
         // Only the word off: anything else is a folder.
-        {"false", "/x", "/home/p", "false"},
-        {"off ", "/x", "/home/p", "off "},
-        {nullptr, "/x", "/home/p", "/x/hoofmark"},
-        {nullptr, nullptr, "/home/p", "/home/p/.cache/hoofmark"},
-        {nullptr, "relative", "/home/p", "/home/p/.cache/hoofmark"},
+        {"false", u, "/home/p", "false"},
+        {"off ", u, "/home/p", "off "},
+        {nullptr, u, "/home/p", fromUser},
+        {nullptr, nullptr, "/home/p", fromHome},
+        {nullptr, "relative", "/home/p", fromHome},
         {nullptr, nullptr, nullptr, std::nullopt},
     };
-    // The test's own HOME and XDG_CACHE_HOME come back at the end.
+    // The test's own variables come back at the end.
     std::map<std::string, std::optional<std::string>> saved;
-    for (const char* name : {"HOOFMARK_CACHE_DIR", "XDG_CACHE_HOME", "HOME"}) {
+    for (const char* name : {"HOOFMARK_CACHE_DIR", userVariables[0], userVariables[1]}) {
         const char* value = std::getenv(name);
         saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
     }
     auto set = [](const char* name, const char* value) {
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
+        testing::setEnvironment(name, value ? std::optional<std::string>(value) : std::nullopt);
     };
     for (const Case& c : cases) {
         set("HOOFMARK_CACHE_DIR", c.cacheDir);
-        set("XDG_CACHE_HOME", c.xdg);
-        set("HOME", c.home);
-        EXPECT_EQ(cacheDirSetting(), c.expected) << (c.cacheDir ? c.cacheDir : "-");
+        set(userVariables[0], c.user);
+        set(userVariables[1], c.home);
+        EXPECT_EQ(cacheDirSetting(), c.expected)
+            << (c.cacheDir ? c.cacheDir : "-") << ", " << (c.user ? c.user : "-");
     }
     // A limit of 0 is no cache.
     set("HOOFMARK_CACHE_DIR", "/srv/pages");
-    ::setenv("HOOFMARK_CACHE_MAX", "0", 1);
+    set("HOOFMARK_CACHE_MAX", "0");
     EXPECT_EQ(cacheDirSetting(), std::nullopt);
-    ::unsetenv("HOOFMARK_CACHE_MAX");
+    set("HOOFMARK_CACHE_MAX", nullptr);
     EXPECT_EQ(cacheMaxSetting(), kDefaultCacheMaxBytes);
     for (const auto& [name, value] : saved) set(name.c_str(), value ? value->c_str() : nullptr);
 

@@ -7,13 +7,16 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <thread>
 
 #include "Compressed.h"
 #include "GameData.h"
+#ifndef _WIN32
 #include "GameServer.h"
+#endif
 #include "LocalServer.h"
 #include "PageClient.h"
 
@@ -102,7 +105,9 @@ TEST(ReadAheadTest, PagesAskedAheadArriveTogetherAndAreHandedOverInOrder) {
     // Four at a time, never more, over four kept connections; each page asked once.
     // (More at once would have needed more connections.)
     EXPECT_EQ(server.mostAtOnce, 4);
-    EXPECT_EQ(server.ports.size(), 4u);
+    // (Where the client cannot see bytes waiting on a kept connection, WinHTTP,
+    // each page has one of its own.)
+    EXPECT_EQ(server.ports.size(), PageClient::keepsConnections() ? 4u : names.size());
     std::vector<std::string> asked = server.asked;
     std::sort(asked.begin(), asked.end());
     std::sort(names.begin(), names.end());
@@ -116,7 +121,7 @@ TEST(ReadAheadTest, PagesAskedAheadArriveTogetherAndAreHandedOverInOrder) {
         EXPECT_EQ(oneAtATime.fetch(single.address(name)).body, std::string("page ") + name);
     }
     EXPECT_EQ(single.mostAtOnce, 1);
-    EXPECT_EQ(single.ports.size(), 1u);
+    EXPECT_EQ(single.ports.size(), PageClient::keepsConnections() ? 1u : 3u);
     EXPECT_EQ(single.asked, (std::vector<std::string>{"1", "2", "3"}));
 }
 
@@ -210,6 +215,7 @@ TEST(ReadAheadTest, PagesFetchedAheadWaitForRoomAndStillArriveWholeInOrder) {
     }
 }
 
+#ifndef _WIN32
 TEST(CompressionTest, PagesFromTheStandInServerWithGzipArriveWhole) {
     const gameserver::GameData data;
     for (bool gzip : {false, true}) {
@@ -234,6 +240,22 @@ TEST(CompressionTest, PagesFromTheStandInServerWithGzipArriveWhole) {
         listening.join();
     }
 }
+
+#else
+// The stand-in game server is the Linux build's here, started by
+// scripts/test-windows.sh without and with --gzip at the addresses it sets.
+TEST(CompressionTest, PagesFromTheStandInServerWithGzipArriveWhole) {
+    const gameserver::GameData data;
+    for (const char* variable : {"HOOFMARK_TEST_SERVER", "HOOFMARK_TEST_GZIP_SERVER"}) {
+        const char* address = std::getenv(variable);
+        ASSERT_TRUE(address) << variable << " names no stand-in game server";
+        PageClient client = clientOf(1);
+        const FetchResult fetched =
+            client.fetch(std::string(address) + "/hr/runtime/week.asp?week=601");
+        EXPECT_EQ(fetched.body, data.weekPage(601)) << variable << ": " << fetched.error;
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace hoofmark

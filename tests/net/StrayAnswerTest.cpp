@@ -117,7 +117,8 @@ TEST_F(StrayAnswerTest, ACopySentWhileTheConnectionSatIdleIsNeverReadByTheNextSe
             // Two searches on one client, as the window makes them, with strays on
             // every idle connection in between.
             search(client, server.address(), 0, 3, cached, what + ", first search");
-            EXPECT_GT(server.sendStrays(), 0) << what;
+            // (Where the client keeps no connection, WinHTTP, none waits for them.)
+            EXPECT_EQ(server.sendStrays() > 0, PageClient::keepsConnections()) << what;
             search(client, server.address(), 4, std::size(kWeeks) - 1, cached,
                    what + ", second search");
             if (cached) expectOnlyTruePagesKept(server.address(), what);

@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "TestSystem.h"
+
 namespace hoofmark::testing {
 
 class RawServer final {
@@ -34,17 +36,17 @@ class RawServer final {
 
   private:
     void serve();
-    void answer(int connection);
+    void answer(Socket connection);
 
     // Sends text unless the server is stopping; false when it could not.
-    bool sendAll(int connection, const std::string& text);
+    bool sendAll(Socket connection, const std::string& text);
 
     std::string reply_;
     End end_;
     std::string after_;
     After mode_;
-    int listener_ = -1;
-    int stopPipe_[2] = {-1, -1};
+    StopSignal stop_;
+    Socket listener_ = kNoSocket;
     int port_ = -1;
     std::mutex endedLock_;
     std::condition_variable endedChanged_;

@@ -1,44 +1,19 @@
 // A kept-alive HTTP/1.1 server that sends answers nobody asked for.
 #include "StrayServer.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <stdexcept>
-
 namespace hoofmark::testing {
 
 StrayServer::StrayServer(std::function<std::string(const std::string&)> page, Stray stray)
     : page_(std::move(page)), stray_(stray) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof where;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&where), size) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&where), &size) != 0 ||
-        ::listen(listener_, 16) != 0 || ::pipe2(stopPipe_, O_CLOEXEC) != 0) {
-        if (listener_ >= 0) ::close(listener_);
-        throw std::runtime_error("no free port on 127.0.0.1");
-    }
-    port_ = ntohs(where.sin_port);
+    listener_ = listenOnLoopback(16, port_);
     thread_ = std::thread([this] { serve(); });
 }
 
 StrayServer::~StrayServer() {
-    const char stop = 's';
-    (void)!::write(stopPipe_[1], &stop, 1);
+    stop_.raise();
     thread_.join();
     for (std::thread& each : connectionThreads_) each.join();
-    ::close(listener_);
-    ::close(stopPipe_[0]);
-    ::close(stopPipe_[1]);
+    closeSocket(listener_);
 }
 
 int StrayServer::sendStrays() {
@@ -58,32 +33,25 @@ int StrayServer::connections() {
 
 void StrayServer::serve() {
     for (;;) {
-        pollfd fds[2] = {{listener_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        if (fds[1].revents) return;
-        const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0) continue;
-        const int noDelay = 1;
-        ::setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+        const Waited waited = waitFor(listener_, false, stop_);
+        if (waited == Waited::Stopped || waited == Waited::Failed) return;
+        const Socket connection = acceptConnection(listener_);
+        if (connection == kNoSocket) continue;
+        setNoDelay(connection);
         std::lock_guard lock(mutex_);
         ++accepted_;
         connectionThreads_.emplace_back([this, connection] { answer(connection); });
     }
 }
 
-void StrayServer::answer(int connection) {
+void StrayServer::answer(Socket connection) {
     std::string received;
     char buffer[4096];
     for (;;) {
         const std::size_t end = received.find("\r\n\r\n");
         if (end == std::string::npos) {
-            pollfd fds[2] = {{connection, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-            if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
-            if (fds[1].revents) break;
-            const ssize_t got = ::read(connection, buffer, sizeof buffer);
+            if (waitFor(connection, false, stop_) != Waited::Ready) break;
+            const long got = receiveSome(connection, buffer, sizeof buffer);
             if (got <= 0) break;
             received.append(buffer, static_cast<std::size_t>(got));
             continue;
@@ -109,22 +77,15 @@ void StrayServer::answer(int connection) {
     }
     std::lock_guard lock(mutex_);
     idle_.erase(connection);
-    ::close(connection);
+    closeSocket(connection);
 }
 
-bool StrayServer::sendAll(int connection, const std::string& text) {
+bool StrayServer::sendAll(Socket connection, const std::string& text) {
     std::size_t written = 0;
     while (written < text.size()) {
-        pollfd fds[2] = {{connection, POLLOUT, 0}, {stopPipe_[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (fds[1].revents) return false;
-        const ssize_t put = ::send(connection, text.data() + written, text.size() - written,
-                                   MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
-        if (put <= 0) return false;
+        if (waitFor(connection, true, stop_) != Waited::Ready) return false;
+        const long put = sendSome(connection, text.data() + written, text.size() - written);
+        if (put < 0) return false;
         written += static_cast<std::size_t>(put);
     }
     return true;

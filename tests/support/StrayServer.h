@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "TestSystem.h"
+
 namespace hoofmark::testing {
 
 class StrayServer final {
@@ -33,17 +35,17 @@ class StrayServer final {
 
   private:
     void serve();
-    void answer(int connection);
-    bool sendAll(int connection, const std::string& text);
+    void answer(Socket connection);
+    bool sendAll(Socket connection, const std::string& text);
 
     std::function<std::string(const std::string&)> page_;
     Stray stray_;
-    int listener_ = -1;
-    int stopPipe_[2] = {-1, -1};
+    StopSignal stop_;
+    Socket listener_ = kNoSocket;
     int port_ = -1;
     std::mutex mutex_;
     // Idle connections and the answer each sent last.
-    std::map<int, std::string> idle_;
+    std::map<Socket, std::string> idle_;
     int accepted_ = 0;
     std::vector<std::thread> connectionThreads_;
     std::thread thread_;

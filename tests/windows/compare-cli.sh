@@ -19,33 +19,23 @@ exe=$windows/cli/hoofmark-cli.exe
 gameserver=$linux/tools/gameserver/hoofmark-gameserver
 
 work=$(mktemp -d)
-pids=()
+server_pids=()
 stalled=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${server_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Starts a server that prints its port on its first line; sets `port`.
-start() {
-  local log=$work/server-$RANDOM
-  "$@" >"$log" 2>&1 &
-  pids+=($!)
-  until [ -s "$log" ]; do
-    kill -0 "${pids[-1]}" 2>/dev/null || { cat "$log"; exit 1; }
-    sleep 0.05
-  done
-  port=$(grep -o '[0-9]*$' "$log" | head -1)
-}
+. "$here/start-server.sh"
 
 # Week 622 has no results file: a week or horse search over 601 to 650 stops there.
 mkdir -p "$work/lin" "$work/win"
 "$gameserver" --write-results "$work/lin" --weeks 601-615,623-650,993-1010,1601-1630 >/dev/null
 cp "$work/lin"/* "$work/win"
-start "$gameserver" --port 0
+start_server "$work/game.log" "$gameserver" --port 0
 game=http://127.0.0.1:$port
-start python3 "$here/fault_server.py"
+start_server "$work/fault.log" python3 "$here/fault_server.py"
 fault=http://127.0.0.1:$port
 
 export HOOFMARK_CACHE_DIR=off

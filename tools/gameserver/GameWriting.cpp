@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -224,10 +225,11 @@ int writeResultsFiles(const GameData& data, const std::filesystem::path& dir, in
         file.clear();
         data.appendResults(week, file);
         const std::filesystem::path path = dir / (std::to_string(week) + ".zip");
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(path.c_str(), "wb"),
-                                                            &std::fclose);
-        const bool ok = out && std::fwrite(file.data(), 1, file.size(), out.get()) == file.size() &&
-                        std::fclose(out.release()) == 0;
+        // A stream, which takes a path on every platform (Windows paths are wide).
+        std::ofstream out(path, std::ios::binary);
+        out.write(file.data(), static_cast<std::streamsize>(file.size()));
+        out.close();
+        const bool ok = !out.fail();
         if (!ok)
             throw std::runtime_error("the results file " + path.string() + " could not be written");
         ++written;
