@@ -26,7 +26,7 @@ TEST_F(WorkplaceTest, AStrayAnswerOnAnIdleConnectionBetweenSearchesNeverReachesR
         return week == std::string::npos ? std::string()
                                          : data.weekPage(std::stoi(target.substr(week + 5)));
     };
-    for (int readAhead : {1, 4}) {
+    for (int readAhead : {1, 4, 8}) {
         for (bool cached : {false, true}) {
             const std::string what =
                 "read-ahead " + std::to_string(readAhead) + (cached ? ", cached" : "");

@@ -67,11 +67,18 @@ void StrayServer::answer(Socket connection) {
             std::to_string(body.size()) + "\r\n\r\n" + body;
         std::lock_guard lock(mutex_);
         idle_.erase(connection);
-        if (!sendAll(connection, reply)) break;
         if (stray_ == Stray::RightAfterEachAnswer) {
-            // A write of its own, right behind the answer.
-            if (!sendAll(connection, reply)) break;
+            // A write of its own, right behind the answer. The answer's last bytes
+            // are held back (by the system, for up to 200 ms) until the copy is
+            // written, so that both arrive together even when this thread runs
+            // again late: the copy is there before the client asks for its next
+            // page.
+            holdBackSending(connection, true);
+            const bool sent = sendAll(connection, reply) && sendAll(connection, reply);
+            holdBackSending(connection, false);
+            if (!sent) break;
         } else {
+            if (!sendAll(connection, reply)) break;
             idle_[connection] = reply;
         }
     }

@@ -49,6 +49,10 @@ Socket acceptConnection(Socket listener);
 // The peer's port of a connection.
 int peerPort(Socket connection);
 void setNoDelay(Socket connection);
+// While held, what is written goes out only in whole segments and the rest waits
+// for the next write or the release, so that two writes arrive back to back
+// (TCP_CORK); Windows holds nothing back.
+void holdBackSending(Socket connection, bool hold);
 // Bytes read into buffer: 0 at the end of the stream, -1 on an error.
 long receiveSome(Socket connection, char* buffer, std::size_t size);
 // Bytes written without waiting: 0 when none fit now, -1 on an error (never a

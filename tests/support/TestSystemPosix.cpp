@@ -98,6 +98,11 @@ void setNoDelay(Socket connection) {
     ::setsockopt(fd(connection), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
 }
 
+void holdBackSending(Socket connection, bool hold) {
+    const int cork = hold ? 1 : 0;
+    ::setsockopt(fd(connection), IPPROTO_TCP, TCP_CORK, &cork, sizeof cork);
+}
+
 long receiveSome(Socket connection, char* buffer, std::size_t size) {
     for (;;) {
         const ssize_t got = ::recv(fd(connection), buffer, size, 0);

@@ -121,6 +121,8 @@ void setNoDelay(Socket connection) {
                  reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
 }
 
+void holdBackSending(Socket, bool) {}
+
 long receiveSome(Socket connection, char* buffer, std::size_t size) {
     for (;;) {
         const int got = ::recv(sock(connection), buffer, static_cast<int>(size), 0);
