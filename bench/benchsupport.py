@@ -3,12 +3,15 @@ server on a free port, the week step, fetching pages, and reading the
 key=value lines that the timed programs print."""
 
 import argparse
+import contextlib
 import http.client
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 import urllib.parse
 
@@ -177,6 +180,29 @@ def warm(paths):
 def fail_exit(error):
     print("%s: %s" % (os.path.basename(sys.argv[0]), error), file=sys.stderr)
     return 1
+
+
+@contextlib.contextmanager
+def scratch_folder(prefix, given=None):
+    """The folder a benchmark works in, as an absolute path: `given` when there is
+    one, else a new temporary folder named PREFIX..., removed afterwards."""
+    folder = given or tempfile.mkdtemp(prefix=prefix)
+    try:
+        yield os.path.abspath(folder)
+    finally:
+        if not given:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+def run_in_folder(work, prefix, given=None):
+    """A benchmark's exit status: work(folder) run in scratch_folder(prefix,
+    given), what it returns (0 for none), or 1 with the failure printed when it
+    raises Failure."""
+    try:
+        with scratch_folder(prefix, given) as folder:
+            return work(folder) or 0
+    except Failure as error:
+        return fail_exit(error)
 
 
 def run_week_search(cli, url, data, first, last, options=(), cache="off"):

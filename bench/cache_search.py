@@ -23,9 +23,7 @@ Run from the project root after scripts/setup.sh:
 """
 
 import os
-import shutil
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -47,13 +45,7 @@ def main(argv=None):
     args = parser.parse_args(argv)
     if args.rounds < 1:
         parser.error("--rounds needs at least 1")
-    data = tempfile.mkdtemp(prefix="hoofmark-cache-search-")
-    try:
-        return compare(args, data)
-    except bs.Failure as error:
-        return bs.fail_exit(error)
-    finally:
-        shutil.rmtree(data, ignore_errors=True)
+    return bs.run_in_folder(lambda data: compare(args, data), "hoofmark-cache-search-")
 
 
 def compare(args, data):

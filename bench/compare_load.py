@@ -23,9 +23,7 @@ Run from the project root after scripts/setup.sh:
 """
 
 import os
-import shutil
 import sys
-import tempfile
 
 # The helpers next to this script; no bytecode cache left in the source tree.
 sys.dont_write_bytecode = True
@@ -67,14 +65,8 @@ def main(argv=None):
     if args.rounds < 1 or args.passes < 1:
         parser.error("--rounds and --passes need at least 1")
 
-    data = args.data or tempfile.mkdtemp(prefix="hoofmark-compare-load-")
-    try:
-        return compare(args, weeks, os.path.abspath(data))
-    except bs.Failure as error:
-        return bs.fail_exit(error)
-    finally:
-        if not args.data:
-            shutil.rmtree(data, ignore_errors=True)
+    return bs.run_in_folder(lambda data: compare(args, weeks, data), "hoofmark-compare-load-",
+                            args.data)
 
 
 def compare(args, weeks, data):

@@ -27,10 +27,8 @@ Run from the project root after scripts/setup.sh:
 
 import csv
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 # The helpers next to this script; no bytecode cache left in the source tree.
@@ -114,14 +112,8 @@ def main(argv=None):
     if args.rounds < 1:
         parser.error("--rounds needs at least 1")
 
-    data = args.data or tempfile.mkdtemp(prefix="hoofmark-compare-search-")
-    try:
-        return compare(args, os.path.abspath(data))
-    except bs.Failure as error:
-        return bs.fail_exit(error)
-    finally:
-        if not args.data:
-            shutil.rmtree(data, ignore_errors=True)
+    return bs.run_in_folder(lambda data: compare(args, data), "hoofmark-compare-search-",
+                            args.data)
 
 
 def compare(args, data):

@@ -28,7 +28,6 @@ import gzip
 import http.server
 import multiprocessing
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -111,8 +110,7 @@ class PaddedServer:
 def padded(build, first, last, gzipped=True):
     cli = bs.program(build, "cli/hoofmark-cli")
     weeks = bs.walk_weeks(first, last)
-    data = tempfile.mkdtemp(prefix="hoofmark-padded-")
-    try:
+    with bs.scratch_folder("hoofmark-padded-") as data:
         with bs.GameServer(build, data, weeks) as game:
             connection = bs.CountingConnection(game.host, game.port)
             pages = {week: bs.fetch_page(connection, week) for week in weeks}
@@ -151,8 +149,6 @@ def padded(build, first, last, gzipped=True):
             raise bs.Failure("read-ahead 8 peaked more than 64 MB above read-ahead 1")
         if max(kept) > max(map(len, pages.values())) + 4096:
             raise bs.Failure("a kept page holds its padding")
-    finally:
-        shutil.rmtree(data, ignore_errors=True)
 
 
 def folder_size(path):
@@ -162,8 +158,7 @@ def folder_size(path):
 def whole(build):
     cli = bs.program(build, "cli/hoofmark-cli")
     weeks = bs.walk_weeks(1, 2023)
-    data = tempfile.mkdtemp(prefix="hoofmark-whole-")
-    try:
+    with bs.scratch_folder("hoofmark-whole-") as data:
         start = time.perf_counter()
         with bs.GameServer(build, data, weeks) as game:
             print("whole: %d weeks, results files written in %.1f s"
@@ -186,8 +181,6 @@ def whole(build):
             finally:
                 del os.environ["HOOFMARK_CACHE_MAX"]
         print("  rows: the same bytes uncached and cached (%d bytes)" % len(rows))
-    finally:
-        shutil.rmtree(data, ignore_errors=True)
 
 
 def main(argv=None):

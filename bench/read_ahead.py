@@ -29,11 +29,9 @@ Run from the project root after scripts/setup.sh:
 
 import asyncio
 import os
-import shutil
 import socket
 import subprocess
 import sys
-import tempfile
 import threading
 
 sys.dont_write_bytecode = True
@@ -127,13 +125,7 @@ def main(argv=None):
     if args.rounds < 1:
         parser.error("--rounds needs at least 1")
 
-    data = tempfile.mkdtemp(prefix="hoofmark-read-ahead-")
-    try:
-        return compare(args, delays, data)
-    except bs.Failure as error:
-        return bs.fail_exit(error)
-    finally:
-        shutil.rmtree(data, ignore_errors=True)
+    return bs.run_in_folder(lambda data: compare(args, delays, data), "hoofmark-read-ahead-")
 
 
 def compare(args, delays, data):

@@ -15,10 +15,8 @@ Run from the project root after scripts/setup.sh:
 """
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True
@@ -41,20 +39,17 @@ def main(argv=None):
     parser = bs.argument_parser(__doc__)
     parser.add_argument("--runs", type=int, default=20, help="runs of each (default 20)")
     args = parser.parse_args(argv)
-    data = tempfile.mkdtemp(prefix="hoofmark-startup-")
-    try:
-        cli = bs.program(args.build, "cli/hoofmark-cli")
-        with bs.GameServer(args.build, data, [601]) as server:
-            for name, weeks in (("one week", ["601", "601"]), ("refused", ["x", "601"])):
-                runs = [run(cli, server.url, data, weeks) for _ in range(args.runs)]
-                print("%-9s median %.1f ms, peak memory %.1f MiB (largest of %d runs)"
-                      % (name, bs.median([r[0] for r in runs]) * 1e3,
-                         max(r[1] for r in runs), args.runs))
-    except bs.Failure as error:
-        return bs.fail_exit(error)
-    finally:
-        shutil.rmtree(data, ignore_errors=True)
-    return 0
+    return bs.run_in_folder(lambda data: measure(args, data), "hoofmark-startup-")
+
+
+def measure(args, data):
+    cli = bs.program(args.build, "cli/hoofmark-cli")
+    with bs.GameServer(args.build, data, [601]) as server:
+        for name, weeks in (("one week", ["601", "601"]), ("refused", ["x", "601"])):
+            runs = [run(cli, server.url, data, weeks) for _ in range(args.runs)]
+            print("%-9s median %.1f ms, peak memory %.1f MiB (largest of %d runs)"
+                  % (name, bs.median([r[0] for r in runs]) * 1e3,
+                     max(r[1] for r in runs), args.runs))
 
 
 if __name__ == "__main__":

@@ -14,11 +14,9 @@ Run from the project root after scripts/setup.sh:
 """
 
 import os
-import shutil
 import socket
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
@@ -68,19 +66,16 @@ def main(argv=None):
     parser = bs.argument_parser(__doc__)
     parser.add_argument("--runs", type=int, default=10, help="runs (default 10)")
     args = parser.parse_args(argv)
-    data = tempfile.mkdtemp(prefix="hoofmark-close-")
-    try:
-        program = bs.program(args.build, "bench/window_close")
-        server = SilentServer()
-        times = [run(program, server.url, data) for _ in range(args.runs)]
-        print("close to exit: median %.0f ms, largest %.0f ms (%d runs, %d connections "
-              "left unanswered)" % (bs.median(times) * 1e3, max(times) * 1e3, args.runs,
-                                    server.accepted))
-    except bs.Failure as error:
-        return bs.fail_exit(error)
-    finally:
-        shutil.rmtree(data, ignore_errors=True)
-    return 0
+    return bs.run_in_folder(lambda data: measure(args, data), "hoofmark-close-")
+
+
+def measure(args, data):
+    program = bs.program(args.build, "bench/window_close")
+    server = SilentServer()
+    times = [run(program, server.url, data) for _ in range(args.runs)]
+    print("close to exit: median %.0f ms, largest %.0f ms (%d runs, %d connections "
+          "left unanswered)" % (bs.median(times) * 1e3, max(times) * 1e3, args.runs,
+                                server.accepted))
 
 
 if __name__ == "__main__":

@@ -19,10 +19,8 @@ Run from the project root after scripts/setup.sh:
 
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True
@@ -61,13 +59,7 @@ def main(argv=None):
     parser.add_argument("--last", type=int, default=1600, help="last week (default 1600)")
     parser.add_argument("--rounds", type=int, default=5, help="rounds (default 5)")
     args = parser.parse_args(argv)
-    data = tempfile.mkdtemp(prefix="hoofmark-window-vs-cli-")
-    try:
-        return compare(args, data)
-    except bs.Failure as error:
-        return bs.fail_exit(error)
-    finally:
-        shutil.rmtree(data, ignore_errors=True)
+    return bs.run_in_folder(lambda data: compare(args, data), "hoofmark-window-vs-cli-")
 
 
 def compare(args, data):
