@@ -22,6 +22,7 @@
 #include <limits>
 
 #include "Searches.h"
+#include "ShownText.h"
 
 namespace hoofmark {
 
@@ -79,7 +80,7 @@ QAbstractAxis* makeAxis(const ChartAxis& given) {
         named->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         named->setStartValue(given.min);
         for (const ChartTick& tick : given.ticks) {
-            named->append(QString::fromStdString(tick.label), tick.value);
+            named->append(shownMarkup(tick.label), tick.value);
         }
         axis = named;
     } else {
@@ -90,7 +91,7 @@ QAbstractAxis* makeAxis(const ChartAxis& given) {
     }
     axis->setRange(given.min, given.max);
     axis->setReverse(given.reversed);
-    axis->setTitleText(QString::fromStdString(given.title));
+    axis->setTitleText(shownMarkup(given.title));
     return axis;
 }
 
@@ -130,10 +131,7 @@ class ChartView final : public QChartView {
         if (point) {
             // Names from the server are shown as text, never read as markup.
             QToolTip::showText(event->globalPosition().toPoint(),
-                               QStringLiteral("<p style='white-space:pre'>") +
-                                   QString::fromStdString(point->text).toHtmlEscaped() +
-                                   QStringLiteral("</p>"),
-                               this);
+                               shownTip(QString::fromStdString(point->text)), this);
         } else {
             QToolTip::hideText();
         }
@@ -241,7 +239,8 @@ void ChartWindow::showChart(ChartData chart) {
     }
     drawn_.clear();
     byX_.clear();
-    chart_->setTitle(QString::fromStdString(data_.title));
+    // Qt Charts reads its titles, axis titles and legend as markup.
+    chart_->setTitle(shownMarkup(data_.title));
     note_->setText(QString::fromStdString(data_.note()));
     note_->setVisible(!data_.note().empty());
 
@@ -263,7 +262,7 @@ void ChartWindow::showChart(ChartData chart) {
         auto* series = new QLineSeries;
         series->setPointsVisible(given.markers);
         series->setMarkerSize(kMarkerSize);
-        series->setName(QString::fromStdString(given.name));
+        series->setName(shownMarkup(given.name));
         // Styled before it holds points, so that no marker is made to be thrown away.
         styleSeries(series, given);
         QList<QPointF> points;
@@ -346,7 +345,8 @@ bool ChartWindow::saveImage(const QString& path) {
             svg.setFileName(path);
             svg.setSize(view_->size());
             svg.setViewBox(QRect(QPoint(), view_->size()));
-            svg.setTitle(chart_->title());
+            // Written into the file as it is given: escaped here for XML.
+            svg.setTitle(shownText(data_.title).toHtmlEscaped());
             QPainter painter;
             if (!painter.begin(&svg)) return false;
             view_->render(&painter);

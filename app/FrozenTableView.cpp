@@ -11,6 +11,8 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "ShownText.h"
+
 namespace hoofmark {
 
 namespace {
@@ -35,7 +37,7 @@ class WholeTextTips final : public QStyledItemDelegate {
             view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &item, view) + 1;
         if (!text.isEmpty() &&
             item.fontMetrics.horizontalAdvance(text) > room.width() - 2 * margin) {
-            QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+            QToolTip::showText(event->globalPos(), shownTip(text), view->viewport(), option.rect);
         } else {
             QToolTip::hideText();
         }

@@ -12,6 +12,8 @@
 #include <numeric>
 #include <optional>
 
+#include "ShownText.h"
+
 namespace hoofmark {
 
 namespace {
@@ -107,7 +109,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     const GridStore::Cell& cell = store_.cell(storeRow(index.row()), index.column());
     switch (role) {
         case Qt::DisplayRole:
-            return QString::fromStdString(cell.text);
+            return shownText(cell.text);
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(
                 alignmentFor(cell.alignment, QString::fromStdString(cell.text)));
@@ -133,7 +135,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     const GridStore::Cell& cell = store_.cell(0, section);
     switch (role) {
         case Qt::DisplayRole:
-            return QString::fromStdString(cell.text);
+            return shownText(cell.text);
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(
                 alignmentFor(cell.alignment, QString::fromStdString(cell.text)));

@@ -28,6 +28,7 @@
 #include "MainWindowLayout.h"
 #include "OutsideText.h"
 #include "SearchRunner.h"
+#include "ShownText.h"
 #include "Version.h"
 #include "WindowLocale.h"
 #include "WrapButton.h"
@@ -85,7 +86,7 @@ MainWindow::MainWindow(MainWindowSettings settings, QWidget* parent)
                              ? chosen
                              : std::filesystem::current_path(error);
     }
-    setWindowTitle(titleBase());
+    setWindowTitle(shownTitle(titleBase()));
     setWindowIcon(programIcon());
     // The window's font, which every control but progressLabel_ keeps.
     setFont(sansSerif(8.25, false));
@@ -130,7 +131,7 @@ void MainWindow::chooseResultsFolder() {
     if (chosen.isEmpty()) return;
     resultsFolder_ = std::filesystem::path(chosen.toStdU16String());
     windowSettings().setValue(QStringLiteral("results/folder"), chosen);
-    setWindowTitle(titleBase());
+    setWindowTitle(shownTitle(titleBase()));
 }
 
 QString MainWindow::aboutTitle() {
@@ -150,7 +151,7 @@ void MainWindow::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
     searching_ = true;
     lastSearch_ = search;
     pickedRow_ = -1;
-    setWindowTitle(titleBase());
+    setWindowTitle(shownTitle(titleBase()));
     // A new search lists in search order from the top-left of the grid.
     sortByColumn(-1);
     gridView_->scrollToTop();
@@ -224,7 +225,7 @@ void MainWindow::searchEnded(SearchEnd end, const std::string& error,
     title += QStringLiteral(" - %1 %2")
                  .arg(listed)
                  .arg(listed == 1 ? QStringLiteral("race") : QStringLiteral("races"));
-    setWindowTitle(title);
+    setWindowTitle(shownTitle(title));
     model_->flushUpdate();
     // No row is picked after a new search: View Horse waits for the player's pick.
     pickedRow_ = -1;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "OutsideText.h"
+
 namespace hoofmark {
 
 namespace {
@@ -126,7 +128,9 @@ std::string xmlText(std::string_view text) {
                 out += '?';
                 ++at;
             } else {
-                out.append(text.substr(at, length));
+                // The C1 controls and the characters that turn text round, as
+                // "?" as the CSV shows them.
+                out += printable(std::string(text.substr(at, length)));
                 at += length;
             }
             continue;

@@ -20,7 +20,8 @@ void writeChartSvg(const ChartData& chart, std::ostream& out, int width = kChart
                    int height = kChartSvgHeight);
 
 // Text as XML character data or an attribute value: markup characters escaped,
-// control characters and bytes that are not UTF-8 as "?".
+// control characters (C1 ones too), the characters that turn text round and
+// bytes that are not UTF-8 as "?".
 std::string xmlText(std::string_view text);
 
 }  // namespace hoofmark

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "RenderedText.h"
 #include "WorkplaceFixture.h"
 
 using namespace Qt::StringLiterals;
@@ -262,9 +263,9 @@ TEST_F(WorkplaceTest, ACutOffCellShowsItsWholeTextInATooltip) {
         QHelpEvent tip(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
         QApplication::sendEvent(grid->viewport(), &tip);
         if (index == owner) {
-            EXPECT_EQ(QToolTip::text(), index.data().toString());
+            EXPECT_EQ(testing::renderedTip(QToolTip::text()), index.data().toString());
         } else {
-            EXPECT_NE(QToolTip::text(), index.data().toString());
+            EXPECT_NE(testing::renderedTip(QToolTip::text()), index.data().toString());
         }
     }
 }

@@ -295,6 +295,13 @@ TEST(ChartSvgText, OutsideTextIsEscapedAndOnlyUtf8Characters) {
         {"\xed\xa0\x80", "???"},       // a surrogate
         {"\xef\xbf\xbf", "???"},       // U+FFFF
         {"\xf4\x90\x80\x80", "????"},  // past U+10FFFF
+        // C1 controls and text turned round, one "?" each as in the CSV.
+        {"a\xc2\x9b"
+         "b\xe2\x80\xae"
+         "c\xe2\x81\xa6"
+         "d",
+         "a?b?c?d"},
+        {"</title><script>x</script>", "&lt;/title&gt;&lt;script&gt;x&lt;/script&gt;"},
     };
     for (const auto& c : cases) EXPECT_EQ(xmlText(c.raw), c.xml) << c.raw;
 }
