@@ -181,19 +181,18 @@ void MainWindow::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
         progress_->setVisible(searching_ && progressLabel_->isVisible());
     };
     reports.message = [this](const std::string& text, const std::string& title) {
+        showMessage(text, title);
+    };
+    reports.failure = [this](const SearchFailure& failure) {
+        std::string text = failure.words;
         // A results file that is not there: most likely the wrong folder.
-        if (title == kErrorTitle &&
-            text.find(" could not be loaded from the results file ") != std::string::npos &&
-            text.find("could not be opened") != std::string::npos) {
-            showMessage(
-                text + "\n\nResults files are read from " +
+        if (failure.kind == LoadFailure::ResultsNotOpened) {
+            text += "\n\nResults files are read from " +
                     QDir::toNativeSeparators(QString::fromStdU16String(resultsFolder_.u16string()))
                         .toStdString() +
-                    ". Choose the folder that holds them with File > Results Folder...",
-                title);
-            return;
+                    ". Choose the folder that holds them with File > Results Folder...";
         }
-        showMessage(text, title);
+        showMessage(text, kErrorTitle);
     };
     reports.prompt = [this](const std::string& message, const std::string& title) {
         return askText(message, title);

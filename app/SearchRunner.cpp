@@ -72,6 +72,13 @@ class SearchRunner::WorkerScreen final : public Screen, private GridObserver {
             return true;
         });
     }
+    void showFailure(const SearchFailure& failure) override {
+        sendRows();
+        runner_.askWindow<bool>([report = runner_.reports_.failure, failure] {
+            report(failure);
+            return true;
+        });
+    }
     std::optional<std::string> askText(const std::string& message,
                                        const std::string& title) override {
         sendRows();

@@ -70,6 +70,7 @@ struct SearchReports final {
     std::function<void(int done, int total)> progressSteps;
     // Modal: the runner waits until they return.
     std::function<void(const std::string& text, const std::string& title)> message;
+    std::function<void(const SearchFailure&)> failure;  // a week that failed to load
     std::function<std::optional<std::string>(const std::string& message, const std::string& title)>
         prompt;
     // The search ended; `error` holds what broke it when it did not end on its own,

@@ -133,18 +133,13 @@ class StreamScreen final : public Screen {
         if (!visible) endProgressLine();
     }
     // Text from the server or a file reaches the terminal with its control
-    // characters as "?". "Done!" waits until the rows are written.
+    // characters as "?".
     void showMessage(const std::string& text, const std::string& title) override {
-        if (title == kDoneTitle) {
-            done_ = printable(title) + ": " + printable(text);
-            return;
-        }
         endProgressLine();
         std::cerr << printable(title) << ": " << printable(text) << std::endl;
     }
-    void showDone() {
-        if (!done_.empty()) std::cerr << done_ << std::endl;
-    }
+    // "Done!" is said after the rows are written, when the search ended done.
+    void showDone() override {}
     std::optional<std::string> askText(const std::string& message,
                                        const std::string& title) override {
         endProgressLine();
@@ -165,7 +160,6 @@ class StreamScreen final : public Screen {
     const Arguments& arguments_;
     bool showProgress_;
     bool progressShown_ = false;
-    std::string done_;
     GridStore grid_{kGridStartRows, kGridCols};
 };
 
@@ -308,7 +302,7 @@ int run(const Arguments& arguments) {
     if (arguments.chartFile && !writeChart(screen.grid(), arguments, *arguments.chartFile)) {
         return kExitOutputFailed;
     }
-    screen.showDone();
+    if (end == SearchEnd::Done) std::cerr << kDoneTitle << ": " << kDoneMessage << std::endl;
     switch (end) {
         case SearchEnd::Done:
             return kExitDone;

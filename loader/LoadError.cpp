@@ -19,8 +19,10 @@ std::string message(double week, const std::string& place, const std::string& lo
 
 }  // namespace
 
-LoadError::LoadError(double week, std::string place, std::string location, std::string cause)
+LoadError::LoadError(LoadFailure kind, double week, std::string place, std::string location,
+                     std::string cause)
     : std::runtime_error(message(week, place, location, cause)),
+      kind_(kind),
       week_(week),
       place_(std::move(place)),
       location_(std::move(location)),

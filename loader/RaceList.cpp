@@ -97,7 +97,7 @@ void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape) {
             }
         }
     } catch (const FieldError& error) {
-        throw LoadError(w,
+        throw LoadError(LoadFailure::PageDamaged, w,
                         "the week page " + shownAddress(weekAddress(w)) + " (saved as " +
                             scratchPath().string() + ")",
                         record.where(),

@@ -65,7 +65,8 @@ void readRace(WeekTables& t, Number w, const std::string& place, int k, RecordRe
     }
 
     if (!isFinisherCount(finishers)) {
-        throw LoadError(w, place, RecordReader::location(k, 0, countField),
+        throw LoadError(LoadFailure::ResultsDamaged, w, place,
+                        RecordReader::location(k, 0, countField),
                         "the number of finishers, " + numberText(finishers) +
                             ", is not a whole number from 0 to " + std::to_string(kMaxFinishers));
     }
@@ -90,7 +91,7 @@ void readRace(WeekTables& t, Number w, const std::string& place, int k, RecordRe
         const std::optional<Number> speed =
             plainId ? speedFigureOfDigits(figure, id, idText) : speedFigure(figure, id);
         if (!speed) {
-            throw LoadError(w, place, RecordReader::location(k, j, 2),
+            throw LoadError(LoadFailure::ResultsDamaged, w, place, RecordReader::location(k, j, 2),
                             "the horse ID " + numberText(id) +
                                 " does not begin and end with a digit, so it gives "
                                 "no speed figure");
@@ -109,7 +110,7 @@ std::exception_ptr failureOf(Read read, Number w, const std::string& place,
         return nullptr;
     } catch (const FieldError& error) {
         return std::make_exception_ptr(
-            LoadError(w, place, record.where(),
+            LoadError(LoadFailure::ResultsDamaged, w, place, record.where(),
                       std::string(error.what()) + "; the file should hold a leading field and " +
                           std::to_string(races) + " races, each a record of " +
                           std::to_string(kResultsRaceFields) + " fields and its finishers of " +
@@ -132,7 +133,9 @@ void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape,
     const std::filesystem::path path = resultsPath(w);
     resultsPlace_ = "the results file " + path.string();
     if (std::string cause = results_.readFile(path); !cause.empty()) {
-        failure = {0, std::make_exception_ptr(LoadError(w, resultsPlace_, "", cause))};
+        const LoadFailure kind =
+            results_.openFailed() ? LoadFailure::ResultsNotOpened : LoadFailure::ResultsUnreadable;
+        failure = {0, std::make_exception_ptr(LoadError(kind, w, resultsPlace_, "", cause))};
         return;
     }
     resultsEnds_.build(results_.view());

@@ -84,7 +84,8 @@ std::string FileBuffer::readFile(const std::filesystem::path& path, std::size_t 
     // regular file: a folder, FIFO, device or socket could block or never end.
     int error = 0;
     PlatformFile file = PlatformFile::openForReading(path, error);
-    if (!file.isOpen()) return "it could not be opened (" + describeErrno(error) + ")";
+    openFailed_ = !file.isOpen();
+    if (openFailed_) return "it could not be opened (" + describeErrno(error) + ")";
     PlatformFile::Status status;
     if (const int statusError = file.status(status))
         return "it could not be read (" + describeErrno(statusError) + ")";

@@ -23,6 +23,9 @@ class FileBuffer final {
     // Replaces the content with the file's; returns the cause on failure. Only a
     // regular file of at most maxBytes is read.
     std::string readFile(const std::filesystem::path& path, std::size_t maxBytes = kMaxFileBytes);
+    // Whether the last readFile failed because the file could not be opened (most
+    // often: it is not there), rather than read.
+    bool openFailed() const { return openFailed_; }
     // Replaces the content with text and then ending.
     void assign(std::string_view text, std::string_view ending);
 
@@ -32,6 +35,7 @@ class FileBuffer final {
     std::unique_ptr<char[]> data_;
     std::size_t capacity_ = 0;
     std::size_t size_ = 0;
+    bool openFailed_ = false;
 };
 
 // Writes text and ending as the whole content of the file at path, never through a

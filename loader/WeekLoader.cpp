@@ -95,13 +95,14 @@ void WeekLoader::loadWeek(WeekTables& t) {
 void WeekLoader::fetchAndSavePage(Number w, const std::string& address) {
     FetchResult fetched = pages_.fetch(address);
     if (!fetched.ok()) {
-        throw LoadError(w, "the week page " + shownAddress(address), "", fetched.error);
+        throw LoadError(LoadFailure::PageNotFetched, w, "the week page " + shownAddress(address),
+                        "", fetched.error);
     }
 
     const std::filesystem::path scratch = scratchPath();
     const std::string place = "the scratch file " + scratch.string();
     if (std::string cause = writeWholeFile(scratch, fetched.body, kPageEnding); !cause.empty()) {
-        throw LoadError(w, place, "", cause);
+        throw LoadError(LoadFailure::ScratchFile, w, place, "", cause);
     }
     // The page as saved, its line end added, is read from what was written rather
     // than from the file, which another Hoofmark in the same folder may be writing.

@@ -7,8 +7,15 @@
 #include <string>
 
 #include "GridStore.h"
+#include "LoadError.h"
 
 namespace hoofmark {
+
+// Why a search ended without "Done!": the kind of failure, and the words shown.
+struct SearchFailure final {
+    LoadFailure kind = LoadFailure::PageNotFetched;
+    std::string words;
+};
 
 class Screen {
   public:
@@ -32,6 +39,11 @@ class Screen {
     // A modal input prompt; no value when it was cancelled.
     virtual std::optional<std::string> askText(const std::string& message,
                                                const std::string& title) = 0;
+
+    // The end of a search that walked its weeks: a "Done!" message.
+    virtual void showDone();
+    // A week that could not be loaded: its words in an "ERROR!!" message.
+    virtual void showFailure(const SearchFailure& failure);
 
     virtual GridStore& grid() = 0;
 };

@@ -126,7 +126,7 @@ int weeksInWalk(Number first, Number last) {
 }
 
 template <class AfterLoad>
-SearchEnd walkWeeks(SearchScope& s, std::string& failure, AfterLoad&& afterLoad) {
+SearchEnd walkWeeks(SearchScope& s, SearchFailure& failure, AfterLoad&& afterLoad) {
     WeekTables& t = s.tables;
     // However the walk ends, the pages fetched ahead are given up.
     struct GiveUpAhead {
@@ -145,10 +145,10 @@ SearchEnd walkWeeks(SearchScope& s, std::string& failure, AfterLoad&& afterLoad)
         } catch (const LoadError& error) {
             // A fetch given up because the window is closing is no failure.
             if (s.closing && s.closing()) return SearchEnd::Stopped;
-            failure = error.what();
+            failure = {error.kind(), error.what()};
             return SearchEnd::Failed;
         } catch (const LimitError& error) {
-            failure = error.what();
+            failure = {LoadFailure::Limit, error.what()};
             return SearchEnd::Failed;
         }
         s.screen.setProgressSteps(++done, total);
@@ -174,7 +174,7 @@ SearchEnd weekSearch(SearchScope& s, bool g1Only) {
     // joined races fill it from the top.
     GridStore& grid = s.screen.grid();
     Number base = t.rowsReserved;
-    std::string failure;
+    SearchFailure failure;
     const SearchEnd end = walkWeeks(s, failure, [&](Number loaded) {
         const Number n = t.joinedRaces;
         sizeGridForBatch(grid, base, n);
@@ -184,8 +184,8 @@ SearchEnd weekSearch(SearchScope& s, bool g1Only) {
         }
         base = t.rowsReserved;
     });
-    if (end == SearchEnd::Done) s.screen.showMessage(kDoneMessage, kDoneTitle);
-    if (end == SearchEnd::Failed) s.screen.showMessage(failure, kErrorTitle);
+    if (end == SearchEnd::Done) s.screen.showDone();
+    if (end == SearchEnd::Failed) s.screen.showFailure(failure);
     return finish(s, end);
 }
 
@@ -203,18 +203,22 @@ void writeMatches(SearchScope& s, Number n, MatchKind kind, const std::string* m
 // closing messages, the progress label hidden. "Not found" comes before the rows, a failure
 // after them.
 template <class WriteRows>
-SearchEnd finishMatches(SearchScope& s, SearchEnd end, const std::string& failure,
+SearchEnd finishMatches(SearchScope& s, SearchEnd end, const SearchFailure& failure,
                         const char* notFound, bool found, WriteRows writeRows) {
     if (end == SearchEnd::Done && notFound && !found) {
         s.screen.showMessage(notFound, kProgramTitle);
     }
     writeRows();
-    if (end == SearchEnd::Done) s.screen.showMessage(kDoneMessage, kDoneTitle);
-    if (end == SearchEnd::Failed) s.screen.showMessage(failure, kErrorTitle);
+    if (end == SearchEnd::Done) s.screen.showDone();
+    if (end == SearchEnd::Failed) s.screen.showFailure(failure);
     return finish(s, end);
 }
 
 }  // namespace
+
+void Screen::showDone() { showMessage(kDoneMessage, kDoneTitle); }
+
+void Screen::showFailure(const SearchFailure& failure) { showMessage(failure.words, kErrorTitle); }
 
 SearchEnd searchByWeek(SearchScope& scope) { return weekSearch(scope, false); }
 
@@ -240,7 +244,7 @@ SearchEnd searchByTrack(SearchScope& s) {
     t.trackMatchCount = 0;
     t.wantedTrackPart = *target;
 
-    std::string failure;
+    SearchFailure failure;
     const SearchEnd end = walkWeeks(s, failure, [](Number) {});
     return finishMatches(s, end, failure, nullptr, t.trackMatchCount > 0,
                          [&] { writeMatches(s, t.trackMatchCount, MatchKind::Track); });
@@ -255,7 +259,7 @@ SearchEnd searchByHorse(SearchScope& s) {
     startWalk(t, *range);
     t.horseMatchCount = 0;
 
-    std::string failure;
+    SearchFailure failure;
     const SearchEnd end = walkWeeks(s, failure, [](Number) {});
     return finishMatches(s, end, failure, kHorseNotFoundMessage, t.horseMatchCount > 0, [&] {
         writeMatches(s, t.horseMatchCount, MatchKind::Horse, &t.wantedHorse);
@@ -271,7 +275,7 @@ SearchEnd searchByRaceName(SearchScope& s) {
     startWalk(t, *range);
     t.raceNameMatchCount = 0;
 
-    std::string failure;
+    SearchFailure failure;
     const SearchEnd end =
         walkWeeks(s, failure, [&t](Number loaded) { collectRaceNameMatches(t, loaded); });
     return finishMatches(s, end, failure, kRaceNotFoundMessage, t.raceNameMatchCount > 0,

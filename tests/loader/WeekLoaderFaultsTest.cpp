@@ -21,6 +21,7 @@ TEST_F(WeekLoaderTest, FailuresNameWeekPlaceAndCauseAndLeaveTablesUsable) {
         std::string place;
         std::string location;
         std::string cause;
+        LoadFailure kind = LoadFailure::ResultsDamaged;
     };
     const std::map<int, PageRecord> one{{1, {}}};
     PageRecord badDistance;
@@ -39,14 +40,15 @@ TEST_F(WeekLoaderTest, FailuresNameWeekPlaceAndCauseAndLeaveTablesUsable) {
     hugeField.insert(hugeField.find("R,") + 2, std::string(30 * 1024 * 1024, '9'));
     const Case cases[] = {
         {"fetch_failed", "", makeResultsFile(840, {}),
-         "the week page http://game.test/hr/runtime/week.asp?week=601", "", "no such page"},
+         "the week page http://game.test/hr/runtime/week.asp?week=601", "", "no such page",
+         LoadFailure::PageNotFetched},
         {"short_page", makeWeekPage(839, one), makeResultsFile(840, {}), "the week page",
-         "race record 840, field 1", "the file ends here"},
+         "race record 840, field 1", "the file ends here", LoadFailure::PageDamaged},
         {"page_number_with_letters", makeWeekPage(840, {{5, badDistance}}),
          makeResultsFile(840, {}), "the week page", "race record 5, field 6",
-         "\"eight\" is not a number"},
+         "\"eight\" is not a number", LoadFailure::PageDamaged},
         {"missing_results", makeWeekPage(840, one), std::nullopt, "the results file", "",
-         "could not be opened"},
+         "could not be opened", LoadFailure::ResultsNotOpened},
         {"empty_results", makeWeekPage(840, one), "", "601.zip", "the leading field",
          "the file ends here"},
         {"binary_results", makeWeekPage(840, one), binary, "601.zip", "race record 1, field 2",
@@ -74,6 +76,7 @@ TEST_F(WeekLoaderTest, FailuresNameWeekPlaceAndCauseAndLeaveTablesUsable) {
             load(601);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const LoadError& error) {
+            EXPECT_EQ(error.kind(), c.kind) << c.name;
             EXPECT_EQ(error.week(), 601) << c.name;
             EXPECT_NE(error.place().find(c.place), std::string::npos)
                 << c.name << ": " << error.place();
@@ -200,6 +203,7 @@ TEST_F(WeekLoaderTest, UnwritableScratchFileIsAnError) {
         load(601);
         FAIL() << "no error";
     } catch (const LoadError& error) {
+        EXPECT_EQ(error.kind(), LoadFailure::ScratchFile);
         EXPECT_NE(error.place().find("the scratch file"), std::string::npos);
         EXPECT_NE(error.cause().find("could not be written"), std::string::npos);
     }
@@ -246,6 +250,7 @@ TEST_F(WeekLoaderTest, OnlyARegularResultsFileOfAtMost64MegabytesIsRead) {
             load(601);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const LoadError& error) {
+            EXPECT_EQ(error.kind(), LoadFailure::ResultsUnreadable) << c.name;
             EXPECT_EQ(error.place(), "the results file " + results.string()) << c.name;
             EXPECT_NE(error.cause().find(c.cause), std::string::npos)
                 << c.name << ": " << error.cause();
