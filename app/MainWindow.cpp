@@ -145,11 +145,11 @@ void MainWindow::showAbout() {
         aboutTitle().toStdString());
 }
 
-void MainWindow::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
+void MainWindow::runSearch(const SearchEntry& search, bool fetchAgain) {
     // One search at a time: the commands are off while one runs.
     if (runner_) return;
     searching_ = true;
-    lastSearch_ = search;
+    lastSearch_ = &search;
     pickedRow_ = -1;
     setWindowTitle(shownTitle(titleBase()));
     // A new search lists in search order from the top-left of the grid.
@@ -200,7 +200,7 @@ void MainWindow::runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain) {
     reports.finished = [this](SearchEnd end, const std::string& error,
                               const std::string& stoppedAt) { searchEnded(end, error, stoppedAt); };
     runner_ = std::make_unique<SearchRunner>(this, std::move(pages), std::move(reports));
-    runner_->start(SearchRequest{search, firstWeekBox_->text().toStdString(),
+    runner_->start(SearchRequest{search.run, firstWeekBox_->text().toStdString(),
                                  lastWeekBox_->text().toStdString(), termBox_->text().toStdString(),
                                  fetchAgain},
                    store_);

@@ -16,6 +16,7 @@
 #include "NumberFormat.h"
 #include "PageCache.h"
 #include "PageClient.h"
+#include "SearchCatalog.h"
 #include "Searches.h"
 
 class QAction;
@@ -103,7 +104,7 @@ class MainWindow final : public QMainWindow {
     // Starts one search at a time on a worker thread with every command off; Esc
     // stops it after the week being loaded, closing the window gives up that week
     // too. With fetchAgain, every page is fetched, kept or not, and kept anew.
-    void runSearch(SearchEnd (*search)(SearchScope&), bool fetchAgain = false);
+    void runSearch(const SearchEntry& search, bool fetchAgain = false);
     // The end of a search, as the runner reports it.
     void searchEnded(SearchEnd end, const std::string& error, const std::string& stoppedAt);
     // File > Results Folder...: the folder of the results files, remembered.
@@ -125,8 +126,8 @@ class MainWindow final : public QMainWindow {
     // The store row the player picked, by click or keys; -1 after a new search.
     int pickedRow_ = -1;
     QAction* resultsFolderAction_ = nullptr;
-    SearchEnd (*lastSearch_)(SearchScope&) = nullptr;  // what Fetch Pages Again runs
-    QPointer<QWidget> searchStarter_;                  // the command that started the search
+    const SearchEntry* lastSearch_ = nullptr;  // what Fetch Pages Again runs
+    QPointer<QWidget> searchStarter_;          // the command that started the search
     bool searching_ = false;
     bool closeRequested_ = false;
     bool showingCursor_ = false;

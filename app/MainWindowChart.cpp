@@ -9,20 +9,6 @@
 
 namespace hoofmark {
 
-namespace {
-
-// The search that filled the grid; before any search the grid holds no rows, and
-// any kind draws them.
-SearchKind searchKindOf(SearchEnd (*search)(SearchScope&)) {
-    if (search == searchG1Only) return SearchKind::G1Only;
-    if (search == searchByTrack) return SearchKind::Track;
-    if (search == searchByHorse) return SearchKind::Horse;
-    if (search == searchByRaceName) return SearchKind::RaceName;
-    return SearchKind::Week;
-}
-
-}  // namespace
-
 void MainWindow::openChart() {
     if (!chart_) {
         chart_ = new ChartWindow(this);
@@ -45,8 +31,9 @@ void MainWindow::openChart() {
 void MainWindow::refreshChart() {
     // A search clears and fills the grid; the chart is drawn when it ends.
     if (!chart_ || searching_) return;
-    chart_->showChart(
-        buildChart(store_, rowsAsShown(), searchKindOf(lastSearch_), windowNumberFormat()));
+    chart_->showChart(buildChart(store_, rowsAsShown(),
+                                 lastSearch_ ? lastSearch_->kind : SearchKind::Week,
+                                 windowNumberFormat()));
 }
 
 }  // namespace hoofmark

@@ -135,21 +135,25 @@ void MainWindow::buildControls(QWidget* client) {
         label(client, "Label1", QStringLiteral("First Week"), twips(120, 240, 855, 255));
     lastWeekCaption_ =
         label(client, "Label2", QStringLiteral("Last Week"), twips(120, 840, 855, 255));
-    weekSearchButton_ = place(new WrapButton(QStringLiteral("Search By Week(s)"), client),
-                              "Command1", twips(1200, 1200, 975, 495));
+    // A search's command, captioned and named as the catalog says.
+    auto searchButton = [this, client](SearchKind kind, const QRect& geometry) {
+        const SearchEntry& entry = searchEntry(kind);
+        auto* button = place(new WrapButton(QString::fromLatin1(entry.buttonCaption), client),
+                             entry.buttonName, geometry);
+        connect(button, &QPushButton::clicked, this, [this, &entry] { runSearch(entry); });
+        return button;
+    };
+    weekSearchButton_ = searchButton(SearchKind::Week, twips(1200, 1200, 975, 495));
     viewHorseButton_ = place(new WrapButton(QStringLiteral("View Horse"), client), "Command2",
                              twips(8880, 1200, 1335, 495));
     viewHorseCaption_ =
         label(client, "Label5",
               QStringLiteral("Opens SimSports page for winning horse                ---->"),
               twips(7200, 1080, 1455, 615));
-    g1SearchButton_ = place(new WrapButton(QStringLiteral("G1 Only"), client), "Command3",
-                            twips(240, 1200, 735, 495));
+    g1SearchButton_ = searchButton(SearchKind::G1Only, twips(240, 1200, 735, 495));
     termBox_ = place(new QLineEdit(client), "Text3", twips(3960, 240, 2295, 375));
-    raceSearchButton_ = place(new WrapButton(QStringLiteral("Search By Race"), client), "Command4",
-                              twips(4560, 840, 855, 735));
-    trackSearchButton_ = place(new WrapButton(QStringLiteral("Search By Track"), client),
-                               "Command5", twips(5760, 840, 855, 735));
+    raceSearchButton_ = searchButton(SearchKind::RaceName, twips(4560, 840, 855, 735));
+    trackSearchButton_ = searchButton(SearchKind::Track, twips(5760, 840, 855, 735));
     termCaption_ =
         label(client, "Label6", QStringLiteral("Race Name/ Track ID"), twips(2640, 240, 1095, 375));
     progressLabel_ = label(client, "Label7", QString(), twips(8880, 360, 1455, 615));
@@ -160,8 +164,7 @@ void MainWindow::buildControls(QWidget* client) {
                             progressLabel_->width(), 6));
     progress_->setTextVisible(false);
     progress_->hide();
-    horseSearchButton_ = place(new WrapButton(QStringLiteral("Search By Horse"), client),
-                               "Command6", twips(3360, 840, 855, 735));
+    horseSearchButton_ = searchButton(SearchKind::Horse, twips(3360, 840, 855, 735));
     progressCaption_ = label(client, "Label3", QStringLiteral("Week Currently Being Searched:"),
                              twips(7560, 360, 1215, 495));
 
@@ -176,12 +179,6 @@ void MainWindow::buildControls(QWidget* client) {
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     gridView_->setFocus();
 
-    connect(weekSearchButton_, &QPushButton::clicked, this, [this] { runSearch(searchByWeek); });
-    connect(g1SearchButton_, &QPushButton::clicked, this, [this] { runSearch(searchG1Only); });
-    connect(raceSearchButton_, &QPushButton::clicked, this,
-            [this] { runSearch(searchByRaceName); });
-    connect(trackSearchButton_, &QPushButton::clicked, this, [this] { runSearch(searchByTrack); });
-    connect(horseSearchButton_, &QPushButton::clicked, this, [this] { runSearch(searchByHorse); });
     connect(viewHorseButton_, &QPushButton::clicked, this, &MainWindow::viewHorse);
 
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -215,17 +212,12 @@ void MainWindow::buildMenus() {
             &QWidget::close);
 
     QMenu* mnuSearch = addMenu("mnuSearch", QStringLiteral("&Search"));
-    auto addSearch = [&](const char* name, const QString& caption,
-                         SearchEnd (*search)(SearchScope&)) {
-        QAction* entry = addEntry(mnuSearch, name, caption);
-        connect(entry, &QAction::triggered, this, [this, search] { runSearch(search); });
+    for (const SearchEntry& search : kSearchCatalog) {
+        QAction* entry =
+            addEntry(mnuSearch, search.menuName, QString::fromLatin1(search.menuCaption));
+        connect(entry, &QAction::triggered, this, [this, &search] { runSearch(search); });
         searchEntries_ << entry;
-    };
-    addSearch("mnuSearchWeek", QStringLiteral("Search By &Week"), searchByWeek);
-    addSearch("mnuSearchG1", QStringLiteral("Search For &G1s Only"), searchG1Only);
-    addSearch("mnuSearchName", QStringLiteral("Search By Race &Name"), searchByRaceName);
-    addSearch("mnuSearchHorse", QStringLiteral("Search by &Horse"), searchByHorse);
-    addSearch("mnuSearchTrack", QStringLiteral("Search By &Track"), searchByTrack);
+    }
     mnuSearch->addSeparator();
     connect(addEntry(mnuSearch, "mnuSearchChart", QStringLiteral("&Chart")), &QAction::triggered,
             this, &MainWindow::openChart);
@@ -236,7 +228,7 @@ void MainWindow::buildMenus() {
         addEntry(mnuSearch, "mnuSearchFetchAgain", QStringLiteral("Fetch Pages &Again"));
     fetchAgainAction_->setEnabled(false);
     connect(fetchAgainAction_, &QAction::triggered, this, [this] {
-        if (lastSearch_) runSearch(lastSearch_, true);
+        if (lastSearch_) runSearch(*lastSearch_, true);
     });
 
     QMenu* mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));

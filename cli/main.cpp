@@ -32,6 +32,7 @@
 #include "PageCache.h"
 #include "PageClient.h"
 #include "PlatformFiles.h"
+#include "SearchCatalog.h"
 #include "Searches.h"
 #include "SystemNumberFormat.h"
 #include "Version.h"
@@ -86,21 +87,6 @@ const char* const kUsage =
     "be loaded (the rows found before it are printed), 64 usage error, 74 the rows\n"
     "or the chart could not be written.\n";
 
-using SearchFn = SearchEnd (*)(SearchScope&);
-
-struct NamedSearch {
-    SearchFn run;
-    SearchKind kind;  // which chart draws its rows
-};
-
-const std::map<std::string, NamedSearch> kSearches{
-    {"week", {searchByWeek, SearchKind::Week}},
-    {"g1", {searchG1Only, SearchKind::G1Only}},
-    {"track", {searchByTrack, SearchKind::Track}},
-    {"horse", {searchByHorse, SearchKind::Horse}},
-    {"race", {searchByRaceName, SearchKind::RaceName}},
-};
-
 struct Arguments {
     std::string server;
     GridTextFormat format = GridTextFormat::Csv;
@@ -108,8 +94,7 @@ struct Arguments {
     bool fetchAgain = false;
     std::optional<std::string> chartFile;
     std::optional<std::string> directory;  // the results folder, as if started there
-    SearchFn search = nullptr;
-    SearchKind kind = SearchKind::Week;
+    const SearchEntry* search = nullptr;
     std::string first, last, term;
 };
 
@@ -241,12 +226,11 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
     if (positional.size() < 3) {
         return fail("SEARCH, FIRST and LAST are needed, and TERM for a track, horse or race");
     }
-    auto found = kSearches.find(positional[0]);
-    if (found == kSearches.end()) {
+    const SearchEntry* found = searchNamed(positional[0]);
+    if (!found) {
         return fail("unknown search " + positional[0] + " (week, g1, track, horse or race)");
     }
-    parsed.search = found->second.run;
-    parsed.kind = found->second.kind;
+    parsed.search = found;
     parsed.first = positional[1];
     parsed.last = positional[2];
     if (positional.size() == 4) parsed.term = positional[3];
@@ -256,7 +240,8 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
 // The window's chart of the rows, as an SVG file; false, said on standard error,
 // when it could not be written.
 bool writeChart(const GridStore& grid, const Arguments& arguments, const std::string& name) {
-    const ChartData chart = buildChart(grid, gridRows(grid), arguments.kind, systemNumberFormat());
+    const ChartData chart =
+        buildChart(grid, gridRows(grid), arguments.search->kind, systemNumberFormat());
     // The name's bytes are UTF-8, as the arguments are read.
     const std::filesystem::path path(std::u8string(name.begin(), name.end()));
     errno = 0;
@@ -283,7 +268,7 @@ int run(const Arguments& arguments) {
     SearchScope scope{screen, *tables, loader, systemNumberFormat(), {}, {}};
     SearchEnd end = SearchEnd::Failed;
     try {
-        end = arguments.search(scope);
+        end = arguments.search->run(scope);
     } catch (const std::exception& error) {
         screen.showMessage(std::string("The search stopped: ") + error.what(), kErrorTitle);
     }

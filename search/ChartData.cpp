@@ -135,20 +135,6 @@ std::string plural(int count, const char* one, const char* many) {
 
 }  // namespace
 
-ChartKind chartKindFor(SearchKind search) {
-    switch (search) {
-        case SearchKind::Horse:
-            return ChartKind::FinishByWeek;
-        case SearchKind::RaceName:
-            return ChartKind::FigureByWeek;
-        case SearchKind::Week:
-        case SearchKind::G1Only:
-        case SearchKind::Track:
-            break;
-    }
-    return ChartKind::PurseAgainstFigure;
-}
-
 std::uint32_t seriesRgb(SeriesColor color, bool dark) {
     // Red, blue and green apart in hue and in lightness, so that the grades stay
     // apart for a reader who tells red from green badly; orange for the purse.
@@ -251,7 +237,7 @@ ChartAxis roundedAxis(std::string title, double lo, double hi, bool whole,
 ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, SearchKind search,
                      const NumberFormat& format) {
     ChartData chart;
-    chart.kind = chartKindFor(search);
+    chart.kind = searchEntry(search).chart;
     Span xs, ys, purses;
     std::string subject;  // the race or horse a chart is about, from its first row
     ChartSeries figures;

@@ -12,19 +12,9 @@
 
 #include "GridStore.h"
 #include "NumberFormat.h"
+#include "SearchCatalog.h"
 
 namespace hoofmark {
-
-// The search that filled the grid.
-enum class SearchKind { Week, G1Only, Track, Horse, RaceName };
-
-enum class ChartKind {
-    PurseAgainstFigure,  // week, G1-only and track searches: each race a point, by grade
-    FigureByWeek,        // race-name search: the winning figure by week, the purse beside it
-    FinishByWeek,        // horse search: the horse's finish by week, by grade
-};
-
-ChartKind chartKindFor(SearchKind search);
 
 enum class MarkerShape { Circle, Square, Triangle, Diamond };
 
