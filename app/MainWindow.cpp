@@ -200,7 +200,7 @@ void MainWindow::runSearch(const SearchEntry& search, bool fetchAgain) {
     reports.finished = [this](SearchEnd end, const std::string& error,
                               const std::string& stoppedAt) { searchEnded(end, error, stoppedAt); };
     runner_ = std::make_unique<SearchRunner>(this, std::move(pages), std::move(reports));
-    runner_->start(SearchRequest{search.run, firstWeekBox_->text().toStdString(),
+    runner_->start(SearchRequest{&search, firstWeekBox_->text().toStdString(),
                                  lastWeekBox_->text().toStdString(), termBox_->text().toStdString(),
                                  fetchAgain},
                    store_);

@@ -178,11 +178,7 @@ SearchRunner::SearchRunner(QObject* window, SearchSettings settings, SearchRepor
       reports_(std::move(reports)),
       client_(settings_.pages),
       pages_(client_, settings_.cacheDir),
-      tables_(std::make_unique<WeekTables>()),
-      loader_(
-          pages_, settings_.server, settings_.workDir,
-          [this](const std::string& caption) { screen_->setProgressCaption(caption); },
-          settings_.decimalPoint) {}
+      context_(pages_, settings_.server, settings_.workDir, settings_.decimalPoint) {}
 
 SearchRunner::~SearchRunner() {
     abandon();
@@ -217,20 +213,16 @@ void SearchRunner::run(const SearchRequest& request) {
     std::string error;
     try {
         pages_.setFetchAgain(request.fetchAgain);
-        SearchScope scope{*screen_,
-                          *tables_,
-                          loader_,
-                          settings_.numbers,
-                          [this] { return stopRequested_.load(); },
-                          [this] { return abandoned_.load(); }};
-        end = request.search(scope);
+        end = context_.run(
+            *request.search, *screen_, settings_.numbers, [this] { return stopRequested_.load(); },
+            [this] { return abandoned_.load(); });
     } catch (const std::exception& caught) {
         // Nothing a search meets should end the program; the window stays usable.
         error = caught.what();
     }
     screen_->sendRows();
     const std::string stoppedAt =
-        end == SearchEnd::Stopped ? numberText(tables_->currentWeek) : std::string();
+        end == SearchEnd::Stopped ? numberText(context_.currentWeek()) : std::string();
     post([report = reports_.finished, end, error, stoppedAt] { report(end, error, stoppedAt); });
 }
 

@@ -24,9 +24,8 @@
 #include "PageCache.h"
 #include "PageClient.h"
 #include "Screen.h"
+#include "SearchContext.h"
 #include "Searches.h"
-#include "WeekLoader.h"
-#include "WeekTables.h"
 
 namespace hoofmark {
 
@@ -47,7 +46,7 @@ struct GridBatch final {
 
 // What a search needs from the window, taken when it starts.
 struct SearchRequest final {
-    SearchEnd (*search)(SearchScope&) = nullptr;
+    const SearchEntry* search = nullptr;
     std::string firstWeek, lastWeek, term;
     bool fetchAgain = false;  // every page fetched, kept or not
 };
@@ -123,9 +122,8 @@ class SearchRunner final {
     SearchReports reports_;
     PageClient client_;
     CachedPages pages_;
-    std::unique_ptr<WeekTables> tables_;
     std::unique_ptr<WorkerScreen> screen_;
-    WeekLoader loader_;
+    SearchContext context_;
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> abandoned_{false};
     std::mutex mutex_;

@@ -33,6 +33,7 @@
 #include "PageClient.h"
 #include "PlatformFiles.h"
 #include "SearchCatalog.h"
+#include "SearchContext.h"
 #include "Searches.h"
 #include "SystemNumberFormat.h"
 #include "Version.h"
@@ -260,15 +261,10 @@ int run(const Arguments& arguments) {
     PageClient client(PageClientSettings{kPageTimeout, kMaxPageBytes, arguments.readAhead});
     CachedPages pages(client, cacheDirSetting());
     pages.setFetchAgain(arguments.fetchAgain);
-    WeekLoader loader(
-        pages, arguments.server, {},
-        [&screen](const std::string& caption) { screen.setProgressCaption(caption); },
-        systemDecimalPoint());
-    auto tables = std::make_unique<WeekTables>();
-    SearchScope scope{screen, *tables, loader, systemNumberFormat(), {}, {}};
+    SearchContext context(pages, arguments.server, {}, systemDecimalPoint());
     SearchEnd end = SearchEnd::Failed;
     try {
-        end = arguments.search->run(scope);
+        end = context.run(*arguments.search, screen, systemNumberFormat());
     } catch (const std::exception& error) {
         screen.showMessage(std::string("The search stopped: ") + error.what(), kErrorTitle);
     }
