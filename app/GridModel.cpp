@@ -12,6 +12,7 @@
 #include <numeric>
 #include <optional>
 
+#include "Columns.h"
 #include "ShownText.h"
 
 namespace hoofmark {
@@ -27,21 +28,20 @@ std::optional<double> numberIn(const QString& text) {
     return number && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-// Columns that sort by a value of their own rather than their text's number.
-constexpr int kRaceIdColumn = 1;
-constexpr int kDistanceColumn = 4;
-
 // The value a cell sorts by: a distance by its furlongs ("6.5f" as 6.5), a race
 // ID by its week (week 1000's "0.ttrr" as 1000.ttrr, between 993 and 1007),
 // other numbers as they read.
 std::optional<double> sortValueIn(int column, const QString& text) {
-    if (column == kDistanceColumn) {
+    const SortBy sortBy = column >= 0 && column < kGridCols
+                              ? kColumns[static_cast<std::size_t>(column)].sortBy
+                              : SortBy::Value;
+    if (sortBy == SortBy::Distance) {
         qsizetype end = 0;
         while (end < text.size() && !text[end].isLetter() && !text[end].isSpace()) ++end;
         return numberIn(text.left(end));
     }
     std::optional<double> value = numberIn(text);
-    if (column == kRaceIdColumn && value && *value >= 0 && *value < 1) *value += 1000;
+    if (sortBy == SortBy::RaceId && value && *value >= 0 && *value < 1) *value += 1000;
     return value;
 }
 
@@ -120,8 +120,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         case Qt::FontRole:
             return cell.bold ? boldFont_ : font_;
         case Qt::BackgroundRole:
-            // Column 0 is a fixed column, drawn like the header.
-            if (index.column() == 0) return QApplication::palette().brush(QPalette::Button);
+            if (index.column() == columnIndex(kFixedColumn))
+                return QApplication::palette().brush(QPalette::Button);
             return {};
         default:
             return {};

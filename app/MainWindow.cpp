@@ -279,7 +279,7 @@ void MainWindow::viewHorse() {
         showMessage("Invalid Selection.  Try again", kProgramTitle);
         return;
     }
-    store_.setCurrentColumn(10);
+    store_.setCurrentColumn(columnIndex(Column::WinningId));
     store_.setCurrentRow(pickedRow_);
     const std::string id = store_.text();
     // Only a horse ID of plain digits goes into the address: a results file may

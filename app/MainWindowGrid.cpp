@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Columns.h"
 #include "FrozenTableView.h"
 #include "GridModel.h"
 #include "GridText.h"
@@ -62,7 +63,7 @@ bool MainWindow::handleGridKey(QEvent* event) {
     const bool shiftF10 = key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
     if (!menuKey && !shiftF10) return false;
     // At the current cell, in whichever view shows it.
-    QTableView* view = gridView_->currentIndex().column() == 0
+    QTableView* view = gridView_->currentIndex().column() == columnIndex(kFixedColumn)
                            ? gridView_->frozenColumnView()
                            : static_cast<QTableView*>(gridView_);
     const QRect cell = view->visualRect(gridView_->currentIndex());

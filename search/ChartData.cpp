@@ -9,20 +9,12 @@
 #include <map>
 #include <utility>
 
+#include "Columns.h"
 #include "ResultRow.h"
 
 namespace hoofmark {
 
 namespace {
-
-// The grid's columns the chart reads.
-constexpr int kNameCol = 0;
-constexpr int kRaceIdCol = 1;
-constexpr int kGradeCol = 6;
-constexpr int kWinnerCol = 7;
-constexpr int kShowCol = 9;
-constexpr int kPurseCol = 12;
-constexpr int kSpeedCol = 13;
 
 constexpr const char* kPurseTitle = "Purse";
 constexpr const char* kFigureTitle = "Winning speed figure";
@@ -30,15 +22,18 @@ constexpr const char* kWeekTitle = "Week";
 constexpr const char* kFinishTitle = "Finish";
 constexpr std::array<const char*, 3> kFinishNames{"1st", "2nd", "3rd"};
 
-const std::string& text(const GridStore& grid, int row, int col) {
-    return grid.cell(row, col).text;
+const std::string& text(const GridStore& grid, int row, Column column) {
+    return grid.cell(row, columnIndex(column)).text;
 }
+
+// The winner, place and show columns, in order of finish.
+constexpr std::array<Column, 3> kFinishColumns{Column::Winner, Column::Place, Column::Show};
 
 // 1 to 3: the winner, place or show cell the horse search marked; 0 when none is.
 int markedFinish(const GridStore& grid, int row) {
-    for (int col = kWinnerCol; col <= kShowCol; ++col) {
-        const GridStore::Cell& cell = grid.cell(row, col);
-        if (cell.foreColor == kMarkColor && cell.bold) return col - kWinnerCol + 1;
+    for (std::size_t finish = 0; finish < kFinishColumns.size(); ++finish) {
+        const GridStore::Cell& cell = grid.cell(row, columnIndex(kFinishColumns[finish]));
+        if (cell.foreColor == kMarkColor && cell.bold) return static_cast<int>(finish) + 1;
     }
     return 0;
 }
@@ -245,15 +240,15 @@ ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, Search
 
     for (int row : rows) {
         if (row < 1 || row >= grid.rowCount() || !grid.rowHoldsText(row)) continue;
-        if (text(grid, row, kWinnerCol).empty()) {
+        if (text(grid, row, Column::Winner).empty()) {
             ++chart.withoutFinishers;
             continue;
         }
-        const std::string& name = text(grid, row, kNameCol);
-        const std::string& raceId = text(grid, row, kRaceIdCol);
-        const std::string& grade = text(grid, row, kGradeCol);
-        const std::string& purseText = text(grid, row, kPurseCol);
-        const std::string& figureText = text(grid, row, kSpeedCol);
+        const std::string& name = text(grid, row, Column::RaceName);
+        const std::string& raceId = text(grid, row, Column::RaceId);
+        const std::string& grade = text(grid, row, Column::Grade);
+        const std::string& purseText = text(grid, row, Column::RacePurse);
+        const std::string& figureText = text(grid, row, Column::WinningSpeed);
         const std::optional<int> week = weekOfShownRaceId(raceId, format);
         const std::optional<double> purse = readUserNumber(purseText, format);
         const std::optional<double> figure = readUserNumber(figureText, format);
@@ -297,7 +292,7 @@ ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, Search
                     continue;
                 }
                 if (subject.empty()) {
-                    subject = text(grid, row, kWinnerCol + finish - 1);
+                    subject = text(grid, row, kFinishColumns[static_cast<std::size_t>(finish - 1)]);
                 }
                 seriesOfGrade(chart.series, grade)
                     .points.push_back({static_cast<double>(*week), static_cast<double>(finish), row,

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Columns.h"
 #include "LoadError.h"
 #include "Numbers.h"
 
@@ -43,36 +44,18 @@ void sizeGridForBatch(GridStore& grid, Number base, Number n) {
 
 void writeResultRow(GridStore& grid, int r, const ResultRow& row, Number week,
                     const NumberFormat& format, const std::string* marked) {
-    const bool finished = !row.winner.empty();
-    auto cell = [&grid](int col, std::string text, int alignment = -1) {
+    grid.setCurrentRow(r);
+    for (int col = 0; col < kGridCols; ++col) {
+        const ColumnSpec& column = kColumns[static_cast<std::size_t>(col)];
         grid.setCurrentColumn(col);
-        if (alignment >= 0) grid.setCellAlignment(alignment);
-        grid.setText(std::move(text));
-    };
-    auto horseCell = [&](int col, std::string_view horse) {
-        grid.setCurrentColumn(col);
-        if (marked && !horse.empty() && horse == *marked) {
+        if (column.cellAlignment >= 0) grid.setCellAlignment(column.cellAlignment);
+        std::string text = column.text(row, week, format);
+        if (column.horse && marked && !text.empty() && text == *marked) {
             grid.setCellForeColor(kMarkColor);
             grid.setCellFontBold(true);
         }
-        grid.setText(std::string(horse));
-    };
-
-    grid.setCurrentRow(r);
-    cell(0, std::string(row.name), kAlignLeftCenter);
-    cell(1, raceIdText(row.raceId, week, format));
-    cell(2, std::string(row.sex), kAlignCenterBottom);
-    cell(3, std::string(row.age), kAlignCenterBottom);
-    cell(4, std::string(row.distance) + "f");
-    cell(5, std::string(row.surface));
-    cell(6, std::string(row.grade));
-    horseCell(7, row.winner);
-    horseCell(8, row.place);
-    horseCell(9, row.show);
-    cell(10, finished ? winnerIdText(row.winnerId) : std::string());
-    cell(11, std::string(row.owner));
-    cell(12, std::string(row.purse));
-    cell(13, finished ? shownWithDecimals(row.speed, 1, format) : std::string());
+        grid.setText(std::move(text));
+    }
 }
 
 ResultRow weekRow(const WeekTables& t, Number i) {
