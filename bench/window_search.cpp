@@ -4,7 +4,8 @@
 //   window_search SERVER DIR FIRST LAST
 //
 // DIR holds the results files and gets weekpage.txt. Prints the seconds from the
-// click to the "Done!" box and the rows listed; bench/window_vs_cli.py runs it
+// click to the "Done!" box, the rows listed, and the memory the process holds
+// once the rows are shown and its peak (Linux); bench/window_vs_cli.py runs it
 // against hoofmark-cli over the same weeks.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,8 +14,24 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "BenchWindow.h"
+
+namespace {
+
+// A figure of /proc/self/status in MiB ("VmRSS", "VmHWM"); -1 where there is none.
+double statusMiB(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(name + ":", 0) == 0) return std::stod(line.substr(name.size() + 1)) / 1024;
+    }
+    return -1;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -49,6 +66,9 @@ int main(int argc, char* argv[]) {
     for (int row = 1; row < window.grid().rowCount(); ++row) {
         if (!window.grid().cell(row, 0).text.empty()) ++rows;
     }
-    std::printf("seconds=%.4f rows=%d message=%s\n", seconds, rows, qPrintable(message));
+    // What the window holds with the rows listed, painted once more.
+    QApplication::processEvents();
+    std::printf("seconds=%.4f rows=%d rss_mib=%.1f peak_mib=%.1f message=%s\n", seconds, rows,
+                statusMiB("VmRSS"), statusMiB("VmHWM"), qPrintable(message));
     return message == QStringLiteral("Done: Done!") ? 0 : 1;
 }

@@ -10,7 +10,8 @@ alternating order:
   cli     hoofmark-cli --format csv week FIRST LAST, the whole run
 
 Neither uses the page cache. Both must list the same number of rows, or the
-script ends with status 1. It prints the medians and the ratio window/cli.
+script ends with status 1. It prints the medians and the ratio window/cli, and
+the memory the window holds with its rows listed (resident, and its peak).
 
 Run from the project root after scripts/setup.sh:
 
@@ -34,11 +35,16 @@ def run_window(program, url, data, first, last):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", HOOFMARK_CACHE_DIR="off")
     finished = subprocess.run([program, url, data, str(first), str(last)], env=env,
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    found = re.search(r"seconds=([0-9.]+) rows=(\d+)", finished.stdout)
+    found = re.search(r"seconds=([0-9.]+) rows=(\d+) rss_mib=([0-9.]+) peak_mib=([0-9.]+)",
+                      finished.stdout)
     if finished.returncode != 0 or not found:
         raise bs.Failure("window_search ended with status %d: %s"
                          % (finished.returncode, finished.stdout.strip()))
+    run_window.memory.append((float(found.group(3)), float(found.group(4))))
     return float(found.group(1)), int(found.group(2))
+
+
+run_window.memory = []  # (resident, peak) in MiB, a pair a run
 
 
 def run_cli(cli, url, data, first, last):
@@ -88,6 +94,9 @@ def compare(args, data):
           "ratio window/cli %.2f" % (args.first, args.last, len(weeks), args.rounds,
                                      medians["window"], medians["cli"],
                                      medians["window"] / medians["cli"]))
+    print("window memory with the rows listed: median %.1f MiB resident, %.1f MiB at its peak"
+          % (bs.median([m[0] for m in run_window.memory]),
+             bs.median([m[1] for m in run_window.memory])))
     return 0
 
 
