@@ -10,17 +10,15 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QRubberBand>
 #include <QSvgGenerator>
-#include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "ChartView.h"
 #include "Searches.h"
 #include "ShownText.h"
 
@@ -29,7 +27,6 @@ namespace hoofmark {
 namespace {
 
 constexpr double kHitRadius = 6;  // pixels from a point's centre that still hit it
-constexpr int kClickSlack = 4;    // pixels a click may move and stay a click
 constexpr qreal kMarkerSize = 9;
 
 QColor colorOf(SeriesColor color, bool dark) {
@@ -96,96 +93,6 @@ QAbstractAxis* makeAxis(const ChartAxis& given) {
 }
 
 }  // namespace
-
-// The chart's view: our own rubber band and click, so that a click on a point is
-// told from a drag; the wheel zooms about the mouse.
-class ChartView final : public QChartView {
-  public:
-    ChartView(QChart* chart, ChartWindow* window) : QChartView(chart), window_(window) {
-        setObjectName("ChartView");
-        setRenderHint(QPainter::Antialiasing);
-        // Moves without a button reach the view, for hovering.
-        viewport()->setMouseTracking(true);
-        setRubberBand(QChartView::NoRubberBand);
-    }
-
-  protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton) return QChartView::mousePressEvent(event);
-        pressedAt_ = event->position().toPoint();
-        pressed_ = true;
-        band_.setGeometry(QRect(pressedAt_, QSize()));
-        event->accept();
-    }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        const QPoint at = event->position().toPoint();
-        if (pressed_) {
-            if ((at - pressedAt_).manhattanLength() > kClickSlack) {
-                band_.setGeometry(QRect(pressedAt_, at).normalized());
-                band_.show();
-            }
-            event->accept();
-            return;
-        }
-        const ChartPoint* point = window_->pointAt(event->position());
-        if (point) {
-            // Names from the server are shown as text, never read as markup.
-            QToolTip::showText(event->globalPosition().toPoint(),
-                               shownTip(QString::fromStdString(point->text)), this);
-        } else {
-            QToolTip::hideText();
-        }
-        QChartView::mouseMoveEvent(event);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton || !pressed_) {
-            return QChartView::mouseReleaseEvent(event);
-        }
-        pressed_ = false;
-        event->accept();
-        if (band_.isVisible()) {
-            band_.hide();
-            const QRectF area = chart()->plotArea().intersected(toChart(band_.geometry()));
-            if (area.width() > 1 && area.height() > 1) chart()->zoomIn(area);
-            return;
-        }
-        if (const ChartPoint* point = window_->pointAt(event->position())) {
-            emit window_->rowClicked(point->row);
-        }
-    }
-    void mouseDoubleClickEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton) return QChartView::mouseDoubleClickEvent(event);
-        pressed_ = false;
-        band_.hide();
-        chart()->zoomReset();
-        event->accept();
-    }
-    void wheelEvent(QWheelEvent* event) override {
-        const double steps = event->angleDelta().y() / 120.0;
-        if (steps == 0) return;
-        const double factor = std::pow(1.25, steps);
-        const QPointF at = toChart(event->position());
-        const QRectF plot = chart()->plotArea();
-        if (!plot.contains(at)) return;
-        // The value under the mouse stays under it.
-        const QRectF shown(at.x() - (at.x() - plot.left()) / factor,
-                           at.y() - (at.y() - plot.top()) / factor, plot.width() / factor,
-                           plot.height() / factor);
-        chart()->zoomIn(shown);
-        event->accept();
-    }
-
-  private:
-    QRectF toChart(const QRectF& rect) const {
-        return chart()->mapFromScene(mapToScene(rect.toRect())).boundingRect();
-    }
-    QPointF toChart(QPointF at) const { return chart()->mapFromScene(mapToScene(at.toPoint())); }
-
-    ChartWindow* window_;
-    QRubberBand band_{QRubberBand::Rectangle, viewport()};
-    QPoint pressedAt_;
-    bool pressed_ = false;
-};
 
 ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("ChartWindow");
