@@ -314,10 +314,9 @@ struct PageClient::Impl {
         int socket = -1;    // of the connection the request went on
         // The connection held bytes nobody had asked for: it was closed.
         bool strayBytes = false;
-        // Held back for want of room (pages fetched ahead wait for it) since the
-        // request was sent; resumed when there is room.
+        // Held back for want of room (pages fetched ahead wait for it); resumed
+        // when there is room. The page's one deadline runs on meanwhile.
         bool paused = false;
-        bool wasPaused = false;
         // Still reading header lines, and how many bytes of them so far.
         bool inHeaders = true;
         std::size_t headerBytes = 0;
@@ -380,7 +379,6 @@ struct PageClient::Impl {
         // the page asked for.
         if (!t->client->piecesFor(*t, bytes)) {
             t->paused = true;
-            t->wasPaused = true;
             return CURL_WRITEFUNC_PAUSE;
         }
         if (t->outOfMemory) return 0;
@@ -469,7 +467,6 @@ struct PageClient::Impl {
             const Inflater::Step step = decodeLeft(t);
             if (step == Inflater::Step::NeedsRoom) {
                 t.paused = true;
-                t.wasPaused = true;
                 return CURL_WRITEFUNC_PAUSE;  // delivered again on resuming
             }
             if (!decodedOn(t, step)) return 0;
@@ -484,7 +481,6 @@ struct PageClient::Impl {
         if (step == Inflater::Step::NeedsRoom) {
             t.compressedLeft.assign(data);
             t.outOfRoom = true;
-            t.wasPaused = true;
         } else if (!decodedOn(t, step)) {
             return 0;  // ends the transfer
         }
@@ -721,7 +717,6 @@ struct PageClient::Impl {
         t.socket = -1;
         t.strayBytes = false;
         t.paused = false;
-        t.wasPaused = false;
         t.inHeaders = true;
         t.headerBytes = 0;
         t.encoding.clear();
@@ -803,13 +798,6 @@ struct PageClient::Impl {
             // The kept connection held bytes before the request went out: it is
             // closed, and the page asked for on a new one.
             t.freshConnection = true;
-            curl_multi_remove_handle(multi, t.easy);
-            return start(t);
-        }
-        if (code == CURLE_OPERATION_TIMEDOUT && t.wasPaused) {
-            // Held back here for want of room rather than kept waiting by the
-            // server: the page gets a deadline of its own again.
-            t.deadline = Clock::now() + settings.timeout;
             curl_multi_remove_handle(multi, t.easy);
             return start(t);
         }
