@@ -11,7 +11,6 @@
 #include "PageClient.h"
 
 #include <curl/curl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -30,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "ConnectionEnds.h"
 #include "FetchFailure.h"
 #include "Inflate.h"
 #include "OutsideText.h"
@@ -603,25 +603,18 @@ struct PageClient::Impl {
     // of the last answer, or one sent while it sat idle. Such a connection is
     // closed and the request sent again on a new one, so that a page is only ever
     // read from the answer to its own request.
-    static int onRequest(void* user, char*, char*, int, int localPort) {
+    static int onRequest(void* user, char* peerAddress, char* localAddress, int peerPort,
+                         int localPort) {
         auto* t = static_cast<Transfer*>(user);
-        return t->client->connectionIsClean(*t, localPort) ? CURL_PREREQFUNC_OK
-                                                           : CURL_PREREQFUNC_ABORT;
+        const ConnectionEnds ends{localAddress ? localAddress : "", localPort,
+                                  peerAddress ? peerAddress : "", peerPort};
+        return t->client->connectionIsClean(*t, ends) ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
     }
 
-    bool connectionIsClean(Transfer& t, int localPort) {
+    bool connectionIsClean(Transfer& t, const ConnectionEnds& ends) {
         t.socket = -1;
         for (auto& [fd, socket] : sockets) {
-            sockaddr_storage local{};
-            socklen_t size = sizeof local;
-            if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0) continue;
-            int port = -1;
-            if (local.ss_family == AF_INET) {
-                port = ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port);
-            } else if (local.ss_family == AF_INET6) {
-                port = ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port);
-            }
-            if (port != localPort) continue;
+            if (!socketHasEnds(fd, ends)) continue;
             t.socket = fd;
             const bool kept = socket.requests++ > 0;
             if (!kept) return true;
