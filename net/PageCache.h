@@ -8,6 +8,10 @@
 // never sees half of it; each file carries its address, length and checksum, and
 // one that does not match them is dropped and the page fetched again. The folder
 // holds at most a set number of bytes: the pages used longest ago go first.
+//
+// The folder may hold the user's own files: the cache reads, removes and counts
+// only files of its own name shape ("hoofmark-" HASH ".page", and that name
+// ".tmp-" PROCESS "-" COUNT while it is written), never through a link.
 #pragma once
 
 #include <cstdint>
@@ -58,14 +62,12 @@ class PageCache final {
     std::int64_t maxBytes() const { return maxBytes_; }
 
   private:
-    // Removes the pages used longest ago until the folder holds at most maxBytes_.
+    // Removes the pages used longest ago until the folder holds at most maxBytes_,
+    // counting every page there, other Hoofmarks' too.
     void trim() const;
 
     std::filesystem::path dir_;
     std::int64_t maxBytes_;
-    // The bytes of the pages in the folder as last counted, with this cache's
-    // writes added: the folder is counted again when this passes maxBytes_.
-    mutable std::int64_t heldBytes_ = 0;
 };
 
 // Pages from the cache where it holds them, else from `pages` (whose read-ahead is

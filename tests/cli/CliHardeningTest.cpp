@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CliFixture.h"
@@ -84,6 +85,42 @@ TEST_F(CliTest, AUserNameAndPasswordNeverReachAMessageOrTheCache) {
         EXPECT_EQ(kept.find("S3"), std::string::npos) << entry.path();
         EXPECT_EQ(kept.find("alice"), std::string::npos) << entry.path();
     }
+}
+
+TEST_F(CliTest, ThreeRunsAtOnceLeaveTheCacheUnderItsMaximum) {
+    // Three searches of 15 weeks each, at once, on one cache of at most 2 MB that
+    // their pages fill more than twice over.
+    constexpr std::uintmax_t kMax = 2 * 1024 * 1024;
+    const int firsts[] = {601, 706, 811};
+    std::uintmax_t pages = 0;
+    for (int week = firsts[0]; week <= firsts[2] + 98; week += 7)
+        pages += data.weekPage(week).size();
+    ASSERT_GT(pages, 2 * kMax);
+    gameserver::writeResultsFiles(data, dir.path(), firsts[0], firsts[2] + 98);
+    testing::TempDir cache;
+    std::vector<testing::Finished> runs(3);
+    std::vector<std::thread> running;
+    for (int i = 0; i < 3; ++i) {
+        running.emplace_back([&, i] {
+            runs[i] =
+                testing::runProgram(HOOFMARK_CLI,
+                                    {"--server", serverAddress, "week", std::to_string(firsts[i]),
+                                     std::to_string(firsts[i] + 98)},
+                                    dir.path(), "",
+                                    {{"LC_ALL", "C"},
+                                     {"HOOFMARK_SERVER", ""},
+                                     {"HOOFMARK_CACHE_DIR", cache.path().string()},
+                                     {"HOOFMARK_CACHE_MAX", "2M"}});
+        });
+    }
+    for (std::thread& run : running) run.join();
+    for (const testing::Finished& run : runs) EXPECT_EQ(run.exitStatus, 0) << run.err;
+    std::uintmax_t held = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(cache.path())) {
+        held += entry.file_size();
+    }
+    EXPECT_GT(held, 0u);
+    EXPECT_LE(held, kMax);
 }
 
 }  // namespace

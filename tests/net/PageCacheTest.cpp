@@ -256,8 +256,8 @@ TEST(PageCacheBoundTest, LeftoversOfAKilledWriterGoWhenTheCacheIsOpened) {
     testing::TempDir root;
     const std::filesystem::path folder = root.path() / "pages";
     std::filesystem::create_directories(folder);
-    const std::filesystem::path old = folder / "0123456789abcdef.page.tmp-4242-1";
-    const std::filesystem::path recent = folder / "0123456789abcdef.page.tmp-4242-2";
+    const std::filesystem::path old = folder / "hoofmark-0123456789abcdef.page.tmp-4242-1";
+    const std::filesystem::path recent = folder / "hoofmark-0123456789abcdef.page.tmp-4242-2";
     testing::TempDir::writeFile(old, "half a pa");
     testing::TempDir::writeFile(recent, "being writ");
     std::filesystem::last_write_time(
