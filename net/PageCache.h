@@ -33,15 +33,20 @@ inline constexpr std::int64_t kDefaultCacheMaxBytes = std::int64_t{256} * 1024 *
 std::optional<std::filesystem::path> cacheDirSetting();
 
 // The most bytes the cache folder holds: HOOFMARK_CACHE_MAX, a whole number of
-// bytes, optionally followed by K, M or G (KiB, MiB, GiB); kDefaultCacheMaxBytes
-// when it is not set or is no such number.
-std::int64_t cacheMaxSetting();
+// bytes, blanks around it allowed, optionally followed at once by K, M or G (KiB,
+// MiB, GiB; either letter case); kDefaultCacheMaxBytes when it is not set, and no
+// value when it is set to anything else.
+std::optional<std::int64_t> cacheMaxSetting();
 std::optional<std::int64_t> parseCacheMax(std::string_view text);
 
 // The address in the one spelling the cache keys on: without user name and
 // password, scheme and host in lower case, the default port, a host's trailing
-// dot and the path's "." segments left out, and "localhost" as 127.0.0.1.
+// dot and the path's "." segments left out, "localhost" as 127.0.0.1, and an
+// IPv6 address that maps an IPv4 one ([::ffff:127.0.0.1]) as that IPv4 address.
 std::string cacheKeyOf(const std::string& address);
+// A host in lower case as the cache key names it: the IPv4 address that an IPv6
+// one in brackets maps, "localhost" as 127.0.0.1, else the host as it is.
+std::string keyedHost(std::string host);
 
 class PageCache final {
   public:
@@ -77,7 +82,7 @@ class PageCache final {
 class CachedPages final : public PageSource {
   public:
     CachedPages(PageSource& pages, std::optional<std::filesystem::path> cacheDir,
-                std::int64_t maxBytes = cacheMaxSetting());
+                std::int64_t maxBytes = cacheMaxSetting().value_or(kDefaultCacheMaxBytes));
 
     FetchResult fetch(const std::string& address) override;
     void expect(const std::vector<std::string>& addresses) override;

@@ -11,6 +11,7 @@
 #include "CliFixture.h"
 #include "PageCache.h"
 #include "StrayServer.h"
+#include "TestFiles.h"
 #include "WeekLoader.h"
 
 namespace hoofmark::clitest {
@@ -84,6 +85,32 @@ TEST_F(CliTest, AUserNameAndPasswordNeverReachAMessageOrTheCache) {
         const std::string kept = testing::TempDir::readFile(entry.path());
         EXPECT_EQ(kept.find("S3"), std::string::npos) << entry.path();
         EXPECT_EQ(kept.find("alice"), std::string::npos) << entry.path();
+    }
+}
+
+TEST_F(CliTest, ABadCacheMaximumOrAChartThatIsNoFileStopsTheRunBeforeTheSearch) {
+    for (const char* limit : {"16MB", "16 M", "1e99", "0x10", "-5M", " "}) {
+        const testing::Finished run = testing::runProgram(
+            HOOFMARK_CLI, {"--server", serverAddress, "week", "601", "601"}, dir.path(), "",
+            {{"LC_ALL", "C"},
+             {"HOOFMARK_SERVER", ""},
+             {"HOOFMARK_CACHE_DIR", "off"},
+             {"HOOFMARK_CACHE_MAX", limit}});
+        EXPECT_EQ(run.exitStatus, 64) << limit;
+        EXPECT_NE(run.err.find("HOOFMARK_CACHE_MAX must be"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << limit;
+    }
+    // A FIFO nobody reads, a device, a folder: refused before any week is searched.
+    std::vector<std::filesystem::path> notFiles{dir.path()};
+    if (testing::fileSystemHasFifos() && testing::makeFifo(dir.path() / "chart.svg"))
+        notFiles.push_back(dir.path() / "chart.svg");
+    if (const auto device = testing::endlessDevice()) notFiles.push_back(*device);
+    for (const std::filesystem::path& chart : notFiles) {
+        const testing::Finished run = cli({"--chart", chart.string(), "week", "601", "601"});
+        EXPECT_EQ(run.exitStatus, 74) << chart;
+        EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << chart;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "weekpage.txt")) << chart;
     }
 }
 
