@@ -78,7 +78,9 @@ const char* const kUsage =
     "\n"
     "Results files (WEEK.zip) are read from the current directory, and weekpage.txt\n"
     "is written there. Pages of weeks that loaded are kept in HOOFMARK_CACHE_DIR\n"
-    "(default ~/.cache/hoofmark; off: none) and not fetched again.\n"
+    "(default ~/.cache/hoofmark; off: none) and not fetched again, at most\n"
+    "HOOFMARK_CACHE_MAX bytes (a whole number, optionally followed by K, M or G;\n"
+    "default 256M; 0: none).\n"
     "\n"
     "Where the window would prompt, the prompt goes to standard error and the answer\n"
     "is read as a line from standard input; end of input is Cancel. Messages go to\n"
@@ -92,6 +94,7 @@ struct Arguments {
     std::string server;
     GridTextFormat format = GridTextFormat::Csv;
     int readAhead = kDefaultReadAhead;
+    std::int64_t cacheMax = kDefaultCacheMaxBytes;
     bool fetchAgain = false;
     std::optional<std::string> chartFile;
     std::optional<std::string> directory;  // the results folder, as if started there
@@ -168,6 +171,13 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
     const std::optional<int> readAhead = readAheadSetting();
     if (!readAhead) return fail("HOOFMARK_READ_AHEAD must be a number from 1 to 8");
     parsed.readAhead = *readAhead;
+    const std::optional<std::int64_t> cacheMax = cacheMaxSetting();
+    if (!cacheMax) {
+        return fail(
+            "HOOFMARK_CACHE_MAX must be a whole number of bytes, optionally followed by "
+            "K, M or G");
+    }
+    parsed.cacheMax = *cacheMax;
 
     CLI::App app("hoofmark-cli");
     app.set_help_flag();
@@ -238,6 +248,29 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
     return parsed;
 }
 
+// Whether the chart may be written to `name`: a new file or a regular one. A
+// folder, FIFO, device or socket is refused before the search, without opening
+// it (a FIFO nobody reads would hold the run).
+bool chartFileAllowed(const std::string& name) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(
+        std::filesystem::path(std::u8string(name.begin(), name.end())), error);
+    switch (status.type()) {
+        case std::filesystem::file_type::directory:
+        case std::filesystem::file_type::block:
+        case std::filesystem::file_type::character:
+        case std::filesystem::file_type::fifo:
+        case std::filesystem::file_type::socket:
+        case std::filesystem::file_type::unknown:
+            break;
+        default:
+            return true;  // a new file, a regular one, or one the writing will judge
+    }
+    std::cerr << "hoofmark-cli: the chart could not be written to " << printable(name)
+              << " (it is not a regular file: a folder, FIFO, device or socket)" << std::endl;
+    return false;
+}
+
 // The window's chart of the rows, as an SVG file; false, said on standard error,
 // when it could not be written.
 bool writeChart(const GridStore& grid, const Arguments& arguments, const std::string& name) {
@@ -257,9 +290,10 @@ bool writeChart(const GridStore& grid, const Arguments& arguments, const std::st
 }
 
 int run(const Arguments& arguments) {
+    if (arguments.chartFile && !chartFileAllowed(*arguments.chartFile)) return kExitOutputFailed;
     StreamScreen screen(arguments, console::errorIsTerminal());
     PageClient client(PageClientSettings{kPageTimeout, kMaxPageBytes, arguments.readAhead});
-    CachedPages pages(client, cacheDirSetting());
+    CachedPages pages(client, cacheDirSetting(), arguments.cacheMax);
     pages.setFetchAgain(arguments.fetchAgain);
     SearchContext context(pages, arguments.server, {}, systemDecimalPoint());
     SearchEnd end = SearchEnd::Failed;

@@ -24,10 +24,12 @@ class PlatformFile final {
     PlatformFile(const PlatformFile&) = delete;
     PlatformFile& operator=(const PlatformFile&) = delete;
 
-    // Opens a file for reading, following links, without waiting for a writer (a
-    // FIFO) and without making a terminal ours. A folder opens too, so that
-    // status() can tell it apart.
-    static PlatformFile openForReading(const std::filesystem::path& path, int& error);
+    // Opens a file for reading, without waiting for a writer (a FIFO) and without
+    // making a terminal ours. A folder opens too, so that status() can tell it
+    // apart. Links are followed unless `followLinks` is false: then a link fails
+    // with ELOOP, or opens as itself and is not regular().
+    static PlatformFile openForReading(const std::filesystem::path& path, int& error,
+                                       bool followLinks = true);
     // Opens an existing file for writing, never through a symbolic link: a link (and
     // a FIFO nobody reads) fails with ELOOP or ENXIO, or opens as itself and then is
     // not regular().
@@ -72,6 +74,7 @@ int replaceFile(const std::filesystem::path& from, const std::filesystem::path& 
 // Sets a file's last write time to now, and reads it, to the file system's full
 // precision (std::filesystem on Windows sets and reads whole seconds): the order of
 // files used a moment apart. Reading gives no value when the file is not there.
+// A link is dated itself, never the file it points to.
 void markFileUsedNow(const std::filesystem::path& path);
 std::optional<std::int64_t> fileUsedTime(const std::filesystem::path& path);
 

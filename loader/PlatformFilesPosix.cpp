@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "PlatformFiles.h"
 
@@ -32,8 +33,10 @@ PlatformFile& PlatformFile::operator=(PlatformFile&& other) noexcept {
     return *this;
 }
 
-PlatformFile PlatformFile::openForReading(const std::filesystem::path& path, int& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+PlatformFile PlatformFile::openForReading(const std::filesystem::path& path, int& error,
+                                          bool followLinks) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY |
+                                            (followLinks ? 0 : O_NOFOLLOW));
     error = fd < 0 ? errno : 0;
     return PlatformFile(fd);
 }
@@ -99,8 +102,11 @@ int replaceFile(const std::filesystem::path& from, const std::filesystem::path& 
 }
 
 void markFileUsedNow(const std::filesystem::path& path) {
-    std::error_code ignored;
-    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ignored);
+    // The clock's own time: the kernel's "now" is only as fine as its tick.
+    timespec times[2]{};
+    times[0].tv_nsec = UTIME_OMIT;
+    ::clock_gettime(CLOCK_REALTIME, &times[1]);
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 std::optional<std::int64_t> fileUsedTime(const std::filesystem::path& path) {

@@ -82,10 +82,14 @@ PlatformFile& PlatformFile::operator=(PlatformFile&& other) noexcept {
     return *this;
 }
 
-PlatformFile PlatformFile::openForReading(const std::filesystem::path& path, int& error) {
-    // Backup semantics open a folder too, which status() then finds not regular.
+PlatformFile PlatformFile::openForReading(const std::filesystem::path& path, int& error,
+                                          bool followLinks) {
+    // Backup semantics open a folder too, which status() then finds not regular;
+    // a link (a reparse point) not followed opens as itself, and is not regular.
+    const DWORD flags =
+        FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
     const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr,
-                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                        OPEN_EXISTING, flags, nullptr);
     return PlatformFile(kept(handle, error));
 }
 
@@ -175,9 +179,9 @@ int replaceFile(const std::filesystem::path& from, const std::filesystem::path& 
 }
 
 void markFileUsedNow(const std::filesystem::path& path) {
-    const HANDLE file = ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = ::CreateFileW(
+        path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     FILETIME now;
     ::GetSystemTimePreciseAsFileTime(&now);

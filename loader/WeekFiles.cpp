@@ -79,11 +79,12 @@ void FileBuffer::assign(std::string_view text, std::string_view ending) {
     size_ = text.size() + ending.size();
 }
 
-std::string FileBuffer::readFile(const std::filesystem::path& path, std::size_t maxBytes) {
+std::string FileBuffer::readFile(const std::filesystem::path& path, std::size_t maxBytes,
+                                 bool followLinks) {
     // Opened without waiting for a writer (a FIFO) and read only when it is a
     // regular file: a folder, FIFO, device or socket could block or never end.
     int error = 0;
-    PlatformFile file = PlatformFile::openForReading(path, error);
+    PlatformFile file = PlatformFile::openForReading(path, error, followLinks);
     openFailed_ = !file.isOpen();
     if (openFailed_) return "it could not be opened (" + describeErrno(error) + ")";
     PlatformFile::Status status;

@@ -21,8 +21,10 @@ class FileBuffer final {
   public:
     std::string_view view() const { return {data_.get(), size_}; }
     // Replaces the content with the file's; returns the cause on failure. Only a
-    // regular file of at most maxBytes is read.
-    std::string readFile(const std::filesystem::path& path, std::size_t maxBytes = kMaxFileBytes);
+    // regular file of at most maxBytes is read; with followLinks false, never
+    // through a link.
+    std::string readFile(const std::filesystem::path& path, std::size_t maxBytes = kMaxFileBytes,
+                         bool followLinks = true);
     // Whether the last readFile failed because the file could not be opened (most
     // often: it is not there), rather than read.
     bool openFailed() const { return openFailed_; }

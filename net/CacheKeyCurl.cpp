@@ -28,8 +28,7 @@ std::string cacheKeyOf(const std::string& address) {
         };
         std::string host = lower(part(CURLUPART_HOST));
         while (host.size() > 1 && host.back() == '.') host.pop_back();
-        // The name of this machine and its loopback address reach one server.
-        if (host == "localhost") host = "127.0.0.1";
+        host = keyedHost(std::move(host));
         const std::string port = part(CURLUPART_PORT, CURLU_NO_DEFAULT_PORT);
         const std::string query = part(CURLUPART_QUERY);
         // curl has taken the "." and ".." segments out of the path.

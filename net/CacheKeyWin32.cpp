@@ -63,8 +63,7 @@ std::string cacheKeyOf(const std::string& address) {
     std::string host = lower(hasPort ? authority.substr(0, portColon) : authority);
     std::string port = hasPort ? authority.substr(portColon + 1) : "";
     while (host.size() > 1 && host.back() == '.') host.pop_back();
-    // The name of this machine and its loopback address reach one server.
-    if (host == "localhost") host = "127.0.0.1";
+    host = keyedHost(std::move(host));
     if ((scheme == "http" && port == "80") || (scheme == "https" && port == "443")) port.clear();
     return scheme + "://" + host + (port.empty() ? "" : ":" + port) + path +
            (query.empty() ? "" : "?" + query);

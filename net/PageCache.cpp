@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 #include "FetchFailure.h"
 #include "OutsideText.h"
@@ -20,8 +21,13 @@ namespace hoofmark {
 namespace {
 
 constexpr std::string_view kMagic = "HOOFMARK PAGE 1\n";
+// The cache's folder may be one the user keeps other files in: the cache touches
+// only names of its own shape, "hoofmark-" and 16 hexadecimal digits ".page" for
+// an entry, and an entry's name ".tmp-" PROCESS "-" COUNT while it is written.
+constexpr std::string_view kEntryPrefix = "hoofmark-";
 constexpr std::string_view kEntryExtension = ".page";
 constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kHashDigits = 16;
 // A temporary file this old was left by a writer that was killed: a page is
 // written in far less.
 constexpr auto kLeftOverAge = std::chrono::minutes(1);
@@ -40,6 +46,51 @@ std::string hex(std::uint64_t value) {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
     return text;
+}
+
+bool isHexDigits(std::string_view text, std::size_t count) {
+    return text.size() == count && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+bool isDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether `name` is an entry's: of the cache's own shape, or an entry of the
+// versions before it, named without "hoofmark-", that begins as the cache's
+// entries do.
+bool isEntry(const std::filesystem::path& path, std::string_view name) {
+    const bool shaped = name.ends_with(kEntryExtension);
+    name.remove_suffix(shaped ? kEntryExtension.size() : 0);
+    if (shaped && name.starts_with(kEntryPrefix)) {
+        return isHexDigits(name.substr(kEntryPrefix.size()), kHashDigits);
+    }
+    if (!shaped || !isHexDigits(name, kHashDigits)) return false;
+    int error = 0;
+    PlatformFile file = PlatformFile::openForReading(path, error, false);
+    std::string head(kMagic.size(), '\0');
+    return file.isOpen() &&
+           file.read(head.data(), head.size(), error) == static_cast<std::ptrdiff_t>(head.size()) &&
+           head == kMagic;
+}
+
+// Whether `name` is a temporary file of the cache's: an entry's name, ".tmp-", the
+// writer's process and a count.
+bool isTemporary(std::string_view name) {
+    const std::size_t mark = name.find(kTemporaryMark);
+    if (mark == std::string_view::npos) return false;
+    const std::string_view entry = name.substr(0, mark);
+    const std::string_view writer = name.substr(mark + kTemporaryMark.size());
+    const std::size_t dash = writer.find('-');
+    return entry.starts_with(kEntryPrefix) && entry.ends_with(kEntryExtension) &&
+           isHexDigits(entry.substr(kEntryPrefix.size(),
+                                    entry.size() - kEntryPrefix.size() - kEntryExtension.size()),
+                       kHashDigits) &&
+           dash != std::string_view::npos && isDigits(writer.substr(0, dash)) &&
+           isDigits(writer.substr(dash + 1));
 }
 
 // The next line of `rest`, without its line feed; no value when none ends.
@@ -77,10 +128,54 @@ std::optional<std::int64_t> parseCacheMax(std::string_view text) {
     return value << shift;
 }
 
-std::int64_t cacheMaxSetting() {
+std::optional<std::int64_t> cacheMaxSetting() {
     const char* set = std::getenv("HOOFMARK_CACHE_MAX");
     if (!set) return kDefaultCacheMaxBytes;
-    return parseCacheMax(set).value_or(kDefaultCacheMaxBytes);
+    return parseCacheMax(set);
+}
+
+std::string keyedHost(std::string host) {
+    // The name of this machine and its loopback address reach one server.
+    if (host == "localhost") return "127.0.0.1";
+    if (host.size() < 2 || host.front() != '[' || host.back() != ']') return host;
+    // Eight groups of 16 bits, "::" standing for groups of zeros, the last two
+    // possibly written as an IPv4 address.
+    std::string_view text = std::string_view(host).substr(1, host.size() - 2);
+    std::vector<unsigned> head, tail;
+    std::vector<unsigned>* groups = &head;
+    std::optional<std::string> ipv4;
+    while (!text.empty()) {
+        if (text.starts_with("::") && groups == &head) {
+            groups = &tail;
+            text.remove_prefix(2);
+            continue;
+        }
+        if (text.front() == ':' && !groups->empty()) text.remove_prefix(1);
+        const std::string_view group = text.substr(0, text.find(':'));
+        text.remove_prefix(group.size());
+        unsigned value = 0;
+        const auto [end, error] =
+            std::from_chars(group.data(), group.data() + group.size(), value, 16);
+        if (text.empty() && group.find('.') != std::string_view::npos) {
+            ipv4 = std::string(group);
+        } else if (group.empty() || group.size() > 4 || error != std::errc{} ||
+                   end != group.data() + group.size()) {
+            return host;
+        } else {
+            groups->push_back(value);
+        }
+    }
+    const std::size_t written = head.size() + tail.size() + (ipv4 ? 2 : 0);
+    if (written > 8 || (groups == &head && written != 8)) return host;
+    head.resize(8 - tail.size() - (ipv4 ? 2 : 0), 0);
+    head.insert(head.end(), tail.begin(), tail.end());
+    if (!std::all_of(head.begin(), head.begin() + 5, [](unsigned g) { return g == 0; }) ||
+        head[5] != 0xffff) {
+        return host;
+    }
+    if (ipv4) return *ipv4;
+    return std::to_string(head[6] >> 8) + "." + std::to_string(head[6] & 0xff) + "." +
+           std::to_string(head[7] >> 8) + "." + std::to_string(head[7] & 0xff);
 }
 
 std::optional<std::filesystem::path> cacheDirSetting() {
@@ -103,20 +198,16 @@ PageCache::PageCache(std::filesystem::path dir, std::int64_t maxBytes)
     const auto now = std::filesystem::file_time_type::clock::now();
     for (std::filesystem::directory_iterator each(dir_, error), end; !error && each != end;
          each.increment(error)) {
-        const std::string name = each->path().filename().string();
         std::error_code ignored;
-        if (name.find(kTemporaryMark) != std::string::npos) {
-            const auto written = each->last_write_time(ignored);
-            if (!ignored && now - written > kLeftOverAge)
-                std::filesystem::remove(each->path(), ignored);
-        } else if (name.ends_with(kEntryExtension) && each->is_regular_file(ignored)) {
-            heldBytes_ += static_cast<std::int64_t>(each->file_size(ignored));
-        }
+        if (!isTemporary(each->path().filename().string()) || each->is_symlink(ignored)) continue;
+        const auto written = each->last_write_time(ignored);
+        if (!ignored && now - written > kLeftOverAge) removeFileName(each->path());
     }
 }
 
 std::filesystem::path PageCache::pathOf(const std::string& address) const {
-    return dir_ / (hex(hashOf(cacheKeyOf(address))) + std::string(kEntryExtension));
+    return dir_ / (std::string(kEntryPrefix) + hex(hashOf(cacheKeyOf(address))) +
+                   std::string(kEntryExtension));
 }
 
 void PageCache::trim() const {
@@ -130,9 +221,10 @@ void PageCache::trim() const {
     std::error_code error;
     for (std::filesystem::directory_iterator each(dir_, error), end; !error && each != end;
          each.increment(error)) {
+        // Only the cache's own entries, each a file of its own (never a link).
         std::error_code ignored;
-        if (!each->path().filename().string().ends_with(kEntryExtension) ||
-            !each->is_regular_file(ignored)) {
+        if (each->symlink_status(ignored).type() != std::filesystem::file_type::regular ||
+            !isEntry(each->path(), each->path().filename().string())) {
             continue;
         }
         const std::optional<std::int64_t> used = fileUsedTime(each->path());
@@ -146,17 +238,18 @@ void PageCache::trim() const {
               [](const Entry& a, const Entry& b) { return a.used < b.used; });
     for (const Entry& entry : entries) {
         if (held <= maxBytes_) break;
-        std::error_code ignored;
-        if (std::filesystem::remove(entry.path, ignored)) held -= entry.bytes;
+        // Gone already when another Hoofmark took it out: counted out all the same.
+        const int removing = removeFileName(entry.path);
+        if (removing == 0 || removing == ENOENT) held -= entry.bytes;
     }
-    heldBytes_ = held;
 }
 
 std::optional<std::string> PageCache::read(const std::string& address) const {
     const std::filesystem::path path = pathOf(address);
-    // Only a regular file of at most a page and its head is read.
+    // Only a regular file of at most a page and its head is read, never through a
+    // link: a link in an entry's place is neither served nor its target re-dated.
     FileBuffer file;
-    if (!file.readFile(path, static_cast<std::size_t>(kMaxPageBytes) + 4096).empty()) {
+    if (!file.readFile(path, static_cast<std::size_t>(kMaxPageBytes) + 4096, false).empty()) {
         // Whatever is in the page's place and cannot be read as a file goes, so
         // that the page fetched next can take it.
         std::error_code ignored;
@@ -198,7 +291,8 @@ std::optional<std::string> PageCache::read(const std::string& address) const {
 
 bool PageCache::holds(const std::string& address) const {
     std::error_code ignored;
-    return std::filesystem::is_regular_file(pathOf(address), ignored);
+    return std::filesystem::symlink_status(pathOf(address), ignored).type() ==
+           std::filesystem::file_type::regular;
 }
 
 bool PageCache::write(const std::string& address, std::string_view page) const {
@@ -225,16 +319,16 @@ bool PageCache::write(const std::string& address, std::string_view page) const {
         }
     }
     // Readers see the old file or the new one, never a part of either.
-    std::error_code ignored;
-    const auto replaced = static_cast<std::int64_t>(std::filesystem::file_size(path, ignored));
     if (replaceFile(temporary, path) != 0) {
         std::filesystem::remove(temporary, error);
         return false;
     }
     // Its time of last use, to the clock's full precision.
     markFileUsedNow(path);
-    heldBytes_ += bytes - (ignored ? 0 : replaced);
-    if (heldBytes_ > maxBytes_) trim();
+    // Counted again from the folder after every page kept: other Hoofmarks may
+    // have kept pages there meanwhile, and the folder ends under its maximum only
+    // when each writer counts theirs too.
+    trim();
     return true;
 }
 

@@ -8,6 +8,10 @@
 // never sees half of it; each file carries its address, length and checksum, and
 // one that does not match them is dropped and the page fetched again. The folder
 // holds at most a set number of bytes: the pages used longest ago go first.
+//
+// The folder may hold the user's own files: the cache reads, removes and counts
+// only files of its own name shape ("hoofmark-" HASH ".page", and that name
+// ".tmp-" PROCESS "-" COUNT while it is written), never through a link.
 #pragma once
 
 #include <cstdint>
@@ -29,15 +33,20 @@ inline constexpr std::int64_t kDefaultCacheMaxBytes = std::int64_t{256} * 1024 *
 std::optional<std::filesystem::path> cacheDirSetting();
 
 // The most bytes the cache folder holds: HOOFMARK_CACHE_MAX, a whole number of
-// bytes, optionally followed by K, M or G (KiB, MiB, GiB); kDefaultCacheMaxBytes
-// when it is not set or is no such number.
-std::int64_t cacheMaxSetting();
+// bytes, blanks around it allowed, optionally followed at once by K, M or G (KiB,
+// MiB, GiB; either letter case); kDefaultCacheMaxBytes when it is not set, and no
+// value when it is set to anything else.
+std::optional<std::int64_t> cacheMaxSetting();
 std::optional<std::int64_t> parseCacheMax(std::string_view text);
 
 // The address in the one spelling the cache keys on: without user name and
 // password, scheme and host in lower case, the default port, a host's trailing
-// dot and the path's "." segments left out, and "localhost" as 127.0.0.1.
+// dot and the path's "." segments left out, "localhost" as 127.0.0.1, and an
+// IPv6 address that maps an IPv4 one ([::ffff:127.0.0.1]) as that IPv4 address.
 std::string cacheKeyOf(const std::string& address);
+// A host in lower case as the cache key names it: the IPv4 address that an IPv6
+// one in brackets maps, "localhost" as 127.0.0.1, else the host as it is.
+std::string keyedHost(std::string host);
 
 class PageCache final {
   public:
@@ -58,14 +67,12 @@ class PageCache final {
     std::int64_t maxBytes() const { return maxBytes_; }
 
   private:
-    // Removes the pages used longest ago until the folder holds at most maxBytes_.
+    // Removes the pages used longest ago until the folder holds at most maxBytes_,
+    // counting every page there, other Hoofmarks' too.
     void trim() const;
 
     std::filesystem::path dir_;
     std::int64_t maxBytes_;
-    // The bytes of the pages in the folder as last counted, with this cache's
-    // writes added: the folder is counted again when this passes maxBytes_.
-    mutable std::int64_t heldBytes_ = 0;
 };
 
 // Pages from the cache where it holds them, else from `pages` (whose read-ahead is
@@ -75,7 +82,7 @@ class PageCache final {
 class CachedPages final : public PageSource {
   public:
     CachedPages(PageSource& pages, std::optional<std::filesystem::path> cacheDir,
-                std::int64_t maxBytes = cacheMaxSetting());
+                std::int64_t maxBytes = cacheMaxSetting().value_or(kDefaultCacheMaxBytes));
 
     FetchResult fetch(const std::string& address) override;
     void expect(const std::vector<std::string>& addresses) override;

@@ -11,7 +11,6 @@
 #include "PageClient.h"
 
 #include <curl/curl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -30,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "ConnectionEnds.h"
 #include "FetchFailure.h"
 #include "Inflate.h"
 #include "OutsideText.h"
@@ -314,10 +314,9 @@ struct PageClient::Impl {
         int socket = -1;    // of the connection the request went on
         // The connection held bytes nobody had asked for: it was closed.
         bool strayBytes = false;
-        // Held back for want of room (pages fetched ahead wait for it) since the
-        // request was sent; resumed when there is room.
+        // Held back for want of room (pages fetched ahead wait for it); resumed
+        // when there is room. The page's one deadline runs on meanwhile.
         bool paused = false;
-        bool wasPaused = false;
         // Still reading header lines, and how many bytes of them so far.
         bool inHeaders = true;
         std::size_t headerBytes = 0;
@@ -380,7 +379,6 @@ struct PageClient::Impl {
         // the page asked for.
         if (!t->client->piecesFor(*t, bytes)) {
             t->paused = true;
-            t->wasPaused = true;
             return CURL_WRITEFUNC_PAUSE;
         }
         if (t->outOfMemory) return 0;
@@ -469,7 +467,6 @@ struct PageClient::Impl {
             const Inflater::Step step = decodeLeft(t);
             if (step == Inflater::Step::NeedsRoom) {
                 t.paused = true;
-                t.wasPaused = true;
                 return CURL_WRITEFUNC_PAUSE;  // delivered again on resuming
             }
             if (!decodedOn(t, step)) return 0;
@@ -484,7 +481,6 @@ struct PageClient::Impl {
         if (step == Inflater::Step::NeedsRoom) {
             t.compressedLeft.assign(data);
             t.outOfRoom = true;
-            t.wasPaused = true;
         } else if (!decodedOn(t, step)) {
             return 0;  // ends the transfer
         }
@@ -607,25 +603,18 @@ struct PageClient::Impl {
     // of the last answer, or one sent while it sat idle. Such a connection is
     // closed and the request sent again on a new one, so that a page is only ever
     // read from the answer to its own request.
-    static int onRequest(void* user, char*, char*, int, int localPort) {
+    static int onRequest(void* user, char* peerAddress, char* localAddress, int peerPort,
+                         int localPort) {
         auto* t = static_cast<Transfer*>(user);
-        return t->client->connectionIsClean(*t, localPort) ? CURL_PREREQFUNC_OK
-                                                           : CURL_PREREQFUNC_ABORT;
+        const ConnectionEnds ends{localAddress ? localAddress : "", localPort,
+                                  peerAddress ? peerAddress : "", peerPort};
+        return t->client->connectionIsClean(*t, ends) ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
     }
 
-    bool connectionIsClean(Transfer& t, int localPort) {
+    bool connectionIsClean(Transfer& t, const ConnectionEnds& ends) {
         t.socket = -1;
         for (auto& [fd, socket] : sockets) {
-            sockaddr_storage local{};
-            socklen_t size = sizeof local;
-            if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0) continue;
-            int port = -1;
-            if (local.ss_family == AF_INET) {
-                port = ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port);
-            } else if (local.ss_family == AF_INET6) {
-                port = ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port);
-            }
-            if (port != localPort) continue;
+            if (!socketHasEnds(fd, ends)) continue;
             t.socket = fd;
             const bool kept = socket.requests++ > 0;
             if (!kept) return true;
@@ -721,7 +710,6 @@ struct PageClient::Impl {
         t.socket = -1;
         t.strayBytes = false;
         t.paused = false;
-        t.wasPaused = false;
         t.inHeaders = true;
         t.headerBytes = 0;
         t.encoding.clear();
@@ -803,13 +791,6 @@ struct PageClient::Impl {
             // The kept connection held bytes before the request went out: it is
             // closed, and the page asked for on a new one.
             t.freshConnection = true;
-            curl_multi_remove_handle(multi, t.easy);
-            return start(t);
-        }
-        if (code == CURLE_OPERATION_TIMEDOUT && t.wasPaused) {
-            // Held back here for want of room rather than kept waiting by the
-            // server: the page gets a deadline of its own again.
-            t.deadline = Clock::now() + settings.timeout;
             curl_multi_remove_handle(multi, t.easy);
             return start(t);
         }

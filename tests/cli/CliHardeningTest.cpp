@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CliFixture.h"
 #include "PageCache.h"
 #include "StrayServer.h"
+#include "TestFiles.h"
 #include "WeekLoader.h"
 
 namespace hoofmark::clitest {
@@ -84,6 +86,68 @@ TEST_F(CliTest, AUserNameAndPasswordNeverReachAMessageOrTheCache) {
         EXPECT_EQ(kept.find("S3"), std::string::npos) << entry.path();
         EXPECT_EQ(kept.find("alice"), std::string::npos) << entry.path();
     }
+}
+
+TEST_F(CliTest, ABadCacheMaximumOrAChartThatIsNoFileStopsTheRunBeforeTheSearch) {
+    for (const char* limit : {"16MB", "16 M", "1e99", "0x10", "-5M", " "}) {
+        const testing::Finished run = testing::runProgram(
+            HOOFMARK_CLI, {"--server", serverAddress, "week", "601", "601"}, dir.path(), "",
+            {{"LC_ALL", "C"},
+             {"HOOFMARK_SERVER", ""},
+             {"HOOFMARK_CACHE_DIR", "off"},
+             {"HOOFMARK_CACHE_MAX", limit}});
+        EXPECT_EQ(run.exitStatus, 64) << limit;
+        EXPECT_NE(run.err.find("HOOFMARK_CACHE_MAX must be"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << limit;
+    }
+    // A FIFO nobody reads, a device, a folder: refused before any week is searched.
+    std::vector<std::filesystem::path> notFiles{dir.path()};
+    if (testing::fileSystemHasFifos() && testing::makeFifo(dir.path() / "chart.svg"))
+        notFiles.push_back(dir.path() / "chart.svg");
+    if (const auto device = testing::endlessDevice()) notFiles.push_back(*device);
+    for (const std::filesystem::path& chart : notFiles) {
+        const testing::Finished run = cli({"--chart", chart.string(), "week", "601", "601"});
+        EXPECT_EQ(run.exitStatus, 74) << chart;
+        EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << chart;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "weekpage.txt")) << chart;
+    }
+}
+
+TEST_F(CliTest, ThreeRunsAtOnceLeaveTheCacheUnderItsMaximum) {
+    // Three searches of 15 weeks each, at once, on one cache of at most 2 MB that
+    // their pages fill more than twice over.
+    constexpr std::uintmax_t kMax = 2 * 1024 * 1024;
+    const int firsts[] = {601, 706, 811};
+    std::uintmax_t pages = 0;
+    for (int week = firsts[0]; week <= firsts[2] + 98; week += 7)
+        pages += data.weekPage(week).size();
+    ASSERT_GT(pages, 2 * kMax);
+    gameserver::writeResultsFiles(data, dir.path(), firsts[0], firsts[2] + 98);
+    testing::TempDir cache;
+    std::vector<testing::Finished> runs(3);
+    std::vector<std::thread> running;
+    for (int i = 0; i < 3; ++i) {
+        running.emplace_back([&, i] {
+            runs[i] =
+                testing::runProgram(HOOFMARK_CLI,
+                                    {"--server", serverAddress, "week", std::to_string(firsts[i]),
+                                     std::to_string(firsts[i] + 98)},
+                                    dir.path(), "",
+                                    {{"LC_ALL", "C"},
+                                     {"HOOFMARK_SERVER", ""},
+                                     {"HOOFMARK_CACHE_DIR", cache.path().string()},
+                                     {"HOOFMARK_CACHE_MAX", "2M"}});
+        });
+    }
+    for (std::thread& run : running) run.join();
+    for (const testing::Finished& run : runs) EXPECT_EQ(run.exitStatus, 0) << run.err;
+    std::uintmax_t held = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(cache.path())) {
+        held += entry.file_size();
+    }
+    EXPECT_GT(held, 0u);
+    EXPECT_LE(held, kMax);
 }
 
 }  // namespace

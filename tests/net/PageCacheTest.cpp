@@ -215,6 +215,12 @@ TEST_F(PageCacheTest, SpellingsOfOneServerShareOneEntryPerWeek) {
         {"http:///me:pw@game.test:8080/x", "http://game.test:8080/x"},
         {"http://localhost:8080/x", "http://127.0.0.1:8080/x"},
         {"http://game.test:8080/X?Week=1", "http://game.test:8080/X?Week=1"},
+        // An IPv6 address that maps an IPv4 one is that address.
+        {"http://[::ffff:127.0.0.1]:8080/x", "http://127.0.0.1:8080/x"},
+        {"http://[::FFFF:7f00:1]/x", "http://127.0.0.1/x"},
+        {"http://[0:0:0:0:0:ffff:127.0.0.1]:80/x", "http://127.0.0.1/x"},
+        {"http://[::1]:8080/x", "http://[::1]:8080/x"},
+        {"http://[::ffff:0:7f00:1]/x", "http://[::ffff:0:7f00:1]/x"},
     };
     for (const Case& c : cases) EXPECT_EQ(cacheKeyOf(c.address), c.key) << c.address;
 }
@@ -256,8 +262,8 @@ TEST(PageCacheBoundTest, LeftoversOfAKilledWriterGoWhenTheCacheIsOpened) {
     testing::TempDir root;
     const std::filesystem::path folder = root.path() / "pages";
     std::filesystem::create_directories(folder);
-    const std::filesystem::path old = folder / "0123456789abcdef.page.tmp-4242-1";
-    const std::filesystem::path recent = folder / "0123456789abcdef.page.tmp-4242-2";
+    const std::filesystem::path old = folder / "hoofmark-0123456789abcdef.page.tmp-4242-1";
+    const std::filesystem::path recent = folder / "hoofmark-0123456789abcdef.page.tmp-4242-2";
     testing::TempDir::writeFile(old, "half a pa");
     testing::TempDir::writeFile(recent, "being writ");
     std::filesystem::last_write_time(
@@ -346,6 +352,8 @@ TEST(PageCacheSettingTest, ComesFromTheEnvironmentElseTheUsersCacheFolder) {
     set("HOOFMARK_CACHE_DIR", "/srv/pages");
     set("HOOFMARK_CACHE_MAX", "0");
     EXPECT_EQ(cacheDirSetting(), std::nullopt);
+    set("HOOFMARK_CACHE_MAX", "16MB");
+    EXPECT_EQ(cacheMaxSetting(), std::nullopt);
     set("HOOFMARK_CACHE_MAX", nullptr);
     EXPECT_EQ(cacheMaxSetting(), kDefaultCacheMaxBytes);
     for (const auto& [name, value] : saved) set(name.c_str(), value ? value->c_str() : nullptr);
@@ -365,6 +373,10 @@ TEST(PageCacheSettingTest, ComesFromTheEnvironmentElseTheUsersCacheFolder) {
         {"16MB", std::nullopt},
         {"lots", std::nullopt},
         {"99999999999G", std::nullopt},
+        {"16 M", std::nullopt},
+        {"1e99", std::nullopt},
+        {"0x10", std::nullopt},
+        {"-5M", std::nullopt},
     };
     for (const Limit& limit : limits)
         EXPECT_EQ(parseCacheMax(limit.text), limit.bytes) << limit.text;

@@ -27,8 +27,9 @@ using namespace std::chrono_literals;
 using testing::LocalServer;
 
 // A server whose pages "/N" answer "page N", counting how many it answers at once
-// and on how many connections; "/missing" is a 404, and "/heldN" waits until
-// released (or a minute). The first pages wait until `together` of them are in at
+// and on how many connections; "/missing" is a 404, "/heldN" waits until
+// released (or a minute), and "/stalledN" sends 64 kB and then nothing until
+// released. The first pages wait until `together` of them are in at
 // once (or a minute), so that pages asked together are seen together, however
 // slowly the machine runs.
 class CountingServer {
@@ -50,6 +51,15 @@ class CountingServer {
             }
             if (name == "missing") {
                 response.status = 404;
+            } else if (name.starts_with("stalled")) {
+                response.set_chunked_content_provider(
+                    "text/plain", [this](std::size_t, httplib::DataSink& sink) {
+                        const std::string part(64 * 1024, 's');
+                        sink.write(part.data(), part.size());
+                        std::unique_lock lock(mutex);
+                        changed.wait_for(lock, 60s, [this] { return !holding; });
+                        return false;
+                    });
             } else {
                 response.set_content("page " + name, "text/plain");
             }
@@ -213,6 +223,22 @@ TEST(ReadAheadTest, PagesFetchedAheadWaitForRoomAndStillArriveWholeInOrder) {
                 << names[i] << (gzip ? ", gzipped: " : ": ") << fetched.error;
         }
     }
+}
+
+TEST(ReadAheadTest, APageHeldBackForRoomThatStallsFailsAtItsOneDeadline) {
+    // No room beside the page asked for: "stalled", fetched ahead while "held1" is
+    // waited for, is held back at its first bytes, and the server sends no more.
+    CountingServer server;
+    PageClientSettings settings{2s, 1024 * 1024, 2};
+    settings.maxBytesInFlight = 1024 * 1024;
+    PageClient client(settings);
+    client.expect({server.address("held1"), server.address("stalled")});
+    EXPECT_EQ(client.fetch(server.address("held1")).error, fetchfailure::timedOut(2s));
+    // Its deadline counts from its first connection, held back or not: it is not
+    // asked for again with a new one.
+    EXPECT_EQ(client.fetch(server.address("stalled")).error, fetchfailure::timedOut(2s));
+    std::lock_guard lock(server.mutex);
+    EXPECT_EQ(std::count(server.asked.begin(), server.asked.end(), "stalled"), 1);
 }
 
 #ifndef _WIN32
