@@ -28,23 +28,6 @@ std::optional<double> numberIn(const QString& text) {
     return number && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-// The value a cell sorts by: a distance by its furlongs ("6.5f" as 6.5), a race
-// ID by its week (week 1000's "0.ttrr" as 1000.ttrr, between 993 and 1007),
-// other numbers as they read.
-std::optional<double> sortValueIn(int column, const QString& text) {
-    const SortBy sortBy = column >= 0 && column < kGridCols
-                              ? kColumns[static_cast<std::size_t>(column)].sortBy
-                              : SortBy::Value;
-    if (sortBy == SortBy::Distance) {
-        qsizetype end = 0;
-        while (end < text.size() && !text[end].isLetter() && !text[end].isSpace()) ++end;
-        return numberIn(text.left(end));
-    }
-    std::optional<double> value = numberIn(text);
-    if (sortBy == SortBy::RaceId && value && *value >= 0 && *value < 1) *value += 1000;
-    return value;
-}
-
 // What a column sorts by: empty cells last, then numbers by value before text,
 // text without regard to case.
 struct SortKey {
@@ -106,7 +89,7 @@ Qt::Alignment GridModel::alignmentFor(int code, const QString& text) {
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    const GridStore::Cell& cell = store_.cell(storeRow(index.row()), index.column());
+    const GridStore::Cell cell = store_.cell(storeRow(index.row()), index.column());
     switch (role) {
         case Qt::DisplayRole:
             return shownText(cell.text);
@@ -132,7 +115,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (orientation != Qt::Horizontal || section < 0 || section >= store_.columnCount()) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    const GridStore::Cell& cell = store_.cell(0, section);
+    const GridStore::Cell cell = store_.cell(0, section);
     switch (role) {
         case Qt::DisplayRole:
             return shownText(cell.text);
@@ -167,11 +150,12 @@ void GridModel::sort(int column, Qt::SortOrder order) {
         for (int row = 1; row < rows; ++row)
             (store_.rowHoldsText(row) ? filled : empty).push_back(row);
         std::vector<SortKey> keys(static_cast<std::size_t>(rows));
+        const ColumnSpec& spec = columnSpec(column);
         for (int row : filled) {
-            const QString text = QString::fromStdString(store_.cell(row, column).text);
+            const QString text = QString::fromStdString(store_.text(row, column));
             SortKey& key = keys[static_cast<std::size_t>(row)];
             key.empty = text.isEmpty();
-            key.number = sortValueIn(column, text);
+            key.number = spec.sortValue(*store_.race(row), store_.numberFormat());
             key.text = text;
         }
         std::stable_sort(filled.begin(), filled.end(), [&](int a, int b) {

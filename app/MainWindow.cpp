@@ -74,7 +74,7 @@ class MainWindow::StartScreen final : public Screen {
 };
 
 MainWindow::MainWindow(MainWindowSettings settings, QWidget* parent)
-    : QMainWindow(parent), settings_(std::move(settings)), store_(kGridStartRows, kGridCols) {
+    : QMainWindow(parent), settings_(std::move(settings)), store_(kGridStartRows) {
     setObjectName("Form1");
     resultsFolder_ = settings_.workDir;
     if (resultsFolder_.empty()) {
@@ -103,6 +103,7 @@ MainWindow::MainWindow(MainWindowSettings settings, QWidget* parent)
     client_->installEventFilter(this);
     resize(sizeHint());
     restoreGeometry(windowSettings().value(QStringLiteral("window/geometry")).toByteArray());
+    store_.setNumberFormat(windowNumberFormat());
     StartScreen start(*this);
     setUpGrid(start);
 }

@@ -24,7 +24,9 @@ constexpr std::chrono::milliseconds kRowsEvery{100};
 void GridBatch::applyTo(GridStore& grid) const {
     grid.setRowCount(rowCount);
     for (const auto& [column, twips] : columnWidths) grid.setColumnWidth(column, twips);
-    grid.assignRows(firstRow, cells);
+    grid.setNumberFormat(numbers);
+    if (grid.headerShown() != headerShown) grid.showHeader(headerShown);
+    grid.assignRows(firstRow, rows);
     // A cursor moved is shown by the view, which then drops the player's own
     // selection: only a cursor that moved is set.
     if (grid.currentRow() != currentRow || grid.currentColumn() != currentColumn ||
@@ -103,15 +105,16 @@ class SearchRunner::WorkerScreen final : public Screen, private GridObserver {
             batch.columnWidths.emplace_back(col, store_.columnWidth(col));
             widthChanged_[column] = false;
         }
+        batch.headerShown = store_.headerShown();
+        batch.numbers = store_.numberFormat();
+        // The races listed travel, shared with the window, never copied.
+        const int firstRow = std::max(firstDirty_, 1);
         const int lastRow = std::min(lastDirty_, store_.rowCount() - 1);
-        if (firstDirty_ <= lastRow) {
-            batch.firstRow = firstDirty_;
-            batch.cells.reserve(static_cast<std::size_t>(lastRow - firstDirty_ + 1) *
-                                static_cast<std::size_t>(store_.columnCount()));
-            for (int row = firstDirty_; row <= lastRow; ++row) {
-                for (int col = 0; col < store_.columnCount(); ++col) {
-                    batch.cells.push_back(store_.cell(row, col));
-                }
+        if (firstRow <= lastRow) {
+            batch.firstRow = firstRow;
+            batch.rows.reserve(static_cast<std::size_t>(lastRow - firstRow + 1));
+            for (int row = firstRow; row <= lastRow; ++row) {
+                batch.rows.push_back(store_.sharedRace(row));
             }
         }
         firstDirty_ = std::numeric_limits<int>::max();

@@ -34,8 +34,10 @@ namespace hoofmark {
 struct GridBatch final {
     int rowCount = 0;
     std::vector<std::pair<int, int>> columnWidths;  // column, twips
-    int firstRow = 0;
-    std::vector<GridStore::Cell> cells;  // whole rows, row by row
+    bool headerShown = false;
+    NumberFormat numbers;
+    int firstRow = 1;
+    std::vector<SharedRace> rows;  // from firstRow on
     int currentRow = 0;
     int currentColumn = 0;
     int selectionEndRow = 0;

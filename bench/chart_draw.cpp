@@ -35,7 +35,7 @@ int main(int argc, char* argv[]) {
 
     // Rows as a week search writes them: purses by grade, figures spread about
     // their mean, a race in twenty without finishers.
-    hoofmark::GridStore grid(races + 1, 14);
+    hoofmark::GridStore grid(races + 1);
     const hoofmark::NumberFormat format;
     std::mt19937 random(601);
     for (int row = 1; row <= races; ++row) {
@@ -57,7 +57,7 @@ int main(int argc, char* argv[]) {
             "Place",       "Show",
             5127.0f,       "Owner",
             purseText,     figure(random)};
-        hoofmark::writeResultRow(grid, row, values, 601 + 7 * (row / 500), format);
+        hoofmark::writeResultRow(grid, row, values, 601 + 7 * (row / 500));
     }
     const std::vector<int> rows = hoofmark::gridRows(grid);
 

@@ -23,7 +23,6 @@ int main(int argc, char* argv[]) {
     QElapsedTimer clock;
     clock.start();
     hoofmark::GridStore& grid = window.grid();
-    const hoofmark::NumberFormat format;
     for (int base = 0; base < rows; base += 100) {
         const int n = std::min(100, rows - base);
         hoofmark::sizeGridForBatch(grid, static_cast<float>(base), static_cast<float>(n));
@@ -33,7 +32,7 @@ int main(int argc, char* argv[]) {
             hoofmark::ResultRow values{name,    601.0101f, "Open",   "3YO",   "8.5",
                                        "Dirt",  "G1",      "Winner", "Place", "Show",
                                        5127.0f, "Owner",   "250000", 95.0f};
-            hoofmark::writeResultRow(grid, row, values, 601, format);
+            hoofmark::writeResultRow(grid, row, values, 601);
         }
         QApplication::processEvents();  // the view follows, as during a search
     }

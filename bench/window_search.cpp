@@ -64,7 +64,7 @@ int main(int argc, char* argv[]) {
     if (window.searching()) searching.exec();
     int rows = 0;
     for (int row = 1; row < window.grid().rowCount(); ++row) {
-        if (!window.grid().cell(row, 0).text.empty()) ++rows;
+        if (window.grid().rowHoldsText(row)) ++rows;
     }
     // What the window holds with the rows listed, painted once more.
     QApplication::processEvents();

@@ -149,7 +149,7 @@ class StreamScreen final : public Screen {
     const Arguments& arguments_;
     bool showProgress_;
     bool progressShown_ = false;
-    GridStore grid_{kGridStartRows, kGridCols};
+    GridStore grid_{kGridStartRows};
 };
 
 int usageError(const std::string& problem) {

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const int search = ((choice >> 3) & 7) % 5;
     FuzzScreen screen;
-    screen.store = std::make_unique<GridStore>(kGridStartRows, kGridCols);
+    screen.store = std::make_unique<GridStore>(kGridStartRows);
     screen.box1 = numberText(week);
     screen.box2 = screen.box1;
     screen.box3 = kTerms[search];

@@ -22,20 +22,16 @@ constexpr const char* kWeekTitle = "Week";
 constexpr const char* kFinishTitle = "Finish";
 constexpr std::array<const char*, 3> kFinishNames{"1st", "2nd", "3rd"};
 
-const std::string& text(const GridStore& grid, int row, Column column) {
-    return grid.cell(row, columnIndex(column)).text;
-}
-
-// The winner, place and show columns, in order of finish.
-constexpr std::array<Column, 3> kFinishColumns{Column::Winner, Column::Place, Column::Show};
-
-// 1 to 3: the winner, place or show cell the horse search marked; 0 when none is.
-int markedFinish(const GridStore& grid, int row) {
-    for (std::size_t finish = 0; finish < kFinishColumns.size(); ++finish) {
-        const GridStore::Cell& cell = grid.cell(row, columnIndex(kFinishColumns[finish]));
-        if (cell.foreColor == kMarkColor && cell.bold) return static_cast<int>(finish) + 1;
+// 1 to 3: the winner, place or show the horse search marked; 0 when none is.
+int markedFinish(const ListedRace& race) {
+    for (int finish = 1; finish <= 3; ++finish) {
+        if (race.marked(finish)) return finish;
     }
     return 0;
+}
+
+const std::string& horseOf(const ListedRace& race, int finish) {
+    return finish == 1 ? race.winner : finish == 2 ? race.place : race.show;
 }
 
 // The series of a grade: G1, G2 and G3 in that order, with their own colour and
@@ -114,14 +110,16 @@ void setSideBySide(std::vector<ChartSeries>& all) {
 }
 
 // The track number of a race ID as shown: the two digits after the decimal point.
-std::string trackOf(const std::string& raceId, const NumberFormat& format) {
-    const std::size_t point = raceId.find(format.decimalPoint);
-    if (point == std::string::npos || raceId.size() < point + format.decimalPoint.size() + 2) {
-        return {};
-    }
-    std::string digits = raceId.substr(point + format.decimalPoint.size(), 2);
-    if (digits[0] == '0') digits.erase(0, 1);
-    return digits;
+// The week a race ran, as a whole number; none for a week no walk reaches.
+std::optional<int> wholeWeek(Number week) {
+    if (!(week >= 1 && week < std::numeric_limits<int>::max())) return std::nullopt;
+    return static_cast<int>(week);
+}
+
+// The track of a race: the first two of the four decimals of its race ID.
+std::string trackOf(const ListedRace& race) {
+    const long long decimals = std::llround(roundDecimals(race.raceId, 4) * 10000) % 10000;
+    return std::to_string(std::abs(decimals) / 100);
 }
 
 std::string plural(int count, const char* one, const char* many) {
@@ -156,14 +154,6 @@ std::vector<int> gridRows(const GridStore& grid) {
     std::vector<int> rows;
     for (int row = 1; row < grid.rowCount(); ++row) rows.push_back(row);
     return rows;
-}
-
-std::optional<int> weekOfShownRaceId(std::string_view shown, const NumberFormat& format) {
-    const std::optional<double> id = readUserNumber(shown, format);
-    if (!id || *id < 0 || *id >= std::numeric_limits<int>::max()) return std::nullopt;
-    const int week = static_cast<int>(std::floor(*id));
-    // Week 1000's races keep their IDs as stored, 1000 less than their week.
-    return week == 0 ? 1000 : week;
 }
 
 std::string chartNumber(double value, int decimals, const NumberFormat& format) {
@@ -239,19 +229,21 @@ ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, Search
     ChartSeries pursesByWeek;
 
     for (int row : rows) {
-        if (row < 1 || row >= grid.rowCount() || !grid.rowHoldsText(row)) continue;
-        if (text(grid, row, Column::Winner).empty()) {
+        const ListedRace* race = row >= 1 && row < grid.rowCount() ? grid.race(row) : nullptr;
+        if (!race) continue;
+        if (!race->finished()) {
             ++chart.withoutFinishers;
             continue;
         }
-        const std::string& name = text(grid, row, Column::RaceName);
-        const std::string& raceId = text(grid, row, Column::RaceId);
-        const std::string& grade = text(grid, row, Column::Grade);
-        const std::string& purseText = text(grid, row, Column::RacePurse);
-        const std::string& figureText = text(grid, row, Column::WinningSpeed);
-        const std::optional<int> week = weekOfShownRaceId(raceId, format);
+        const std::string& name = race->name;
+        const std::string raceId = grid.text(row, columnIndex(Column::RaceId));
+        const std::string& grade = race->grade;
+        const std::string& purseText = race->purse;
+        const std::string figureText = grid.text(row, columnIndex(Column::WinningSpeed));
+        const std::optional<int> week = wholeWeek(race->week);
         const std::optional<double> purse = readUserNumber(purseText, format);
-        const std::optional<double> figure = readUserNumber(figureText, format);
+        const std::optional<double> figure =
+            columnSpec(Column::WinningSpeed).sortValue(*race, format);
         const std::string about =
             name + "\nRace ID " + raceId + ", week " + (week ? std::to_string(*week) : "?");
 
@@ -261,7 +253,7 @@ ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, Search
                     ++chart.unreadable;
                     continue;
                 }
-                if (subject.empty()) subject = trackOf(raceId, format);
+                if (subject.empty()) subject = trackOf(*race);
                 seriesOfGrade(chart.series, grade)
                     .points.push_back({*purse, *figure, row,
                                        about + " (" + grade + ")\nPurse " + purseText +
@@ -286,13 +278,13 @@ ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, Search
                 break;
             }
             case ChartKind::FinishByWeek: {
-                const int finish = markedFinish(grid, row);
+                const int finish = markedFinish(*race);
                 if (!week || finish == 0) {
                     ++chart.unreadable;
                     continue;
                 }
                 if (subject.empty()) {
-                    subject = text(grid, row, kFinishColumns[static_cast<std::size_t>(finish - 1)]);
+                    subject = horseOf(*race, finish);
                 }
                 seriesOfGrade(chart.series, grade)
                     .points.push_back({static_cast<double>(*week), static_cast<double>(finish), row,

@@ -1,6 +1,6 @@
 // What a chart of the listed rows holds: its kind, titles, axes and series of
-// points, each point knowing its grid row. Worked out here once from the grid's
-// cells as the searches wrote them; the window draws it with Qt Charts and the
+// points, each point knowing its grid row. Worked out here once from the races
+// the grid lists; the window draws it with Qt Charts and the
 // command line writes it as SVG (ChartSvg.h).
 #pragma once
 
@@ -78,10 +78,6 @@ std::vector<int> gridRows(const GridStore& grid);
 // passed over; rows without a winner are counted and left out.
 ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, SearchKind search,
                      const NumberFormat& format);
-
-// The week of a race from its race ID as the searches show it: the whole part,
-// except week 1000's races, shown as 0.ttrr. No value for a text that is not one.
-std::optional<int> weekOfShownRaceId(std::string_view shown, const NumberFormat& format);
 
 // An axis from lo to hi with round steps, about `ticks` of them; whole steps only
 // when `whole`. The same bounds whether the chart is drawn or written.

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "ListedRace.h"
 #include "NumberFormat.h"
-#include "ResultRow.h"
 
 namespace hoofmark {
 
@@ -37,26 +38,27 @@ constexpr int columnIndex(Column column) { return static_cast<int>(column); }
 // grid scrolls sideways.
 inline constexpr Column kFixedColumn = Column::RaceName;
 
-// What a column sorts by when its header is clicked: numbers by value before
-// other text, which sorts without regard to case; a race ID by the week it names;
-// a distance by its furlongs.
-enum class SortBy { Value, RaceId, Distance };
-
 struct ColumnSpec final {
     std::string_view caption;
     int widthTwips;       // 0: the grid's default
     int cellAlignment;    // -1: the grid's general alignment (text left, numbers right)
     int headerAlignment;  // -1: the grid's own
-    SortBy sortBy;
-    bool horse;  // a placed horse: the horse a search marks shows red and bold here
-    // The cell's text for a row of the given week.
-    std::string (*text)(const ResultRow& row, Number week, const NumberFormat& format);
+    int finish;           // 1 to 3: the winner, place or show, which a horse search may mark
+    // The cell's text.
+    std::string (*text)(const ListedRace& race, const NumberFormat& format);
+    // The value it sorts by: numbers by value before other text, which sorts by
+    // its text without regard to case; a race ID by the week it names, a distance
+    // by its furlongs. None for text that is not a number.
+    std::optional<double> (*sortValue)(const ListedRace& race, const NumberFormat& format);
 };
 
 extern const std::array<ColumnSpec, kGridCols> kColumns;
 
 inline const ColumnSpec& columnSpec(Column column) {
     return kColumns[static_cast<std::size_t>(columnIndex(column))];
+}
+inline const ColumnSpec& columnSpec(int column) {
+    return kColumns[static_cast<std::size_t>(column)];
 }
 
 }  // namespace hoofmark

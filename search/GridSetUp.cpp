@@ -6,14 +6,14 @@ namespace hoofmark {
 void setUpGrid(Screen& screen) {
     screen.showProgress(true);
     GridStore& grid = screen.grid();
-    grid.setCurrentRow(0);
     for (int col = 0; col < kGridCols; ++col) {
-        const ColumnSpec& column = kColumns[static_cast<std::size_t>(col)];
-        if (column.widthTwips > 0) grid.setColumnWidth(col, column.widthTwips);
-        grid.setCurrentColumn(col);
-        if (column.headerAlignment >= 0) grid.setCellAlignment(column.headerAlignment);
-        grid.setText(std::string(column.caption));
+        const int width = columnSpec(col).widthTwips;
+        if (width > 0) grid.setColumnWidth(col, width);
     }
+    grid.showHeader(true);
+    // The header's last cell, where writing the header leaves the cursor.
+    grid.setCurrentRow(0);
+    grid.setCurrentColumn(kGridCols - 1);
 }
 
 }  // namespace hoofmark

@@ -1,9 +1,11 @@
-// The results grid's cell matrix.
+// The results grid's rows.
 #include "GridStore.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
+
+#include "Columns.h"
 
 namespace hoofmark {
 
@@ -17,128 +19,138 @@ void checkRange(const char* what, int value, int count) {
 }
 
 int atLeastOne(int count) {
-    if (count < 1) throw std::invalid_argument("a grid needs a row and a column");
+    if (count < 1) throw std::invalid_argument("a grid needs a row");
     return count;
 }
 
 }  // namespace
 
-GridStore::GridStore(int rows, int cols)
-    : rows_(atLeastOne(rows)),
-      cols_(atLeastOne(cols)),
+GridStore::GridStore(int rows)
+    : races_(static_cast<std::size_t>(atLeastOne(rows))),
       rowSel_(selectableRow(0)),
-      cells_(static_cast<std::size_t>(rows) * cols),
-      colWidths_(cols, kDefaultColWidth) {}
+      colWidths_(kGridCols, kDefaultColWidth) {}
+
+int GridStore::columnCount() const { return kGridCols; }
 
 void GridStore::clear() {
-    for (Cell& cell : cells_) cell = Cell{};
-    if (observer_) observer_->cellsChanged(0, rows_ - 1);
+    std::fill(races_.begin(), races_.end(), nullptr);
+    headerShown_ = false;
+    changed(0, rowCount() - 1);
 }
 
 void GridStore::setRowCount(int rows) {
     if (rows < 1) throw std::out_of_range("a grid keeps at least its header row");
-    if (rows == rows_) return;
-    const int oldRows = rows_;
+    if (rows == rowCount()) return;
+    const int oldRows = rowCount();
     if (observer_) observer_->rowsAboutToChange(oldRows, rows);
     // Rows that come back after a shrink start empty, as new rows do.
-    cells_.resize(static_cast<std::size_t>(rows) * cols_);
-    rows_ = rows;
-    if (row_ >= rows_) row_ = rows_ - 1;
-    if (rowSel_ >= rows_) rowSel_ = selectableRow(rows_ - 1);
+    races_.resize(static_cast<std::size_t>(rows));
+    if (row_ >= rows) row_ = rows - 1;
+    if (rowSel_ >= rows) rowSel_ = selectableRow(rows - 1);
     if (observer_) observer_->rowsChanged(oldRows, rows);
 }
 
-int GridStore::selectableRow(int row) const { return row < 1 && rows_ > 1 ? 1 : row; }
+int GridStore::selectableRow(int row) const { return row < 1 && rowCount() > 1 ? 1 : row; }
 
 void GridStore::setCurrentRow(int row) {
-    checkRange("row", row, rows_);
+    checkRange("row", row, rowCount());
     row_ = row;
     rowSel_ = selectableRow(row);
     if (observer_) observer_->cursorChanged();
 }
 
 void GridStore::setCurrentColumn(int col) {
-    checkRange("column", col, cols_);
+    checkRange("column", col, kGridCols);
     col_ = col;
     if (observer_) observer_->cursorChanged();
 }
 
 void GridStore::setSelectionEndRow(int row) {
-    checkRange("row", row, rows_);
+    checkRange("row", row, rowCount());
     rowSel_ = row;
 }
 
-GridStore::Cell& GridStore::current() {
-    return cells_[static_cast<std::size_t>(row_) * cols_ + col_];
+void GridStore::showHeader(bool shown) {
+    headerShown_ = shown;
+    changed(0, 0);
 }
 
-const GridStore::Cell& GridStore::current() const {
-    return cells_[static_cast<std::size_t>(row_) * cols_ + col_];
+void GridStore::setRace(int row, ListedRace race) {
+    checkRange("row", row, rowCount());
+    if (row == 0) throw std::out_of_range("the header row lists no race");
+    races_[static_cast<std::size_t>(row)] = std::make_shared<const ListedRace>(std::move(race));
+    changed(row, row);
+}
+
+const ListedRace* GridStore::race(int row) const {
+    checkRange("row", row, rowCount());
+    return races_[static_cast<std::size_t>(row)].get();
+}
+
+SharedRace GridStore::sharedRace(int row) const {
+    checkRange("row", row, rowCount());
+    return races_[static_cast<std::size_t>(row)];
+}
+
+void GridStore::assignRows(int firstRow, const std::vector<SharedRace>& races) {
+    const int rows = static_cast<int>(races.size());
+    if (rows == 0) return;
+    checkRange("row", firstRow, rowCount());
+    checkRange("row", firstRow + rows - 1, rowCount());
+    if (firstRow == 0) throw std::out_of_range("the header row lists no race");
+    std::copy(races.begin(), races.end(), races_.begin() + firstRow);
+    changed(firstRow, firstRow + rows - 1);
+}
+
+GridStore::Cell GridStore::cell(int row, int col) const {
+    checkRange("row", row, rowCount());
+    checkRange("column", col, kGridCols);
+    const ColumnSpec& column = columnSpec(col);
+    Cell shown;
+    if (row == 0) {
+        if (!headerShown_) return shown;
+        shown.text = std::string(column.caption);
+        if (column.headerAlignment >= 0) shown.alignment = column.headerAlignment;
+        return shown;
+    }
+    const ListedRace* listed = races_[static_cast<std::size_t>(row)].get();
+    if (!listed) return shown;
+    shown.text = column.text(*listed, format_);
+    if (column.cellAlignment >= 0) shown.alignment = column.cellAlignment;
+    if (column.finish > 0 && listed->marked(column.finish)) {
+        shown.foreColor = kMarkColor;
+        shown.bold = true;
+    }
+    return shown;
+}
+
+std::string GridStore::text(int row, int col) const {
+    checkRange("row", row, rowCount());
+    checkRange("column", col, kGridCols);
+    if (row == 0) return headerShown_ ? std::string(columnSpec(col).caption) : std::string();
+    const ListedRace* listed = races_[static_cast<std::size_t>(row)].get();
+    return listed ? columnSpec(col).text(*listed, format_) : std::string();
 }
 
 bool GridStore::rowHoldsText(int row) const {
-    checkRange("row", row, rows_);
-    const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(row) * cols_;
-    return std::any_of(first, first + cols_, [](const Cell& c) { return !c.text.empty(); });
-}
-
-void GridStore::assignRows(int firstRow, const std::vector<Cell>& cells) {
-    const int rows = static_cast<int>(cells.size()) / cols_;
-    if (rows == 0) return;
-    checkRange("row", firstRow, rows_);
-    checkRange("row", firstRow + rows - 1, rows_);
-    std::copy(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(rows) * cols_,
-              cells_.begin() + static_cast<std::ptrdiff_t>(firstRow) * cols_);
-    if (observer_) observer_->cellsChanged(firstRow, firstRow + rows - 1);
-}
-
-const GridStore::Cell& GridStore::cell(int row, int col) const {
-    checkRange("row", row, rows_);
-    checkRange("column", col, cols_);
-    return cells_[static_cast<std::size_t>(row) * cols_ + col];
-}
-
-void GridStore::cellChanged() {
-    if (observer_) observer_->cellsChanged(row_, row_);
-}
-
-const std::string& GridStore::text() const { return current().text; }
-void GridStore::setText(std::string text) {
-    current().text = std::move(text);
-    cellChanged();
-}
-
-int GridStore::cellAlignment() const { return current().alignment; }
-void GridStore::setCellAlignment(int alignment) {
-    if (alignment < kAlignLeftTop || alignment > kAlignGeneral) {
-        throw std::out_of_range("alignment code " + std::to_string(alignment) +
-                                " is not one of 0 to 9");
-    }
-    current().alignment = alignment;
-    cellChanged();
-}
-
-std::int32_t GridStore::cellForeColor() const { return current().foreColor; }
-void GridStore::setCellForeColor(std::int32_t rgb) {
-    current().foreColor = rgb;
-    cellChanged();
-}
-
-bool GridStore::cellFontBold() const { return current().bold; }
-void GridStore::setCellFontBold(bool bold) {
-    current().bold = bold;
-    cellChanged();
+    checkRange("row", row, rowCount());
+    if (row == 0) return headerShown_;
+    return races_[static_cast<std::size_t>(row)] != nullptr;
 }
 
 int GridStore::columnWidth(int col) const {
-    checkRange("column", col, cols_);
-    return colWidths_[col];
+    checkRange("column", col, kGridCols);
+    return colWidths_[static_cast<std::size_t>(col)];
 }
 
 void GridStore::setColumnWidth(int col, int twips) {
-    checkRange("column", col, cols_);
-    colWidths_[col] = twips;
+    checkRange("column", col, kGridCols);
+    colWidths_[static_cast<std::size_t>(col)] = twips;
     if (observer_) observer_->columnWidthChanged(col);
+}
+
+void GridStore::changed(int firstRow, int lastRow) {
+    if (observer_) observer_->cellsChanged(firstRow, lastRow);
 }
 
 }  // namespace hoofmark

@@ -1,11 +1,16 @@
-// The results grid as a plain cell matrix with the operations the searches use:
-// a current row and column, the end row of the selection, and per-cell text,
-// alignment, colour and bold font. The window shows it through a table model.
+// The results grid: its rows as the races a search listed, with the operations
+// the searches use (a current row and column, the end row of the selection), and
+// each cell's text, alignment and mark made from the table of columns when it is
+// asked for. The window shows it through a table model.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "ListedRace.h"
+#include "NumberFormat.h"
 
 namespace hoofmark {
 
@@ -26,12 +31,13 @@ enum Alignment : int {
 };
 
 inline constexpr int kDefaultAlignment = kAlignGeneral;
-inline constexpr std::int32_t kDefaultColor = -1;  // the grid's own text colour; others 0xRRGGBB
-inline constexpr int kDefaultColWidth = 960;       // twips, for a column never set
+inline constexpr std::int32_t kDefaultColor = -1;     // the grid's own text colour; others 0xRRGGBB
+inline constexpr std::int32_t kMarkColor = 0xFF0000;  // the marked horse: pure red
+inline constexpr int kDefaultColWidth = 960;          // twips, for a column never set
 
 // Told about changes, so that a view can follow. Row-count changes come as a
-// pair around the change; cell changes as one call per cell (or one for a clear()),
-// naming the rows changed, for the observer to gather up.
+// pair around the change; row changes as one call per change (or one for a
+// clear()), naming the rows changed, for the observer to gather up.
 class GridObserver {
   public:
     virtual ~GridObserver() = default;
@@ -43,21 +49,23 @@ class GridObserver {
     virtual void cursorChanged() {}
 };
 
+using SharedRace = std::shared_ptr<const ListedRace>;
+
 class GridStore final {
   public:
-    GridStore(int rows, int cols);
+    explicit GridStore(int rows);
 
     void setObserver(GridObserver* observer) { observer_ = observer; }
 
-    // Clears every cell's text and format; keeps the number of rows and columns.
+    // Empties every row and the header; keeps the number of rows and the widths.
     void clear();
 
-    int rowCount() const { return rows_; }
+    int rowCount() const { return static_cast<int>(races_.size()); }
     void setRowCount(int rows);
-    int columnCount() const { return cols_; }
+    int columnCount() const;
 
-    // Row 0 is the fixed header row: the searches write it, but the selection
-    // never lies in it while there are rows below it.
+    // Row 0 is the fixed header row, but the selection never lies in it while
+    // there are rows below it.
     int currentRow() const { return row_; }
     // Makes row the current row and collapses the selection there (to row 1 when
     // row is the header row).
@@ -68,46 +76,49 @@ class GridStore final {
     int selectionEndRow() const { return rowSel_; }
     void setSelectionEndRow(int row);
 
-    // Current cell.
-    const std::string& text() const;
-    void setText(std::string text);
-    int cellAlignment() const;
-    void setCellAlignment(int alignment);
-    std::int32_t cellForeColor() const;
-    void setCellForeColor(std::int32_t rgb);
-    bool cellFontBold() const;
-    void setCellFontBold(bool bold);
+    // The header row shows the columns' captions once the grid is set up for a
+    // search, and nothing after a clear().
+    void showHeader(bool shown);
+    bool headerShown() const { return headerShown_; }
+    // How numbers with decimals are shown in the cells.
+    void setNumberFormat(NumberFormat format) { format_ = std::move(format); }
+    const NumberFormat& numberFormat() const { return format_; }
 
-    int columnWidth(int col) const;  // twips
-    void setColumnWidth(int col, int twips);
+    // The race listed at a row (1 and on); none for an empty row.
+    void setRace(int row, ListedRace race);
+    const ListedRace* race(int row) const;
+    SharedRace sharedRace(int row) const;
+    // Replaces rows from firstRow on with `races`, told as one change.
+    void assignRows(int firstRow, const std::vector<SharedRace>& races);
 
-    // Any cell, for the view and for tests.
+    // A cell as shown: its text, alignment code, colour and weight.
     struct Cell {
         std::string text;
         int alignment = kDefaultAlignment;
         std::int32_t foreColor = kDefaultColor;
         bool bold = false;
     };
-    const Cell& cell(int row, int col) const;
-    // Whether any cell of the row holds text: the rows listed, as against the
-    // empty rows a search leaves below them.
+    Cell cell(int row, int col) const;
+    std::string text(int row, int col) const;
+    // The current cell's text.
+    std::string text() const { return text(row_, col_); }
+    // Whether the row lists a race: the rows listed, as against the empty rows a
+    // search leaves below them.
     bool rowHoldsText(int row) const;
-    // Replaces whole rows from firstRow on with `cells`, row by row (a multiple of
-    // the column count), told as one change.
-    void assignRows(int firstRow, const std::vector<Cell>& cells);
+
+    int columnWidth(int col) const;  // twips
+    void setColumnWidth(int col, int twips);
 
   private:
-    Cell& current();
-    const Cell& current() const;
-    void cellChanged();
     int selectableRow(int row) const;
+    void changed(int firstRow, int lastRow);
 
-    int rows_;
-    int cols_;
+    std::vector<SharedRace> races_;  // row 0, the header, holds none
+    bool headerShown_ = false;
+    NumberFormat format_;
     int row_ = 0;
     int col_ = 0;
     int rowSel_ = 0;
-    std::vector<Cell> cells_;  // row-major, rows_ x cols_
     std::vector<int> colWidths_;
     GridObserver* observer_ = nullptr;
 };

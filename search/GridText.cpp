@@ -102,14 +102,14 @@ void writeGridCells(const GridStore& grid, const std::vector<int>& rows, int fir
     if (format == GridTextFormat::Table) {
         for (int row : rows) {
             for (int col = firstCol; col <= lastCol; ++col) {
-                widths[col] = std::max(widths[col], shownWidth(blanked(grid.cell(row, col).text)));
+                widths[col] = std::max(widths[col], shownWidth(blanked(grid.text(row, col))));
             }
         }
     }
     for (int row : rows) {
         std::string line;
         for (int col = firstCol; col <= lastCol; ++col) {
-            const std::string& text = grid.cell(row, col).text;
+            const std::string text = grid.text(row, col);
             switch (format) {
                 case GridTextFormat::Csv:
                     if (col > firstCol) line += ',';

@@ -43,19 +43,33 @@ void sizeGridForBatch(GridStore& grid, Number base, Number n) {
 }
 
 void writeResultRow(GridStore& grid, int r, const ResultRow& row, Number week,
-                    const NumberFormat& format, const std::string* marked) {
-    grid.setCurrentRow(r);
-    for (int col = 0; col < kGridCols; ++col) {
-        const ColumnSpec& column = kColumns[static_cast<std::size_t>(col)];
-        grid.setCurrentColumn(col);
-        if (column.cellAlignment >= 0) grid.setCellAlignment(column.cellAlignment);
-        std::string text = column.text(row, week, format);
-        if (column.horse && marked && !text.empty() && text == *marked) {
-            grid.setCellForeColor(kMarkColor);
-            grid.setCellFontBold(true);
+                    const std::string* marked) {
+    ListedRace race{std::string(row.name),
+                    row.raceId,
+                    std::string(row.sex),
+                    std::string(row.age),
+                    std::string(row.distance),
+                    std::string(row.surface),
+                    std::string(row.grade),
+                    std::string(row.winner),
+                    std::string(row.place),
+                    std::string(row.show),
+                    row.winnerId,
+                    std::string(row.owner),
+                    std::string(row.purse),
+                    row.speed,
+                    week,
+                    0};
+    const std::string_view finishers[] = {row.winner, row.place, row.show};
+    for (int finish = 1; finish <= 3; ++finish) {
+        const std::string_view horse = finishers[finish - 1];
+        if (marked && !horse.empty() && horse == *marked) {
+            race.markedFinishes |= static_cast<std::uint8_t>(1u << (finish - 1));
         }
-        grid.setText(std::move(text));
     }
+    grid.setRace(r, std::move(race));
+    grid.setCurrentRow(r);
+    grid.setCurrentColumn(kGridCols - 1);
 }
 
 ResultRow weekRow(const WeekTables& t, Number i) {

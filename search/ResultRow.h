@@ -1,5 +1,5 @@
-// The result row every search writes: fourteen cells with their texts and
-// alignments, and the grid's number of rows before a batch of rows.
+// A race as the week tables hold it, listed in the grid as a search finds it, and
+// the grid's number of rows before a batch of rows.
 #pragma once
 
 #include <string>
@@ -11,8 +11,6 @@
 #include "WeekTables.h"
 
 namespace hoofmark {
-
-inline constexpr std::int32_t kMarkColor = 0xFF0000;  // pure red
 
 // The values of one row, viewed in the tables they come from.
 struct ResultRow final {
@@ -42,11 +40,11 @@ inline constexpr int kMaxGridRows = 2'000'000;
 // LimitError past kMaxGridRows.
 void sizeGridForBatch(GridStore& grid, Number base, Number n);
 
-// Writes the row at grid row r, column by column. `marked`: the horse whose name
-// is marked in red bold among the winner, place and show cells (none when null).
-// A race without finishers shows empty winner's ID and speed cells.
+// Lists the race at grid row r, run in `week`, and makes its last cell the current
+// one. `marked`: the horse whose name is marked in red bold among the winner,
+// place and show cells (none when null).
 void writeResultRow(GridStore& grid, int r, const ResultRow& row, Number week,
-                    const NumberFormat& format, const std::string* marked = nullptr);
+                    const std::string* marked = nullptr);
 
 // The rows of the week tables, and of a kind's match tables (the horse-match and
 // track-match tables and the race-name store).

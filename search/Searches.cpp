@@ -37,6 +37,7 @@ enum class Collect { JoinedRacesOnly, HorseMatches, TrackMatches };
 void startSearch(SearchScope& s, Collect collect) {
     WeekTables& t = s.tables;
     s.screen.grid().clear();
+    s.screen.grid().setNumberFormat(s.numbers);
     setUpGrid(s.screen);
     t.collectHorseMatches = collect == Collect::HorseMatches;
     t.collectTrackMatches = collect == Collect::TrackMatches;
@@ -180,7 +181,7 @@ SearchEnd weekSearch(SearchScope& s, bool g1Only) {
         sizeGridForBatch(grid, base, n);
         for (Number i = 1; i <= n; ++i) {
             const double row = static_cast<double>(base) + i;
-            writeResultRow(grid, static_cast<int>(row), weekRow(t, i), loaded, s.numbers);
+            writeResultRow(grid, static_cast<int>(row), weekRow(t, i), loaded);
         }
         base = t.rowsReserved;
     });
@@ -195,7 +196,7 @@ void writeMatches(SearchScope& s, Number n, MatchKind kind, const std::string* m
     sizeGridForBatch(grid, 0, n);
     for (Number k = 1; k <= n; ++k) {
         writeResultRow(grid, static_cast<int>(k), matchRow(s.tables, kind, k),
-                       matchTables(std::as_const(s.tables), kind).week(k), s.numbers, marked);
+                       matchTables(std::as_const(s.tables), kind).week(k), marked);
     }
 }
 

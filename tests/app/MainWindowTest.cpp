@@ -197,9 +197,9 @@ TEST(MainWindowTest, FirstColumnAndHeaderRowStayInViewWhenTheGridScrolls) {
     MainWindow window;
     window.grid().setRowCount(300);
     for (int row = 1; row < 300; ++row) {
-        window.grid().setCurrentRow(row);
-        window.grid().setCurrentColumn(0);
-        window.grid().setText("Race " + std::to_string(row));
+        ListedRace race;
+        race.name = "Race " + std::to_string(row);
+        window.grid().setRace(row, race);
     }
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -159,31 +159,6 @@ TEST_F(ChartDataTest, HorseChartShowsTheFinishByWeekWithTheGradeAsMarker) {
               "Second\nRace ID 1108.0205, week 1108 (G1)\nFinished 2nd");
 }
 
-TEST(ChartWeeks, TheWeekOfARaceIdAsTheSearchesShowIt) {
-    const NumberFormat plain;
-    const NumberFormat comma{",", ".", "-"};
-    struct {
-        const char* shown;
-        const NumberFormat& format;
-        std::optional<int> week;
-    } cases[] = {
-        {"601.0101", plain, 601},
-        {"0.0204", plain, 1000},
-        {"1601.8615", plain, 1601},
-        {"2001.0101", plain, 2001},
-        {"601,0101", comma, 601},
-        {"0,0204", comma, 1000},
-        {"", plain, std::nullopt},
-        {"Race", plain, std::nullopt},
-        {"-5.0101", plain, std::nullopt},
-        // In a format that groups with points, an ID with a point is no number.
-        {"601.0101", comma, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(weekOfShownRaceId(c.shown, c.format), c.week) << c.shown;
-    }
-}
-
 TEST(ChartAxes, RoundBoundsAroundTheValuesWithEvenTicksInTheUsersFormat) {
     const NumberFormat plain;
     struct {
@@ -223,13 +198,14 @@ TEST(ChartLocale, RowsWrittenInTheUsersFormatAreReadInIt) {
     // The window and the command line show decimals in the user's format; the
     // chart reads the cells back in the same one.
     const NumberFormat comma{",", ".", "-"};
-    GridStore grid(4, 14);
+    GridStore grid(4);
+    grid.setNumberFormat(comma);
     ResultRow row{"Derby", 601.0101f, "Open", "3YO", "8,5",   "Dirt",   "G1",
                   "A",     "B",       "C",    5127,  "Owner", "250000", 97.5f};
-    writeResultRow(grid, 1, row, 1601, comma);
+    writeResultRow(grid, 1, row, 1601);
     row.speed = 88.26f;
     row.purse = "1,5E+06";  // purses in the general form, with the loader's decimal point
-    writeResultRow(grid, 2, row, 601, comma);
+    writeResultRow(grid, 2, row, 601);
     const ChartData chart = buildChart(grid, gridRows(grid), SearchKind::Week, comma);
     ASSERT_EQ(chart.series.size(), 1u);
     ASSERT_EQ(chart.series[0].points.size(), 2u);
@@ -270,12 +246,12 @@ TEST_F(ChartDataTest, SvgIsWellFormedWithOneMarkPerRaceWithAWinner) {
     }
 
     // Names from the server may hold markup, controls and bytes that are not UTF-8.
-    GridStore grid(3, 14);
+    GridStore grid(3);
     ResultRow row{"<b>R&D</b> \"Cup\"",   601.0101f, "Open", "3YO", "8.5", "Dirt",   "G1",
                   "Caf\xc3\xa9 \x01\xff", "B",       "C",    5127,  "O",   "250000", 97.5f};
-    writeResultRow(grid, 1, row, 601, NumberFormat{});
+    writeResultRow(grid, 1, row, 601);
     row.grade = "<G4>";
-    writeResultRow(grid, 2, row, 601, NumberFormat{});
+    writeResultRow(grid, 2, row, 601);
     check(buildChart(grid, gridRows(grid), SearchKind::Week, NumberFormat{}), 2, "markup");
 }
 

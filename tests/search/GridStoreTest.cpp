@@ -1,4 +1,4 @@
-// The grid store: cell formats belong to one cell, Clear keeps the rows.
+// The grid store: cells made from the races listed, Clear keeps the rows.
 #include <gtest/gtest.h>
 
 #include "ExpectedColumns.h"
@@ -8,53 +8,78 @@
 namespace hoofmark {
 namespace {
 
-TEST(GridStoreTest, AlignmentAndFormatsBelongToTheSelectedCellOnly) {
-    GridStore grid(3, 4);
-    grid.setCurrentRow(1);
-    grid.setCurrentColumn(2);
-    grid.setCellAlignment(kAlignCenterBottom);
-    grid.setCellForeColor(0xFF0000);
-    grid.setCellFontBold(true);
-    grid.setText("Seabiscuit");
-    EXPECT_EQ(grid.cell(1, 2).alignment, kAlignCenterBottom);
-    EXPECT_EQ(grid.cell(1, 2).foreColor, 0xFF0000);
-    EXPECT_TRUE(grid.cell(1, 2).bold);
-    for (auto [row, col] : {std::pair{1, 1}, {1, 3}, {0, 2}, {2, 2}}) {
-        EXPECT_EQ(grid.cell(row, col).alignment, kDefaultAlignment);
-        EXPECT_EQ(grid.cell(row, col).foreColor, kDefaultColor);
-        EXPECT_FALSE(grid.cell(row, col).bold);
-        EXPECT_EQ(grid.cell(row, col).text, "");
-    }
-    grid.setCurrentColumn(1);
-    EXPECT_EQ(grid.text(), "");
-    grid.setCurrentColumn(2);
-    EXPECT_EQ(grid.text(), "Seabiscuit");
+// A race as a week search lists it.
+ListedRace derby() {
+    ListedRace race;
+    race.name = "Derby";
+    race.raceId = 601.0101f;
+    race.sex = "Open";
+    race.age = "3YO";
+    race.distance = "8.5";
+    race.surface = "Dirt";
+    race.grade = "G1";
+    race.winner = "Seabiscuit";
+    race.place = "Rachel";
+    race.show = "Blame";
+    race.winnerId = 5127;
+    race.owner = "Owner";
+    race.purse = "250000";
+    race.speed = 97.54f;
+    race.week = 601;
+    return race;
 }
 
-TEST(GridStoreTest, ClearKeepsRowsAndDropsTextsAndFormats) {
-    GridStore grid(2, 14);
+TEST(GridStoreTest, CellsAreMadeFromTheRaceListedAtTheirRow) {
+    GridStore grid(3);
+    ListedRace race = derby();
+    race.markedFinishes = 0b010;  // the place is the horse searched for
+    grid.setRace(1, race);
+    EXPECT_EQ(grid.cell(1, 0).text, "Derby");
+    EXPECT_EQ(grid.cell(1, 0).alignment, kAlignLeftCenter);
+    EXPECT_EQ(grid.cell(1, 1).text, "601.0101");
+    EXPECT_EQ(grid.cell(1, 1).alignment, kDefaultAlignment);
+    EXPECT_EQ(grid.cell(1, 4).text, "8.5f");
+    EXPECT_EQ(grid.cell(1, 13).text, "97.5");
+    for (int col = 7; col <= 9; ++col) {
+        EXPECT_EQ(grid.cell(1, col).foreColor, col == 8 ? kMarkColor : kDefaultColor) << col;
+        EXPECT_EQ(grid.cell(1, col).bold, col == 8) << col;
+    }
+    EXPECT_TRUE(grid.rowHoldsText(1));
+    EXPECT_FALSE(grid.rowHoldsText(2));
+    EXPECT_EQ(grid.cell(2, 0).text, "");
+    EXPECT_EQ(grid.race(2), nullptr);
+    // In the user's number format, and the current cell's text.
+    grid.setNumberFormat(NumberFormat{",", ".", "-"});
+    EXPECT_EQ(grid.text(1, 13), "97,5");
+    grid.setCurrentRow(1);
+    grid.setCurrentColumn(1);
+    EXPECT_EQ(grid.text(), "601,0101");
+    // No race in the header row, which shows the captions once it is set up.
+    EXPECT_THROW(grid.setRace(0, race), std::out_of_range);
+    EXPECT_EQ(grid.text(0, 0), "");
+    grid.showHeader(true);
+    EXPECT_EQ(grid.text(0, 0), "Race Name");
+}
+
+TEST(GridStoreTest, ClearKeepsRowsAndWidthsAndDropsRacesAndTheHeader) {
+    GridStore grid(2);
     grid.setRowCount(1003);
-    grid.setCurrentRow(1002);
-    grid.setCurrentColumn(13);
-    grid.setText("98.0");
-    grid.setCellAlignment(kAlignLeftCenter);
-    grid.setCellFontBold(true);
-    grid.setCellForeColor(0x0000FF);
+    grid.showHeader(true);
+    grid.setRace(1002, derby());
     grid.setColumnWidth(13, 500);
     grid.clear();
     EXPECT_EQ(grid.rowCount(), 1003);
     EXPECT_EQ(grid.columnCount(), 14);
+    EXPECT_EQ(grid.race(1002), nullptr);
     EXPECT_EQ(grid.cell(1002, 13).text, "");
-    EXPECT_EQ(grid.cell(1002, 13).alignment, kDefaultAlignment);
-    EXPECT_FALSE(grid.cell(1002, 13).bold);
-    EXPECT_EQ(grid.cell(1002, 13).foreColor, kDefaultColor);
-    EXPECT_EQ(grid.columnWidth(13), 500);  // widths are not cell formats
+    EXPECT_FALSE(grid.headerShown());
+    EXPECT_EQ(grid.columnWidth(13), 500);  // widths are not rows
 }
 
 TEST(GridStoreTest, RowsShrinkAndGrowEmptyAndSelectionStaysInside) {
-    GridStore grid(5, 2);
+    GridStore grid(5);
     grid.setCurrentRow(4);
-    grid.setText("x");
+    grid.setRace(4, derby());
     grid.setRowCount(3);
     EXPECT_EQ(grid.currentRow(), 2);
     EXPECT_EQ(grid.selectionEndRow(), 2);
@@ -65,9 +90,9 @@ TEST(GridStoreTest, RowsShrinkAndGrowEmptyAndSelectionStaysInside) {
     EXPECT_EQ(grid.currentRow(), 1);
     EXPECT_EQ(grid.selectionEndRow(), 3);
     EXPECT_THROW(grid.setCurrentRow(5), std::out_of_range);
-    EXPECT_THROW(grid.setCurrentColumn(2), std::out_of_range);
+    EXPECT_THROW(grid.setCurrentColumn(14), std::out_of_range);
     EXPECT_THROW(grid.setRowCount(0), std::out_of_range);
-    EXPECT_THROW(grid.setCellAlignment(10), std::out_of_range);
+    EXPECT_THROW(grid.setRace(5, derby()), std::out_of_range);
 }
 
 // A screen that only holds the grid and the label's visibility.
@@ -84,7 +109,7 @@ class GridOnlyScreen final : public Screen {
     }
     GridStore& grid() override { return store; }
 
-    GridStore store{kGridStartRows, kGridCols};
+    GridStore store{kGridStartRows};
     bool labelVisible = false;
 };
 
@@ -109,7 +134,7 @@ TEST(GridSetUpTest, HeaderRowWidthsAndAlignments) {
 }
 
 TEST(GridStoreTest, TheSelectionNeverLiesInTheHeaderRow) {
-    GridStore grid(2, 14);
+    GridStore grid(2);
     EXPECT_EQ(grid.selectionEndRow(), 1);
     grid.setCurrentRow(0);
     EXPECT_EQ(grid.currentRow(), 0);

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "Columns.h"
 #include "GridText.h"
 
 namespace hoofmark {
@@ -14,38 +15,60 @@ std::string written(const GridStore& grid, GridTextFormat format) {
     return out.str();
 }
 
+// A race as a week search lists it, with the names given.
+ListedRace race(const std::string& name, const std::string& winner, const std::string& place,
+                const std::string& show) {
+    ListedRace listed;
+    listed.name = name;
+    listed.raceId = 601.0101f;
+    listed.sex = "Open";
+    listed.age = "3YO";
+    listed.distance = "8.5";
+    listed.surface = "Dirt";
+    listed.grade = "G1";
+    listed.winner = winner;
+    listed.place = place;
+    listed.show = show;
+    listed.winnerId = 812;
+    listed.owner = "O";
+    listed.purse = "250000";
+    listed.speed = 97.5f;
+    listed.week = 601;
+    return listed;
+}
+
+std::string cells(const GridStore& grid, const std::vector<int>& rows, int firstCol, int lastCol,
+                  GridTextFormat format) {
+    std::ostringstream out;
+    writeGridCells(grid, rows, firstCol, lastCol, format, out);
+    return out.str();
+}
+
 TEST(GridTextTest, HeaderAndRowsHoldingTextInEachFormat) {
-    GridStore grid(6, 3);
-    const char* cells[][3] = {
-        {"Race Name", "Race ID", "Winner"},
-        {"Derby, \"The\"", "601.0101", "Zenyatta"},
-        {"", "", ""},  // an empty row is left out
-        {"", "", "Rachel"},
-        {"Tab\there", "Line\nend", "Größe"},
-        {"", "", ""},
-    };
-    for (int row = 0; row < 6; ++row) {
-        grid.setCurrentRow(row);
-        for (int col = 0; col < 3; ++col) {
-            grid.setCurrentColumn(col);
-            grid.setText(cells[row][col]);
-        }
-    }
+    GridStore grid(5);
+    grid.showHeader(true);
+    grid.setRace(1, race("Derby, \"The\"",
+                         "Gr\xc3\xb6\xc3\x9f"
+                         "e",
+                         "Tab\there", "Line\nend"));
+    grid.setRace(3, race("Oaks", "", "", "Rachel"));  // row 2 is empty and left out
     EXPECT_EQ(written(grid, GridTextFormat::Csv),
-              "Race Name,Race ID,Winner\n"
-              "\"Derby, \"\"The\"\"\",601.0101,Zenyatta\n"
-              ",,Rachel\n"
-              "Tab?here,Line?end,Größe\n");
-    EXPECT_EQ(written(grid, GridTextFormat::Tsv),
-              "Race Name\tRace ID\tWinner\n"
-              "Derby, \"The\"\t601.0101\tZenyatta\n"
-              "\t\tRachel\n"
-              "Tab here\tLine end\tGröße\n");
-    EXPECT_EQ(written(grid, GridTextFormat::Table),
-              "Race Name     Race ID   Winner\n"
-              "Derby, \"The\"  601.0101  Zenyatta\n"
-              "                        Rachel\n"
-              "Tab here      Line end  Größe\n");
+              "Race Name,Race ID (add a 1),Race Gender,Race Age,Race Distance,Surface,Grade,"
+              "Winner,Place,Show,Winning ID,Winning Owner,Race Purse,Winning SP\n"
+              "\"Derby, \"\"The\"\"\",601.0101,Open,3YO,8.5f,Dirt,G1,Gr\xc3\xb6\xc3\x9f"
+              "e,Tab?here,Line?end,812,O,250000,97.5\n"
+              "Oaks,601.0101,Open,3YO,8.5f,Dirt,G1,,,Rachel,,O,250000,\n");
+    const std::vector<int> rows{0, 1, 3};
+    EXPECT_EQ(cells(grid, rows, 7, 9, GridTextFormat::Tsv),
+              "Winner\tPlace\tShow\n"
+              "Gr\xc3\xb6\xc3\x9f"
+              "e\tTab here\tLine end\n"
+              "\t\tRachel\n");
+    EXPECT_EQ(cells(grid, rows, 7, 9, GridTextFormat::Table),
+              "Winner  Place     Show\n"
+              "Gr\xc3\xb6\xc3\x9f"
+              "e   Tab here  Line end\n"
+              "                  Rachel\n");
 }
 
 TEST(GridTextTest, OutsideTextNeitherRunsAsAFormulaNorReachesTheTerminalAsControls) {
@@ -91,13 +114,18 @@ TEST(GridTextTest, OutsideTextNeitherRunsAsAFormulaNorReachesTheTerminalAsContro
         {"Mary's Pride", "Mary's Pride", "Mary's Pride", "Mary's Pride"},
     };
     for (const Case& c : cases) {
-        GridStore grid(2, 1);
-        grid.setCurrentRow(1);
-        grid.setCurrentColumn(0);
-        grid.setText(c.cell);
-        EXPECT_EQ(written(grid, GridTextFormat::Csv), std::string("\n") + c.csv + "\n") << c.cell;
-        EXPECT_EQ(written(grid, GridTextFormat::Tsv), std::string("\n") + c.tsv + "\n") << c.cell;
-        EXPECT_EQ(written(grid, GridTextFormat::Table), std::string("\n") + c.table + "\n")
+        // An owner's name, as a results file may hold it.
+        GridStore grid(2);
+        ListedRace listed = race("Derby", "A", "B", "C");
+        listed.owner = c.cell;
+        grid.setRace(1, listed);
+        const int owner = columnIndex(Column::WinningOwner);
+        EXPECT_EQ(cells(grid, {1}, owner, owner, GridTextFormat::Csv), std::string(c.csv) + "\n")
+            << c.cell;
+        EXPECT_EQ(cells(grid, {1}, owner, owner, GridTextFormat::Tsv), std::string(c.tsv) + "\n")
+            << c.cell;
+        EXPECT_EQ(cells(grid, {1}, owner, owner, GridTextFormat::Table),
+                  std::string(c.table) + "\n")
             << c.cell;
     }
 }

@@ -97,14 +97,15 @@ class ResultRowTest : public ::testing::Test {
         t->winspeed(1) = 98.04f;
     }
     std::vector<std::string> written(Number week, const NumberFormat& format = kPlain) {
-        writeResultRow(grid, 1, weekRow(*t, 1), week, format);
+        grid.setNumberFormat(format);
+        writeResultRow(grid, 1, weekRow(*t, 1), week);
         std::vector<std::string> texts;
         for (int col = 0; col < kGridCols; ++col) texts.push_back(grid.cell(1, col).text);
         return texts;
     }
 
     std::unique_ptr<WeekTables> t = std::make_unique<WeekTables>();
-    GridStore grid{3, kGridCols};
+    GridStore grid{3};
 };
 
 TEST_F(ResultRowTest, CellsCarryTheirTextsAndOnlyNameGenderAndAgeAreAligned) {
@@ -163,7 +164,7 @@ TEST_F(ResultRowTest, MarkedHorseIsRedAndBoldOnlyWhereTheNameIsEqual) {
     t->winhorse(1) = "Sham ";
     t->showhorse(1) = "sham";
     const std::string marked = "Sham";
-    writeResultRow(grid, 1, weekRow(*t, 1), 601, kPlain, &marked);
+    writeResultRow(grid, 1, weekRow(*t, 1), 601, &marked);
     for (int col = 0; col < kGridCols; ++col) {
         EXPECT_EQ(grid.cell(1, col).foreColor, col == 8 ? kMarkColor : kDefaultColor) << col;
         EXPECT_EQ(grid.cell(1, col).bold, col == 8) << col;
@@ -176,13 +177,13 @@ TEST(GridRowsTest, ABatchGetsItsRowsAndNineHundredNinetyEightMore) {
         int rows;
     } cases[] = {{0, 0, 999}, {0, 5, 1004}, {998, 5, 1004}, {999, 5, 1005}, {1680, 840, 2521}};
     for (const auto& c : cases) {
-        GridStore grid(2, kGridCols);
+        GridStore grid(2);
         sizeGridForBatch(grid, c.base, c.n);
         EXPECT_EQ(grid.rowCount(), c.rows) << c.base << " + " << c.n;
     }
     // Past the grid's limit the search ends with a message rather than a grid too
     // large for memory.
-    GridStore grid(2, kGridCols);
+    GridStore grid(2);
     EXPECT_THROW(sizeGridForBatch(grid, 1'999'000, 1001), LimitError);
     EXPECT_EQ(grid.rowCount(), 2);
 }

@@ -68,7 +68,7 @@ class MemoryScreen final : public Screen {
     // The progress label shown and hidden, messages and prompts, in order.
     std::vector<std::string> events;
     std::deque<std::optional<std::string>> answers;  // nullopt cancels
-    GridStore store{kGridStartRows, kGridCols};
+    GridStore store{kGridStartRows};
 };
 
 }  // namespace hoofmark::testing
