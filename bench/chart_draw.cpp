@@ -49,15 +49,22 @@ int main(int argc, char* argv[]) {
         const std::string grades[] = {"G1", "G2", "G3"};
         const bool finished = random() % 20 != 0;
         std::normal_distribution<float> figure(115.0f - 5.0f * static_cast<float>(grade), 9.0f);
-        const hoofmark::ResultRow values{
-            name,          601.0101f + 0.0001f * static_cast<float>(row % 100),
-            "Open",        "3YO",
-            "8.5",         "Dirt",
-            grades[grade], finished ? "Winner" : "",
-            "Place",       "Show",
-            5127.0f,       "Owner",
-            purseText,     figure(random)};
-        hoofmark::writeResultRow(grid, row, values, 601 + 7 * (row / 500));
+        const hoofmark::JoinedRace values{name,
+                                          601.0101f + 0.0001f * static_cast<float>(row % 100),
+                                          "Open",
+                                          "3YO",
+                                          "8.5",
+                                          "Dirt",
+                                          grades[grade],
+                                          finished ? "Winner" : "",
+                                          "Place",
+                                          "Show",
+                                          5127.0f,
+                                          "Owner",
+                                          purseText,
+                                          figure(random),
+                                          static_cast<hoofmark::Number>(601 + 7 * (row / 500))};
+        hoofmark::writeResultRow(grid, row, values);
     }
     const std::vector<int> rows = hoofmark::gridRows(grid);
 

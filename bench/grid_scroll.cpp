@@ -29,10 +29,10 @@ int main(int argc, char* argv[]) {
         for (int i = 1; i <= n; ++i) {
             const int row = base + i;
             const std::string name = "Race " + std::to_string(row);
-            hoofmark::ResultRow values{name,    601.0101f, "Open",   "3YO",   "8.5",
-                                       "Dirt",  "G1",      "Winner", "Place", "Show",
-                                       5127.0f, "Owner",   "250000", 95.0f};
-            hoofmark::writeResultRow(grid, row, values, 601);
+            const hoofmark::JoinedRace values{name,    601.0101f, "Open",   "3YO",   "8.5",
+                                              "Dirt",  "G1",      "Winner", "Place", "Show",
+                                              5127.0f, "Owner",   "250000", 95.0f,   601};
+            hoofmark::writeResultRow(grid, row, values);
         }
         QApplication::processEvents();  // the view follows, as during a search
     }

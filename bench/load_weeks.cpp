@@ -30,10 +30,12 @@
 namespace {
 
 using hoofmark::FetchResult;
+using hoofmark::JoinedRace;
 using hoofmark::Number;
 using hoofmark::PageSource;
 using hoofmark::WeekLoader;
-using hoofmark::WeekTables;
+using hoofmark::WeekRaces;
+using hoofmark::WeekRequest;
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
@@ -170,22 +172,15 @@ void printTiming(std::uintmax_t bytes, const Timing& timing, long long rounds) {
                 timing.median > 0 ? static_cast<double>(bytes) / timing.median / 1e6 : 0.0, rounds);
 }
 
-// One pass of loadWeek over the weeks; the tables and the loader carry over.
-Checksum loadWeeks(WeekLoader& loader, WeekTables& tables, const std::vector<int>& weeks) {
+// One pass of loadWeek over the weeks as a week search asks; the loader carries over.
+Checksum loadWeeks(WeekLoader& loader, const std::vector<int>& weeks) {
     Checksum sum;
+    const WeekRequest request;
     for (int week : weeks) {
-        tables.currentWeek = static_cast<Number>(week);
-        tables.g1Only = false;
-        tables.collectTrackMatches = false;
-        tables.collectHorseMatches = false;
-        tables.rowsReserved = 0;
-        loader.loadWeek(tables);
-        sum.kept += static_cast<long long>(tables.rowsReserved);
-        const int joined = static_cast<int>(tables.joinedRaces);
-        sum.joined += joined;
-        for (int i = 1; i <= joined; ++i) {
-            sum.speedsum += static_cast<double>(tables.winspeed(static_cast<Number>(i)));
-        }
+        const WeekRaces loaded = loader.loadWeek(static_cast<Number>(week), request);
+        sum.kept += loaded.keptRaces;
+        sum.joined += static_cast<long long>(loaded.races.size());
+        for (const JoinedRace& race : loaded.races) sum.speedsum += static_cast<double>(race.speed);
     }
     return sum;
 }
@@ -248,14 +243,13 @@ int runLoader(const fs::path& dir, const std::vector<int>& weeks, long long roun
         bytes += body.size() + fileSize(resultsPath(dir, week));
         pages.add(loader.weekAddress(static_cast<Number>(week)), std::move(body));
     }
-    auto tables = std::make_unique<WeekTables>();
     Checksum first;
     bool haveFirst = false;
     std::vector<double> seconds;
     try {
         for (long long i = 0; i < warmup + rounds; ++i) {
             const auto start = Clock::now();
-            const Checksum sum = loadWeeks(loader, *tables, weeks);
+            const Checksum sum = loadWeeks(loader, weeks);
             const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
             if (i >= warmup) seconds.push_back(elapsed);
             if (!haveFirst) {

@@ -124,20 +124,15 @@ void BM_MainLargestWeek(benchmark::State& state) {
     }
     FixedPage pages(largestWeekPage());
     WeekLoader loader(pages, "http://bench", dir, nullptr);
-    auto tables = std::make_unique<WeekTables>();
-    tables->currentWeek = 1601;
-    tables->collectHorseMatches = true;
-    tables->wantedHorse = "Horse 2";
-    tables->horseMatchCount = 0;
-    loader.loadWeek(*tables);  // the first week sizes the buffers and table texts
+    WeekRequest request;
+    request.collect = WeekRequest::Collect::Horse;
+    request.horse = "Horse 2";
+    loader.loadWeek(1601, request);  // the first week sizes the buffers and table texts
     long before = allocations.load();
-    for (auto _ : state) {
-        tables->horseMatchCount = 0;
-        loader.loadWeek(*tables);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(loader.loadWeek(1601, request));
     state.counters["allocations_per_week"] =
         static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
-    state.counters["joined"] = tables->joinedRaces;
+    state.counters["joined"] = loader.tables().joinedRaces;
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_MainLargestWeek)->Unit(benchmark::kMillisecond);
@@ -155,17 +150,13 @@ void BM_MainGeneratedWeek(benchmark::State& state) {
     const auto resultsBytes = std::filesystem::file_size(dir / (std::to_string(week) + ".zip"));
     FixedPage pages(page);
     WeekLoader loader(pages, "http://bench", dir, nullptr);
-    auto tables = std::make_unique<WeekTables>();
-    tables->currentWeek = static_cast<Number>(week);
-    loader.loadWeek(*tables);
-    for (auto _ : state) {
-        tables->rowsReserved = 0;
-        loader.loadWeek(*tables);
-    }
+    const WeekRequest request;  // a week search's: every joined race back
+    WeekRaces loaded = loader.loadWeek(static_cast<Number>(week), request);
+    for (auto _ : state) loaded = loader.loadWeek(static_cast<Number>(week), request);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(page.size() + resultsBytes));
-    state.counters["kept"] = tables->rowsReserved;
-    state.counters["joined"] = tables->joinedRaces;
+    state.counters["kept"] = loaded.keptRaces;
+    state.counters["joined"] = static_cast<double>(loaded.races.size());
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_MainGeneratedWeek)->Arg(601)->Arg(1601)->Unit(benchmark::kMillisecond);

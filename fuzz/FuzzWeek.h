@@ -35,7 +35,6 @@ struct WeekFixture {
     std::filesystem::path dir = makeTempDir();
     OnePage pages;
     WeekLoader loader{pages, "http://fuzz", dir, nullptr};
-    std::unique_ptr<WeekTables> tables = std::make_unique<WeekTables>();
 };
 
 }  // namespace hoofmark::fuzzing

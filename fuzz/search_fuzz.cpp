@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     screen.box1 = numberText(week);
     screen.box2 = screen.box1;
     screen.box3 = kTerms[search];
-    SearchScope scope{screen, *fixture.tables, fixture.loader, NumberFormat{}, {}, {}};
+    SearchScope scope{screen, fixture.loader, NumberFormat{}, {}, {}};
     const SearchEnd end = kSearches[search](scope);
     if (end == SearchEnd::Done && screen.messages == 0) std::abort();  // "Done!" is a message
 

@@ -1,12 +1,14 @@
 // Fuzzes the week load, loadWeek: the input is a week page and a results file, split at
-// the first byte 0xFF; its first byte picks the week and the search that collects
-// matches. Every week loads into the same tables, as a search's weeks do. A bad
-// page or file must end in a LoadError or LimitError, never in a crash or a read
-// or write outside a table.
+// the first byte 0xFF; its first byte picks the week and what the search asks of
+// it. Every week loads with the same loader, as a search's weeks do. A bad page
+// or file must end in a LoadError or LimitError, never in a crash or a read or
+// write outside a table.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "FuzzWeek.h"
 #include "WeekLoader.h"
@@ -22,24 +24,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fixture.pages.page = rest.substr(0, split);
     const std::string results = split == std::string::npos ? std::string() : rest.substr(split + 1);
 
-    hoofmark::WeekTables& t = *fixture.tables;
     const float week = kWeeks[choice & 7];
     if (std::FILE* out = std::fopen(fixture.loader.resultsPath(week).c_str(), "wb")) {
         std::fwrite(results.data(), 1, results.size(), out);
         std::fclose(out);
     }
-    t.currentWeek = week;
-    t.g1Only = (choice & 8) != 0;
-    t.collectHorseMatches = (choice & 16) != 0;
-    t.collectTrackMatches = (choice & 32) != 0;
-    t.wantedHorse = "Horse 1";
-    t.wantedTrackPart = 0.01f;
-    // Near the end of the match tables now and then, to reach their bound.
-    t.horseMatchCount = (choice & 64) ? 9999 : 0;
-    t.trackMatchCount = (choice & 64) ? 9999 : 0;
-    t.rowsReserved = 0;
+    hoofmark::WeekRequest request;
+    request.g1Only = (choice & 8) != 0;
+    using Collect = hoofmark::WeekRequest::Collect;
+    constexpr Collect kCollect[] = {Collect::JoinedRaces, Collect::Horse, Collect::Track,
+                                    Collect::RaceName};
+    request.collect = kCollect[(choice >> 4) & 3];
+    request.horse = "Horse 1";
+    request.trackPart = 0.01f;
+    request.raceName = "Race 1";
     try {
-        fixture.loader.loadWeek(t);
+        hoofmark::WeekRaces loaded = fixture.loader.loadWeek(week, request);
+        // Near the end of a search's matches now and then, to reach their bound.
+        std::vector<hoofmark::JoinedRace> matches((choice & 64) ? hoofmark::kMaxMatches - 1 : 0);
+        hoofmark::addMatches(matches, std::move(loaded.races), week, "horse");
     } catch (const hoofmark::LoadError&) {
     } catch (const hoofmark::LimitError&) {
     }

@@ -47,7 +47,7 @@ void cleanRaceName(std::string& name, std::int16_t& namestart, std::int16_t& nam
     }
 }
 
-void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape) {
+void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape, bool g1Only) {
     pageEnds_.build(page_.view());
     FieldCursor reader(pageEnds_);
     RecordReader record(reader);
@@ -72,8 +72,8 @@ void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape) {
             t.pagename(n) = record.text();
             record.skip(2);
 
-            if (isGraded(t.pagegrade(n), t.g1Only)) {
-                const Number q = t.keptRaces + 1;
+            if (isGraded(t.pagegrade(n), g1Only)) {
+                const int q = t.keptRaces + 1;
                 t.RID(q) = storedRaceId(w, track, race);
                 t.ratype(q) = t.pagegrade(n);
                 t.rname(q) = t.pagename(n);
@@ -106,11 +106,10 @@ void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape) {
                             std::to_string(kPageRecordFields) + " fields");
     }
     pageRead_ = reader.position();
-    t.rowsReserved += t.keptRaces;
 }
 
 void WeekLoader::cleanNames(WeekTables& t) {
-    for (Number i = 1; i <= t.keptRaces; ++i) {
+    for (int i = 1; i <= t.keptRaces; ++i) {
         std::string& name = t.rname(i);
         if (name.size() > kLongRaceName) cleanRaceName(name, t.namestart, t.nameend);
     }

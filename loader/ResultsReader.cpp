@@ -70,13 +70,14 @@ void readRace(WeekTables& t, Number w, const std::string& place, int k, RecordRe
                         "the number of finishers, " + numberText(finishers) +
                             ", is not a whole number from 0 to " + std::to_string(kMaxFinishers));
     }
-    t.finishers(k) = finishers;
+    const int count = static_cast<int>(finishers);
+    t.finishers(k) = count;
     const auto horses = t.finhorse.column(k);
     const auto owners = t.finown.column(k);
     const auto ids = t.finid.column(k);
     const auto figures = t.finfigure.column(k);
     const auto speeds = t.finspeed.column(k);
-    for (int j = 1; j <= static_cast<int>(finishers); ++j) {
+    for (int j = 1; j <= count; ++j) {
         record.start(k, j);
         horses(j) = record.text();
         const std::string_view idText = record.text();

@@ -36,8 +36,8 @@ std::filesystem::path WeekLoader::resultsPath(Number week) const {
     return workDir_ / (numberText(week) + ".zip");
 }
 
-void WeekLoader::loadWeek(WeekTables& t) {
-    const Number w = t.currentWeek;
+WeekRaces WeekLoader::loadWeek(Number w, const WeekRequest& request) {
+    WeekTables& t = *tables_;
     const std::string address = weekAddress(w);
     if (caption_) caption_(numberText(w));
     const WeekShape shape = racesPerWeek(w);
@@ -70,7 +70,7 @@ void WeekLoader::loadWeek(WeekTables& t) {
             readResultsHere();  // no thread to be had: read it here first
         }
         fetchAndSavePage(w, address);
-        readRaceList(t, w, shape);
+        readRaceList(t, w, shape, request.g1Only);
         cleanNames(t);
         // Then this thread takes its share of the races not read yet: each race
         // goes to one thread and writes only its own column of the results tables.
@@ -83,13 +83,14 @@ void WeekLoader::loadWeek(WeekTables& t) {
             ? ownFailure
             : sideFailure;
     if (failure.error) std::rethrow_exception(failure.error);
-    join(t, w, shape.records);
+    join(t, shape.records);
     // The page as fetched, up to the end of its last record: the saved page without
     // the line end added to it, and without whatever a server sent after the races
     // (the loader never reads it, so a page source need not keep it).
     const std::string_view saved = page_.view();
     const std::size_t fetched = saved.size() - std::strlen(kPageEnding);
     pages_.loaded(address, saved.substr(0, std::min(pageRead_, fetched)));
+    return WeekRaces{t.keptRaces, wanted(t, w, request)};
 }
 
 void WeekLoader::fetchAndSavePage(Number w, const std::string& address) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FieldCursor.h"
+#include "JoinedRace.h"
 #include "LoadError.h"
 #include "Numbers.h"
 #include "PageSource.h"
@@ -38,6 +39,37 @@ inline constexpr std::size_t kLongRaceName = 40;
 // name, leaving the working positions where the clean-up found them.
 void cleanRaceName(std::string& name, std::int16_t& namestart, std::int16_t& nameend);
 
+// The most matches a search collects: a search that finds more lists these and
+// stops with a message.
+inline constexpr int kMaxMatches = 10000;
+
+// What a search asks of each week: the graded races it keeps, and which of its
+// joined races it wants back.
+struct WeekRequest final {
+    bool g1Only = false;
+    enum class Collect {
+        JoinedRaces,  // every joined race: the week search's rows
+        Horse,        // the races `horse` was first, second or third in
+        Track,        // the races whose race ID has the track part `trackPart`
+        RaceName,     // the races named exactly `raceName`
+    } collect = Collect::JoinedRaces;
+    std::string horse;
+    Number trackPart = 0;
+    std::string raceName;
+};
+
+// What loadWeek gives back of a week.
+struct WeekRaces final {
+    int keptRaces = 0;              // the graded races kept of its page
+    std::vector<JoinedRace> races;  // those joined with their results that the request wants
+};
+
+// Adds `found`, the matches of a week, to those of the weeks before it; past
+// kMaxMatches, throws LimitError saying what was searched (`searched`: "horse",
+// "track", "race name") and the week, with the first kMaxMatches kept.
+void addMatches(std::vector<JoinedRace>& matches, std::vector<JoinedRace>&& found, Number week,
+                const char* searched);
+
 class WeekLoader final {
   public:
     using CaptionSink = std::function<void(const std::string&)>;
@@ -48,10 +80,14 @@ class WeekLoader final {
     WeekLoader(PageSource& pages, std::string server, std::filesystem::path workDir,
                CaptionSink caption, char decimalPoint = '.');
 
-    // Loads currentWeek into the tables. Throws LoadError naming the week, the address
-    // or file, the place in it and the cause; the tables stay usable for the next
-    // week.
-    void loadWeek(WeekTables& t);
+    // Loads `week`: its graded races as the request keeps them, joined with its
+    // results, and those the request wants. Throws LoadError naming the week, the
+    // address or file, the place in it and the cause; the loader stays usable for
+    // the next week.
+    WeekRaces loadWeek(Number week, const WeekRequest& request);
+
+    // The working tables of the week loaded last, for tests.
+    const WeekTables& tables() const { return *tables_; }
 
     // The weeks that loadWeek will load next, in order, the next one first: their pages
     // may be fetched ahead. An empty list gives up the pages fetched ahead.
@@ -63,7 +99,7 @@ class WeekLoader final {
 
   private:
     void fetchAndSavePage(Number w, const std::string& address);
-    void readRaceList(WeekTables& t, Number w, const WeekShape& shape);
+    void readRaceList(WeekTables& t, Number w, const WeekShape& shape, bool g1Only);
     void cleanNames(WeekTables& t);
     // A thread's failure while reading the results file and the race it came in (0
     // for the file as a whole); a thread stops at its first. Of the two threads'
@@ -83,13 +119,16 @@ class WeekLoader final {
     int walkRaces(int races, std::size_t& restStart);
     // Reads the walked races a few at a time until none is left to take.
     void readRaceChunks(WeekTables& t, Number w, int races, ResultsFailure& failure);
-    void join(WeekTables& t, Number w, int races);
+    void join(WeekTables& t, int races);
+    // The joined races the request wants, in page order.
+    std::vector<JoinedRace> wanted(const WeekTables& t, Number w, const WeekRequest& request) const;
 
     PageSource& pages_;
     std::string server_;
     std::filesystem::path workDir_;
     CaptionSink caption_;
     char decimalPoint_;
+    std::unique_ptr<WeekTables> tables_ = std::make_unique<WeekTables>();
     // Whole-file buffers, kept from week to week so that a week allocates nothing
     // once the first has been loaded.
     FileBuffer page_;

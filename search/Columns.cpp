@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "GridStore.h"
+#include "Numbers.h"
 #include "ResultRow.h"
 
 namespace hoofmark {
@@ -22,11 +23,11 @@ std::optional<double> numberIn(const std::string& text, const NumberFormat& form
 }
 
 // A column of text from the page or a results file, in `field`.
-template <std::string ListedRace::*field>
+template <std::string JoinedRace::*field>
 std::string textOf(const ListedRace& race, const NumberFormat&) {
     return race.*field;
 }
-template <std::string ListedRace::*field>
+template <std::string JoinedRace::*field>
 std::optional<double> numberOf(const ListedRace& race, const NumberFormat& format) {
     return numberIn(race.*field, format);
 }

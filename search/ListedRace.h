@@ -6,25 +6,15 @@
 #include <cstdint>
 #include <string>
 
-#include "Numbers.h"
+#include "JoinedRace.h"
 
 namespace hoofmark {
 
-struct ListedRace final {
-    std::string name;
-    Number raceId = 0;  // as stored: 1000 less in weeks over 1000
-    std::string sex, age, distance, surface, grade;
-    std::string winner, place, show;
-    Number winnerId = 0;
-    std::string owner, purse;
-    Number speed = 0;
-    Number week = 0;  // the week it ran, which decides the form of its race ID
+struct ListedRace final : JoinedRace {
     // The finishes (bit 0 the winner, 1 the place, 2 the show) whose horse is the
     // one a horse search marks in red bold.
     std::uint8_t markedFinishes = 0;
 
-    // A race without finishers has no winner, and shows no winner's ID or speed.
-    bool finished() const { return !winner.empty(); }
     bool marked(int finish) const { return (markedFinishes >> (finish - 1)) & 1; }
 };
 

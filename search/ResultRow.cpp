@@ -33,7 +33,7 @@ std::string winnerIdText(Number id) {
     return numberText(id);
 }
 
-void sizeGridForBatch(GridStore& grid, Number base, Number n) {
+void sizeGridForBatch(GridStore& grid, int base, int n) {
     const double rows = std::max(999.0 + n, static_cast<double>(base) + n + 1.0);
     if (rows > kMaxGridRows) {
         throw LimitError("The grid holds at most " + std::to_string(kMaxGridRows) +
@@ -42,47 +42,18 @@ void sizeGridForBatch(GridStore& grid, Number base, Number n) {
     grid.setRowCount(static_cast<int>(rows));
 }
 
-void writeResultRow(GridStore& grid, int r, const ResultRow& row, Number week,
-                    const std::string* marked) {
-    ListedRace race{std::string(row.name),
-                    row.raceId,
-                    std::string(row.sex),
-                    std::string(row.age),
-                    std::string(row.distance),
-                    std::string(row.surface),
-                    std::string(row.grade),
-                    std::string(row.winner),
-                    std::string(row.place),
-                    std::string(row.show),
-                    row.winnerId,
-                    std::string(row.owner),
-                    std::string(row.purse),
-                    row.speed,
-                    week,
-                    0};
-    const std::string_view finishers[] = {row.winner, row.place, row.show};
+void writeResultRow(GridStore& grid, int r, JoinedRace race, const std::string* marked) {
+    ListedRace listed{std::move(race)};
+    const std::string* finishers[] = {&listed.winner, &listed.place, &listed.show};
     for (int finish = 1; finish <= 3; ++finish) {
-        const std::string_view horse = finishers[finish - 1];
+        const std::string& horse = *finishers[finish - 1];
         if (marked && !horse.empty() && horse == *marked) {
-            race.markedFinishes |= static_cast<std::uint8_t>(1u << (finish - 1));
+            listed.markedFinishes |= static_cast<std::uint8_t>(1u << (finish - 1));
         }
     }
-    grid.setRace(r, std::move(race));
+    grid.setRace(r, std::move(listed));
     grid.setCurrentRow(r);
     grid.setCurrentColumn(kGridCols - 1);
-}
-
-ResultRow weekRow(const WeekTables& t, Number i) {
-    return ResultRow{t.rname(i), t.RID(i),    t.rsex(i),     t.raage(i),      t.rdist(i),
-                     t.rsurf(i), t.ratype(i), t.winhorse(i), t.placehorse(i), t.showhorse(i),
-                     t.winid(i), t.winown(i), t.rapurse(i),  t.winspeed(i)};
-}
-
-ResultRow matchRow(const WeekTables& t, MatchKind kind, Number k) {
-    const MatchTables<const WeekTables> m = matchTables(t, kind);
-    return ResultRow{m.name(k),     m.raceId(k), m.sex(k),   m.age(k),   m.dist(k),
-                     m.surf(k),     m.type(k),   m.win(k),   m.place(k), m.show(k),
-                     m.winnerId(k), m.owner(k),  m.purse(k), m.speed(k)};
 }
 
 }  // namespace hoofmark

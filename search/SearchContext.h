@@ -1,6 +1,5 @@
-// What a search runs on besides its screen: the loader over a source of pages and
-// the loader's tables. The command line and the window's runner set a search up
-// through it alike.
+// What a search runs on besides its screen: the loader over a source of pages.
+// The command line and the window's runner set a search up through it alike.
 #pragma once
 
 #include <filesystem>
@@ -12,7 +11,6 @@
 #include "PageSource.h"
 #include "SearchCatalog.h"
 #include "WeekLoader.h"
-#include "WeekTables.h"
 
 namespace hoofmark {
 
@@ -30,10 +28,10 @@ class SearchContext final {
                   std::function<bool()> stopRequested = {}, std::function<bool()> closing = {});
 
     // The week the last search was loading or about to load when it ended.
-    Number currentWeek() const { return tables_->currentWeek; }
+    Number currentWeek() const { return currentWeek_; }
 
   private:
-    std::unique_ptr<WeekTables> tables_;
+    Number currentWeek_ = 0;
     Screen* screen_ = nullptr;  // the screen of the search running
     WeekLoader loader_;
 };

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "GridSetUp.h"
-#include "Matches.h"
 #include "Numbers.h"
 #include "ResultRow.h"
 #include "WeekStep.h"
@@ -28,27 +27,12 @@ std::optional<Number> asNumber(std::optional<double> value) {
     return static_cast<Number>(*value);
 }
 
-// What the loader collects besides the joined races.
-enum class Collect { JoinedRacesOnly, HorseMatches, TrackMatches };
-
 // The start of every search: the grid cleared and headed (the progress label
-// shown), and what the loader collects; G1-only is set later, once the weeks are
-// known.
-void startSearch(SearchScope& s, Collect collect) {
-    WeekTables& t = s.tables;
+// shown).
+void startSearch(SearchScope& s) {
     s.screen.grid().clear();
     s.screen.grid().setNumberFormat(s.numbers);
     setUpGrid(s.screen);
-    t.collectHorseMatches = collect == Collect::HorseMatches;
-    t.collectTrackMatches = collect == Collect::TrackMatches;
-    t.g1Only = false;
-}
-
-// The weeks of the walk, and no rows reserved yet.
-void startWalk(WeekTables& t, const WeekRange& range) {
-    t.currentWeek = range.first;
-    t.lastWeek = range.last;
-    t.rowsReserved = 0;
 }
 
 SearchEnd finish(SearchScope& s, SearchEnd end) {
@@ -126,23 +110,27 @@ int weeksInWalk(Number first, Number last) {
     return weeks;
 }
 
+// Loads the weeks of `range` by the week step as `request` asks, calling
+// afterLoad with each week just loaded and what it gave back. A failed week ends
+// the walk with its message in `failure`; a stop asked for ends it after the
+// week. s.currentWeek is the week being loaded, then the week after the last.
 template <class AfterLoad>
-SearchEnd walkWeeks(SearchScope& s, SearchFailure& failure, AfterLoad&& afterLoad) {
-    WeekTables& t = s.tables;
+SearchEnd walkWeeks(SearchScope& s, const WeekRange& range, const WeekRequest& request,
+                    SearchFailure& failure, AfterLoad&& afterLoad) {
     // However the walk ends, the pages fetched ahead are given up.
     struct GiveUpAhead {
         WeekLoader& loader;
         ~GiveUpAhead() { loader.expectWeeks({}); }
     } giveUpAhead{s.loader};
-    const int total = weeksInWalk(t.currentWeek, t.lastWeek);
+    s.currentWeek = range.first;
+    const int total = weeksInWalk(range.first, range.last);
     int done = 0;
     s.screen.setProgressSteps(done, total);
-    while (t.currentWeek <= t.lastWeek) {
-        const Number loaded = t.currentWeek;
-        s.loader.expectWeeks(nextWeeks(loaded, t.lastWeek));
+    while (s.currentWeek <= range.last) {
+        const Number loaded = s.currentWeek;
+        s.loader.expectWeeks(nextWeeks(loaded, range.last));
         try {
-            s.loader.loadWeek(t);
-            afterLoad(loaded);
+            afterLoad(loaded, s.loader.loadWeek(loaded, request));
         } catch (const LoadError& error) {
             // A fetch given up because the window is closing is no failure.
             if (s.closing && s.closing()) return SearchEnd::Stopped;
@@ -153,50 +141,48 @@ SearchEnd walkWeeks(SearchScope& s, SearchFailure& failure, AfterLoad&& afterLoa
             return SearchEnd::Failed;
         }
         s.screen.setProgressSteps(++done, total);
-        stepWeek(t.currentWeek);
+        stepWeek(s.currentWeek);
         if (stopRequested(s)) return SearchEnd::Stopped;
     }
     return SearchEnd::Done;
 }
 
 SearchEnd weekSearch(SearchScope& s, bool g1Only) {
-    WeekTables& t = s.tables;
-    startSearch(s, Collect::JoinedRacesOnly);
+    startSearch(s);
     const std::optional<WeekRange> range = weeksFromBoxes(s);
     if (!range) {
         s.screen.showMessage(kNoWeeksMessage, kErrorTitle);
         return finish(s, SearchEnd::Rejected);
     }
-    startWalk(t, *range);
-    t.g1Only = g1Only;
+    WeekRequest request;
+    request.g1Only = g1Only;
 
     // Each week owns a block of rows the size of its kept races, after the blocks
-    // of the weeks before it (rowsReserved as it stood before the week's load); the
-    // joined races fill it from the top.
+    // of the weeks before it; the joined races fill it from the top.
     GridStore& grid = s.screen.grid();
-    Number base = t.rowsReserved;
+    int base = 0;
     SearchFailure failure;
-    const SearchEnd end = walkWeeks(s, failure, [&](Number loaded) {
-        const Number n = t.joinedRaces;
+    const SearchEnd end = walkWeeks(s, *range, request, failure, [&](Number, WeekRaces week) {
+        const int n = static_cast<int>(week.races.size());
         sizeGridForBatch(grid, base, n);
-        for (Number i = 1; i <= n; ++i) {
-            const double row = static_cast<double>(base) + i;
-            writeResultRow(grid, static_cast<int>(row), weekRow(t, i), loaded);
+        for (int i = 1; i <= n; ++i) {
+            writeResultRow(grid, base + i, std::move(week.races[static_cast<std::size_t>(i - 1)]));
         }
-        base = t.rowsReserved;
+        base += week.keptRaces;
     });
     if (end == SearchEnd::Done) s.screen.showDone();
     if (end == SearchEnd::Failed) s.screen.showFailure(failure);
     return finish(s, end);
 }
 
-// Writes entries 1 to n of a kind's match tables from grid row 1 on, in one batch.
-void writeMatches(SearchScope& s, Number n, MatchKind kind, const std::string* marked = nullptr) {
+// Writes the matches from grid row 1 on, in one batch.
+void writeMatches(SearchScope& s, std::vector<JoinedRace>& matches,
+                  const std::string* marked = nullptr) {
     GridStore& grid = s.screen.grid();
+    const int n = static_cast<int>(matches.size());
     sizeGridForBatch(grid, 0, n);
-    for (Number k = 1; k <= n; ++k) {
-        writeResultRow(grid, static_cast<int>(k), matchRow(s.tables, kind, k),
-                       matchTables(std::as_const(s.tables), kind).week(k), marked);
+    for (int k = 1; k <= n; ++k) {
+        writeResultRow(grid, k, std::move(matches[static_cast<std::size_t>(k - 1)]), marked);
     }
 }
 
@@ -226,8 +212,7 @@ SearchEnd searchByWeek(SearchScope& scope) { return weekSearch(scope, false); }
 SearchEnd searchG1Only(SearchScope& scope) { return weekSearch(scope, true); }
 
 SearchEnd searchByTrack(SearchScope& s) {
-    WeekTables& t = s.tables;
-    startSearch(s, Collect::TrackMatches);
+    startSearch(s);
     const std::optional<WeekRange> range = weeksFromBoxes(s);
     if (!range) {
         s.screen.showMessage(kNoWeeksMessage, kErrorTitle);
@@ -241,46 +226,51 @@ SearchEnd searchByTrack(SearchScope& s) {
         s.screen.showMessage(kNoTrackMessage, kErrorTitle);
         return finish(s, SearchEnd::Rejected);
     }
-    startWalk(t, *range);
-    t.trackMatchCount = 0;
-    t.wantedTrackPart = *target;
+    WeekRequest request;
+    request.collect = WeekRequest::Collect::Track;
+    request.trackPart = *target;
 
+    std::vector<JoinedRace> matches;
     SearchFailure failure;
-    const SearchEnd end = walkWeeks(s, failure, [](Number) {});
-    return finishMatches(s, end, failure, nullptr, t.trackMatchCount > 0,
-                         [&] { writeMatches(s, t.trackMatchCount, MatchKind::Track); });
+    const SearchEnd end = walkWeeks(s, *range, request, failure, [&](Number week, WeekRaces found) {
+        addMatches(matches, std::move(found.races), week, "track");
+    });
+    return finishMatches(s, end, failure, nullptr, !matches.empty(),
+                         [&] { writeMatches(s, matches); });
 }
 
 SearchEnd searchByHorse(SearchScope& s) {
-    WeekTables& t = s.tables;
-    startSearch(s, Collect::HorseMatches);
-    t.wantedHorse = s.screen.term();
+    startSearch(s);
+    WeekRequest request;
+    request.collect = WeekRequest::Collect::Horse;
+    request.horse = s.screen.term();
     const std::optional<WeekRange> range = askedWeeks(s);
     if (!range) return finish(s, SearchEnd::Rejected);
-    startWalk(t, *range);
-    t.horseMatchCount = 0;
 
+    std::vector<JoinedRace> matches;
     SearchFailure failure;
-    const SearchEnd end = walkWeeks(s, failure, [](Number) {});
-    return finishMatches(s, end, failure, kHorseNotFoundMessage, t.horseMatchCount > 0, [&] {
-        writeMatches(s, t.horseMatchCount, MatchKind::Horse, &t.wantedHorse);
+    const SearchEnd end = walkWeeks(s, *range, request, failure, [&](Number week, WeekRaces found) {
+        addMatches(matches, std::move(found.races), week, "horse");
     });
+    return finishMatches(s, end, failure, kHorseNotFoundMessage, !matches.empty(),
+                         [&] { writeMatches(s, matches, &request.horse); });
 }
 
 SearchEnd searchByRaceName(SearchScope& s) {
-    WeekTables& t = s.tables;
-    startSearch(s, Collect::JoinedRacesOnly);
-    t.wantedRaceName = s.screen.term();
+    startSearch(s);
+    WeekRequest request;
+    request.collect = WeekRequest::Collect::RaceName;
+    request.raceName = s.screen.term();
     const std::optional<WeekRange> range = askedWeeks(s);
     if (!range) return finish(s, SearchEnd::Rejected);
-    startWalk(t, *range);
-    t.raceNameMatchCount = 0;
 
+    std::vector<JoinedRace> matches;
     SearchFailure failure;
-    const SearchEnd end =
-        walkWeeks(s, failure, [&t](Number loaded) { collectRaceNameMatches(t, loaded); });
-    return finishMatches(s, end, failure, kRaceNotFoundMessage, t.raceNameMatchCount > 0,
-                         [&] { writeMatches(s, t.raceNameMatchCount, MatchKind::RaceName); });
+    const SearchEnd end = walkWeeks(s, *range, request, failure, [&](Number week, WeekRaces found) {
+        addMatches(matches, std::move(found.races), week, "race name");
+    });
+    return finishMatches(s, end, failure, kRaceNotFoundMessage, !matches.empty(),
+                         [&] { writeMatches(s, matches); });
 }
 
 }  // namespace hoofmark

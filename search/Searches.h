@@ -8,7 +8,6 @@
 #include "NumberFormat.h"
 #include "Screen.h"
 #include "WeekLoader.h"
-#include "WeekTables.h"
 
 namespace hoofmark {
 
@@ -35,17 +34,18 @@ enum class SearchEnd {
     Stopped,   // stopped by the user after a week; the rows found so far are shown
 };
 
-// What a search works on: the window (or its stand-in), the week tables, the
-// loader and the user's number settings. stopRequested is asked after every week;
+// What a search works on: the window (or its stand-in), the loader and the
+// user's number settings. stopRequested is asked after every week;
 // closing tells a week given up because the window closes from a failed one.
 // Either may be empty.
 struct SearchScope final {
     Screen& screen;
-    WeekTables& tables;
     WeekLoader& loader;
     NumberFormat numbers;
     std::function<bool()> stopRequested;
     std::function<bool()> closing;
+    // The week being loaded; when a search has ended, the week it did not load.
+    Number currentWeek = 0;
 };
 
 SearchEnd searchByWeek(SearchScope& scope);

@@ -59,15 +59,13 @@ class GameDataLoaderTest : public ::testing::Test {
         pages.pages[loader.weekAddress(static_cast<Number>(week))] =
             FetchResult{game().weekPage(week), ""};
         writeResultsFiles(game(), dir.path(), week, week);
-        t->currentWeek = static_cast<Number>(week);
-        t->rowsReserved = 0;
-        loader.loadWeek(*t);
+        loaded = loader.loadWeek(static_cast<Number>(week), {});
     }
 
     hoofmark::testing::TempDir dir;
     hoofmark::testing::MemoryPages pages;
     WeekLoader loader{pages, "http://127.0.0.1:8080", dir.path(), nullptr};
-    std::unique_ptr<WeekTables> t = std::make_unique<WeekTables>();
+    WeekRaces loaded;
 };
 
 TEST_F(GameDataLoaderTest, EveryGradedRaceOfAWeekJoinsItsResults) {
@@ -89,36 +87,34 @@ TEST_F(GameDataLoaderTest, EveryGradedRaceOfAWeekJoinsItsResults) {
 
         load(week);
         const std::vector<GradedRace> races = game().gradedRaces(week);
-        ASSERT_EQ(t->rowsReserved, static_cast<Number>(races.size()));
-        ASSERT_EQ(t->joinedRaces, static_cast<Number>(races.size()))
-            << "a graded race found no results";
+        ASSERT_EQ(loaded.keptRaces, static_cast<int>(races.size()));
+        ASSERT_EQ(loaded.races.size(), races.size()) << "a graded race found no results";
         for (std::size_t i = 0; i < races.size(); ++i) {
             const GradedRace& race = races[i];
-            const Number joined = static_cast<Number>(i + 1);
+            const JoinedRace& joined = loaded.races[i];
             SCOPED_TRACE(race.name);
             // Stored as the week less 1000 over week 1000 (0 for week 1000 itself),
             // then the track and the race: worked out here, not by the loader.
             const int storedWeek = week > 1000 ? week - 1000 : week == 1000 ? 0 : week;
-            EXPECT_NEAR(t->RID(joined), storedWeek + race.track / 100.0 + race.race / 10000.0,
-                        5e-5);
-            EXPECT_EQ(t->rname(joined), race.name);
-            EXPECT_EQ(t->ratype(joined), race.grade);
-            EXPECT_EQ(t->raage(joined), race.age);
-            EXPECT_EQ(t->rsex(joined), race.sex);
-            EXPECT_EQ(t->rsurf(joined), race.surface);
-            EXPECT_EQ(t->rdist(joined), race.distance);
-            EXPECT_EQ(t->rapurse(joined), race.purse);
-            EXPECT_EQ(t->winhorse(joined), race.win);
-            EXPECT_EQ(t->placehorse(joined), race.place);
-            EXPECT_EQ(t->showhorse(joined), race.show);
-            EXPECT_EQ(t->winid(joined), static_cast<Number>(race.winnerId));
-            EXPECT_EQ(t->winown(joined), race.winnerOwner);
+            EXPECT_NEAR(joined.raceId, storedWeek + race.track / 100.0 + race.race / 10000.0, 5e-5);
+            EXPECT_EQ(joined.name, race.name);
+            EXPECT_EQ(joined.grade, race.grade);
+            EXPECT_EQ(joined.age, race.age);
+            EXPECT_EQ(joined.sex, race.sex);
+            EXPECT_EQ(joined.surface, race.surface);
+            EXPECT_EQ(joined.distance, race.distance);
+            EXPECT_EQ(joined.purse, race.purse);
+            EXPECT_EQ(joined.winner, race.win);
+            EXPECT_EQ(joined.place, race.place);
+            EXPECT_EQ(joined.show, race.show);
+            EXPECT_EQ(joined.winnerId, static_cast<Number>(race.winnerId));
+            EXPECT_EQ(joined.owner, race.winnerOwner);
             // The winning speed: the winner's figure, plus the first digit of its ID,
             // less the last (figure 97, ID 5127: 95); none without finishers.
             const std::string id = std::to_string(race.winnerId);
             const int speed =
                 race.finishers > 0 ? race.winnerFigure + (id.front() - '0') - (id.back() - '0') : 0;
-            EXPECT_EQ(t->winspeed(joined), static_cast<Number>(speed));
+            EXPECT_EQ(joined.speed, static_cast<Number>(speed));
 
             if (race.pageName != race.name) ++linked;
             if (race.finishers < 3) shortFields.insert(race.finishers);

@@ -93,8 +93,8 @@ TEST_F(WeekLoaderTest, FailuresNameWeekPlaceAndCauseAndLeaveTablesUsable) {
         serve(608, makeWeekPage(840, {{2, {}}}),
               makeResultsFile(840, {{"608.0102", podium("Next", "B", "C")}}));
         load(608);
-        EXPECT_EQ(t->joinedRaces, 1) << c.name;
-        EXPECT_EQ(t->winhorse(1), "Next") << c.name;
+        EXPECT_EQ(t().joinedRaces, 1) << c.name;
+        EXPECT_EQ(t().winhorse(1), "Next") << c.name;
     }
 }
 
@@ -161,10 +161,10 @@ TEST_F(WeekLoaderTest, TheFirstFaultInTheResultsFileIsTheWeeksWhicheverThreadRea
     // The same races without faults load and join.
     serve(601, makeWeekPage(840, {{1, {}}}), fileWith({}));
     load(601);
-    EXPECT_EQ(t->joinedRaces, 1);
-    EXPECT_EQ(t->winhorse(1), "A");
-    EXPECT_EQ(t->finishers(840), 3);
-    EXPECT_EQ(t->finhorse(3, 840), "C");
+    EXPECT_EQ(t().joinedRaces, 1);
+    EXPECT_EQ(t().winhorse(1), "A");
+    EXPECT_EQ(t().finishers(840), 3);
+    EXPECT_EQ(t().finhorse(3, 840), "C");
 }
 
 TEST_F(WeekLoaderTest, ResultsFileWithTensOfMegabytesAfterItsRacesLoads) {
@@ -178,13 +178,14 @@ TEST_F(WeekLoaderTest, ResultsFileWithTensOfMegabytesAfterItsRacesLoads) {
     for (std::size_t i = 0; i < extraRecords; ++i) results += extra;
     ASSERT_GT(results.size(), 30u * 1024 * 1024);
     serve(601, makeWeekPage(840, {{2, {}}}), results);
-    t->collectHorseMatches = true;
-    t->wantedHorse = "Extra";
-    t->horseMatchCount = 0;
     load(601);
-    EXPECT_EQ(t->joinedRaces, 1);
-    EXPECT_EQ(t->winhorse(1), "Big");
-    EXPECT_EQ(t->horseMatchCount, 0);  // no horse of the extra records is taken for a finisher
+    EXPECT_EQ(winners(), std::vector<std::string>{"Big"});
+    // No horse of the extra records is taken for a finisher.
+    request.collect = WeekRequest::Collect::Horse;
+    request.horse = "Extra";
+    load(601);
+    EXPECT_TRUE(loaded.races.empty());
+    request = WeekRequest{};
 
     // The next week, of the usual size, loads into the same tables.
     std::filesystem::remove(dir.path() / "601.zip");
@@ -192,8 +193,8 @@ TEST_F(WeekLoaderTest, ResultsFileWithTensOfMegabytesAfterItsRacesLoads) {
           makeResultsFile(
               840, {{"608.0101", podium("x", "x", "x")}, {"608.0102", podium("Next", "B", "C")}}));
     load(608);
-    EXPECT_EQ(t->joinedRaces, 1);
-    EXPECT_EQ(t->winhorse(1), "Next");
+    EXPECT_EQ(t().joinedRaces, 1);
+    EXPECT_EQ(t().winhorse(1), "Next");
 }
 
 TEST_F(WeekLoaderTest, UnwritableScratchFileIsAnError) {
@@ -317,17 +318,14 @@ TEST(WeekLoaderWithoutThreadsTest, LoadsAndFailsAsWithTheSideThread) {
         testing::TempDir dir;
         testing::MemoryPages pages;
         WeekLoader loader{pages, "http://game.test", dir.path(), {}};
-        auto t = std::make_unique<WeekTables>();
         std::vector<Outcome> outcomes;
         for (const std::string& results : {good, bad, good}) {
             pages.pages[loader.weekAddress(601)] = FetchResult{page, ""};
             dir.write("601.zip", results);
             Outcome outcome;
-            t->currentWeek = 601;
             try {
-                loader.loadWeek(*t);
-                for (Number i = 1; i <= t->joinedRaces; ++i)
-                    outcome.winners.push_back(t->winhorse(i));
+                for (const JoinedRace& race : loader.loadWeek(601, WeekRequest{}).races)
+                    outcome.winners.push_back(race.winner);
             } catch (const LoadError& error) {
                 outcome.error = error.what();
                 const std::size_t dirAt = outcome.error.find(dir.path().string());
@@ -346,33 +344,6 @@ TEST(WeekLoaderWithoutThreadsTest, LoadsAndFailsAsWithTheSideThread) {
     EXPECT_NE(threaded[1].error.find("finisher 1 of race record 1, field 2"), std::string::npos)
         << threaded[1].error;
     EXPECT_TRUE(threaded == alone);
-}
-
-TEST_F(WeekLoaderTest, MatchTablesStopAtTheirBoundWithAMessage) {
-    serve(601, makeWeekPage(840, {{1, {}}}),
-          makeResultsFile(840, {{"601.0101", podium("Seabiscuit", "B", "C")}}));
-    t->collectHorseMatches = true;
-    t->wantedHorse = "Seabiscuit";
-    t->horseMatchCount = 9999;  // the last entry is still written
-    load(601);
-    EXPECT_EQ(t->horseMatchCount, 10000);
-    EXPECT_EQ(t->hwhorse(10000), "Seabiscuit");
-    EXPECT_THROW(load(601), LimitError);
-    t->collectHorseMatches = false;
-    t->collectTrackMatches = true;
-    t->wantedTrackPart = 0.01f;
-    t->trackMatchCount = 9999;
-    load(601);
-    EXPECT_EQ(t->trackwin(10000), "Seabiscuit");
-    try {
-        load(601);
-        FAIL() << "no error";
-    } catch (const LimitError& error) {
-        EXPECT_STREQ(error.what(),
-                     "More than 10000 races were found for the track by week 601; the first "
-                     "10000 are listed. Search fewer weeks.");
-    }
-    EXPECT_EQ(t->trackMatchCount, 10000);
 }
 
 }  // namespace

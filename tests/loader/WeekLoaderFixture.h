@@ -27,18 +27,24 @@ class WeekLoaderTest : public ::testing::Test {
         pages.pages[loader.weekAddress(week)] = FetchResult{page, ""};
         dir.write(numberText(week) + ".zip", results);
     }
-    void load(Number week) {
-        t->currentWeek = week;
-        loader.loadWeek(*t);
+    void load(Number week) { loaded = loader.loadWeek(week, request); }
+    // The loader's working tables of the week loaded last.
+    const WeekTables& t() const { return loader.tables(); }
+    std::string rid(int i) const { return fixedText(t().RID(i), 4); }
+    // The winners of the races the week gave back.
+    std::vector<std::string> winners() const {
+        std::vector<std::string> names;
+        for (const JoinedRace& race : loaded.races) names.push_back(race.winner);
+        return names;
     }
-    std::string rid(Number i) const { return fixedText(t->RID(i), 4); }
 
     testing::TempDir dir;
     testing::MemoryPages pages;
     std::vector<std::string> captions;
     WeekLoader loader{pages, "http://game.test", dir.path(),
                       [this](const std::string& caption) { captions.push_back(caption); }};
-    std::unique_ptr<WeekTables> t = std::make_unique<WeekTables>();
+    WeekRequest request;  // a week search's unless a test says otherwise
+    WeekRaces loaded;
 };
 
 }  // namespace hoofmark

@@ -32,10 +32,9 @@ TEST_F(WeekLoaderTest, RecordPositionsGiveRaceIds) {
         std::map<int, PageRecord> all;
         for (int n = 1; n <= c.records; ++n) all[n] = PageRecord{};
         serve(c.week, makeWeekPage(c.records, all), makeResultsFile(c.records, {}));
-        t->rowsReserved = 0;
         load(c.week);
-        EXPECT_EQ(t->rowsReserved, c.records) << c.week;
-        EXPECT_EQ(t->joinedRaces, 0) << c.week;  // nothing joined
+        EXPECT_EQ(loaded.keptRaces, c.records) << c.week;
+        EXPECT_EQ(t().joinedRaces, 0) << c.week;  // nothing joined
         for (auto [n, id] : c.ids) EXPECT_EQ(rid(n), id) << c.week << " record " << n;
         EXPECT_EQ(dir.read(kScratchFileName), makeWeekPage(c.records, all) + "\r\n");
         EXPECT_EQ(captions.back(), numberText(c.week));
@@ -52,23 +51,21 @@ TEST_F(WeekLoaderTest, KeptRacesWithGapsAreNumberedByPagePosition) {
     serve(601, makeWeekPage(840, {{3, PageRecord{}}, {17, second}}),
           makeResultsFile(
               840, {{"601.0103", podium("A", "B", "C")}, {"601.0202", podium("D", "E", "F")}}));
-    t->rowsReserved = 5;
     load(601);
-    EXPECT_EQ(t->rowsReserved, 7);
-    EXPECT_EQ(t->joinedRaces, 2);
-    EXPECT_EQ(t->keptRaces, 2);
+    EXPECT_EQ(loaded.keptRaces, 2);
+    EXPECT_EQ(loaded.races.size(), 2u);
     EXPECT_EQ(rid(1), "601.0103");
     EXPECT_EQ(rid(2), "601.0202");
-    EXPECT_EQ(t->ratype(2), "G2");
-    EXPECT_EQ(t->rdist(1), "8.5");
-    EXPECT_EQ(t->rdist(2), "10");
-    EXPECT_EQ(t->rapurse(2), "1500000");
-    EXPECT_EQ(t->raage(1), "3YO");
-    EXPECT_EQ(t->rsurf(1), "Dirt");
-    EXPECT_EQ(t->rsex(1), "Open");
-    EXPECT_EQ(t->winhorse(2), "D");
-    EXPECT_EQ(t->pagegrade(17), "G2");
-    EXPECT_EQ(t->pagename(4), "Allowance 4");
+    EXPECT_EQ(t().ratype(2), "G2");
+    EXPECT_EQ(t().rdist(1), "8.5");
+    EXPECT_EQ(t().rdist(2), "10");
+    EXPECT_EQ(t().rapurse(2), "1500000");
+    EXPECT_EQ(t().raage(1), "3YO");
+    EXPECT_EQ(t().rsurf(1), "Dirt");
+    EXPECT_EQ(t().rsex(1), "Open");
+    EXPECT_EQ(t().winhorse(2), "D");
+    EXPECT_EQ(t().pagegrade(17), "G2");
+    EXPECT_EQ(t().pagename(4), "Allowance 4");
 }
 
 TEST_F(WeekLoaderTest, GradeFilterComparesWholeGradesWithCase) {
@@ -82,11 +79,10 @@ TEST_F(WeekLoaderTest, GradeFilterComparesWholeGradesWithCase) {
     for (auto [flag, kept] : {std::pair<bool, std::vector<std::string>>{false, {"G1", "G2", "G3"}},
                               {true, {"G1"}},
                               {false, {"G1", "G2", "G3"}}}) {
-        t->g1Only = flag;
-        t->rowsReserved = 0;
+        request.g1Only = flag;
         load(601);
         std::vector<std::string> names;
-        for (Number i = 1; i <= t->rowsReserved; ++i) names.push_back(t->rname(i));
+        for (int i = 1; i <= loaded.keptRaces; ++i) names.push_back(t().rname(i));
         EXPECT_EQ(names, kept) << "g1Only " << flag;
     }
 }
@@ -130,9 +126,9 @@ TEST_F(WeekLoaderTest, OnlyNamesLongerThanFortyAreCleaned) {
     ASSERT_EQ(fortyName.name.size(), 40u);
     serve(601, makeWeekPage(840, {{1, longName}, {2, fortyName}}), makeResultsFile(840, {}));
     load(601);
-    EXPECT_EQ(t->rname(1), "Derby Stakes");
-    EXPECT_EQ(t->rname(2), fortyName.name);
-    EXPECT_EQ(t->pagename(1), longName.name);
+    EXPECT_EQ(t().rname(1), "Derby Stakes");
+    EXPECT_EQ(t().rname(2), fortyName.name);
+    EXPECT_EQ(t().pagename(1), longName.name);
 }
 
 TEST_F(WeekLoaderTest, ResultsJoinInPageOrder) {
@@ -191,13 +187,10 @@ TEST_F(WeekLoaderTest, ResultsJoinInPageOrder) {
         for (int n : c.keptRecords) kept[n] = PageRecord{};
         const int records = racesPerWeek(c.week).records;
         serve(c.week, makeWeekPage(records, kept), makeResultsFile(records, c.blocks));
-        t->rowsReserved = 0;
         load(c.week);
-        EXPECT_EQ(t->joinedRaces, c.joined) << c.name;
-        EXPECT_EQ(t->rowsReserved, c.keptRecords.size()) << c.name;
-        std::vector<std::string> winners;
-        for (Number i = 1; i <= t->joinedRaces; ++i) winners.push_back(t->winhorse(i));
-        EXPECT_EQ(winners, c.winners) << c.name;
+        EXPECT_EQ(loaded.races.size(), static_cast<std::size_t>(c.joined)) << c.name;
+        EXPECT_EQ(loaded.keptRaces, static_cast<int>(c.keptRecords.size())) << c.name;
+        EXPECT_EQ(winners(), c.winners) << c.name;
     }
 }
 
@@ -211,15 +204,16 @@ TEST_F(WeekLoaderTest, JoinedRacesGetWinnerIdOwnerAndSpeedFigure) {
                                 {"601.0103", finishers("7", "88")},
                                 {"601.0104", finishers("3.5", "90.25")}}));
     load(601);
-    ASSERT_EQ(t->joinedRaces, 4);
+    ASSERT_EQ(loaded.races.size(), 4u);
     const float speeds[] = {95, 101, 88, 88.25f};  // 3.5: 90.25 + 3 - 5
     const float ids[] = {5127, 10, 7, 3.5f};
-    for (int i = 1; i <= 4; ++i) {
-        EXPECT_EQ(t->winspeed(i), speeds[i - 1]) << i;
-        EXPECT_EQ(t->winid(i), ids[i - 1]) << i;
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(loaded.races[i].speed, speeds[i]) << i;
+        EXPECT_EQ(loaded.races[i].winnerId, ids[i]) << i;
+        EXPECT_EQ(loaded.races[i].week, 601.0f) << i;
     }
-    EXPECT_EQ(t->winown(1), "Owner 5127");
-    EXPECT_EQ(t->finfigure(1, 1), 97.0f);
+    EXPECT_EQ(loaded.races[0].owner, "Owner 5127");
+    EXPECT_EQ(t().finfigure(1, 1), 97.0f);
 }
 
 TEST_F(WeekLoaderTest, HorseMatchesCopyEachPlacedRaceOnce) {
@@ -228,20 +222,36 @@ TEST_F(WeekLoaderTest, HorseMatchesCopyEachPlacedRaceOnce) {
                                 {"601.0102", podium("A", "B", "Seabiscuit")},
                                 {"601.0103", podium("A", "seabiscuit", "C")},
                                 {"601.0104", podium("Seabiscuit", "Seabiscuit", "C")}}));
-    t->collectHorseMatches = true;
-    t->wantedHorse = "Seabiscuit";
-    t->horseMatchCount = 0;
+    request.collect = WeekRequest::Collect::Horse;
+    request.horse = "Seabiscuit";
     load(601);
-    EXPECT_EQ(t->horseMatchCount, 3);
-    EXPECT_EQ(t->hwhorse(1), "Seabiscuit");
-    EXPECT_EQ(t->hshorse(2), "Seabiscuit");
-    EXPECT_EQ(fixedText(t->hoid(3), 4), "601.0104");
-    EXPECT_EQ(t->hweek(2), 601.0f);
-    EXPECT_EQ(t->hname(1), "Derby Stakes");
-    EXPECT_EQ(t->hwid(1), 5127.0f);
-    EXPECT_EQ(t->hwown(1), "Seabiscuit's owner");
-    EXPECT_EQ(t->hpurse(1), "250000");
-    EXPECT_EQ(t->hdist(1), "8.5");
+    ASSERT_EQ(loaded.races.size(), 3u);
+    EXPECT_EQ(loaded.keptRaces, 4);
+    EXPECT_EQ(loaded.races[0].winner, "Seabiscuit");
+    EXPECT_EQ(loaded.races[1].show, "Seabiscuit");
+    EXPECT_EQ(fixedText(loaded.races[2].raceId, 4), "601.0104");
+    EXPECT_EQ(loaded.races[1].week, 601.0f);
+    EXPECT_EQ(loaded.races[0].name, "Derby Stakes");
+    EXPECT_EQ(loaded.races[0].winnerId, 5127.0f);
+    EXPECT_EQ(loaded.races[0].owner, "Seabiscuit's owner");
+    EXPECT_EQ(loaded.races[0].purse, "250000");
+    EXPECT_EQ(loaded.races[0].distance, "8.5");
+}
+
+TEST_F(WeekLoaderTest, RaceNameMatchesAreExactWithCaseAndOnlyJoinedRaces) {
+    std::map<int, PageRecord> records;
+    const char* names[] = {"Derby", "derby", "Derby ", "Derby", "Oaks", "Derby"};
+    for (int n = 1; n <= 6; ++n) records[n].name = names[n - 1];
+    std::vector<ResultsRace> blocks;
+    for (int n = 1; n <= 5; ++n) {  // the sixth race has no results and is not joined
+        blocks.push_back(
+            {"601.010" + std::to_string(n), podium("Winner " + std::to_string(n), "B", "C")});
+    }
+    serve(601, makeWeekPage(840, records), makeResultsFile(840, blocks));
+    request.collect = WeekRequest::Collect::RaceName;
+    request.raceName = "Derby";
+    load(601);
+    EXPECT_EQ(winners(), (std::vector<std::string>{"Winner 1", "Winner 4"}));
 }
 
 TEST_F(WeekLoaderTest, TrackMatchesFindTheTrackInEveryWeekForm) {
@@ -254,24 +264,24 @@ TEST_F(WeekLoaderTest, TrackMatchesFindTheTrackInEveryWeekForm) {
           makeResultsFile(1080, {{"0.1203", fast}}));
     serve(1601, makeWeekPage(1290, {{track12race3, {}}}),
           makeResultsFile(1290, {{"601.1203", fast}}));
-    t->collectTrackMatches = true;
-    t->wantedTrackPart = roundToNumber(12 * 0.01, 2);
-    t->collectHorseMatches = true;
-    t->wantedHorse = "Flyer";
-    t->horseMatchCount = 0;
-    for (Number week : {601.0f, 1000.0f, 1601.0f}) load(week);
-    EXPECT_EQ(t->trackMatchCount, 3);
     const char* ids[] = {"601.1203", "0.1203", "601.1203"};
-    const float weeks[] = {601, 1000, 1601};
-    for (int v = 1; v <= 3; ++v) {
-        EXPECT_EQ(fixedText(t->trackrid(v), 4), ids[v - 1]) << v;
-        EXPECT_EQ(t->trackweek(v), weeks[v - 1]) << v;
-        EXPECT_EQ(t->trackspeed(v), roundToNumber(95.3, 1)) << v;
-        EXPECT_EQ(t->trackwin(v), "Flyer") << v;
+    const Number weeks[] = {601, 1000, 1601};
+    for (int v = 0; v < 3; ++v) {
+        request.collect = WeekRequest::Collect::Track;
+        request.trackPart = roundToNumber(12 * 0.01, 2);
+        load(weeks[v]);
+        ASSERT_EQ(loaded.races.size(), 1u) << weeks[v];
+        EXPECT_EQ(fixedText(loaded.races[0].raceId, 4), ids[v]) << v;
+        EXPECT_EQ(loaded.races[0].week, weeks[v]) << v;
+        EXPECT_EQ(loaded.races[0].speed, roundToNumber(95.3, 1)) << v;
+        EXPECT_EQ(loaded.races[0].winner, "Flyer") << v;
+        // A horse search keeps the figure unrounded.
+        request.collect = WeekRequest::Collect::Horse;
+        request.horse = "Flyer";
+        load(weeks[v]);
+        ASSERT_EQ(loaded.races.size(), 1u) << weeks[v];
+        EXPECT_EQ(loaded.races[0].speed, 95.26f);
     }
-    // The horse collection keeps the figure unrounded.
-    EXPECT_EQ(t->horseMatchCount, 3);
-    EXPECT_EQ(t->hspeed(1), 95.26f);
 }
 
 TEST_F(WeekLoaderTest, PlacesARaceDidNotFillStayEmpty) {
@@ -281,19 +291,20 @@ TEST_F(WeekLoaderTest, PlacesARaceDidNotFillStayEmpty) {
     serve(608, makeWeekPage(840, {{1, {}}, {2, {}}}),
           makeResultsFile(840, {{"608.0101", {{"Lonely", "42", "80", "O"}}}, {"608.0102", {}}}));
     load(601);
-    t->collectHorseMatches = true;
-    t->wantedHorse = "";
-    t->horseMatchCount = 0;
     load(608);
-    ASSERT_EQ(t->joinedRaces, 2);
-    EXPECT_EQ(t->winhorse(1), "Lonely");
-    EXPECT_EQ(t->placehorse(1), "");
-    EXPECT_EQ(t->showhorse(1), "");
-    EXPECT_EQ(t->winhorse(2), "");
-    EXPECT_EQ(t->winown(2), "");
-    EXPECT_EQ(t->winid(2), 0.0f);
-    EXPECT_EQ(t->winspeed(2), 0.0f);
-    EXPECT_EQ(t->horseMatchCount, 0);  // an empty name matches no empty place
+    ASSERT_EQ(loaded.races.size(), 2u);
+    EXPECT_EQ(loaded.races[0].winner, "Lonely");
+    EXPECT_EQ(loaded.races[0].place, "");
+    EXPECT_EQ(loaded.races[0].show, "");
+    EXPECT_EQ(loaded.races[1].winner, "");
+    EXPECT_EQ(loaded.races[1].owner, "");
+    EXPECT_EQ(loaded.races[1].winnerId, 0.0f);
+    EXPECT_EQ(loaded.races[1].speed, 0.0f);
+    EXPECT_FALSE(loaded.races[1].finished());
+    request.collect = WeekRequest::Collect::Horse;
+    request.horse = "";
+    load(608);
+    EXPECT_TRUE(loaded.races.empty());  // an empty name matches no empty place
 }
 
 }  // namespace

@@ -16,25 +16,21 @@ TEST(WeekTablesTest, TablesReadAsZeroedUntilWrittenAndKeepEntriesAsTheyGrow) {
     EXPECT_EQ(shown.RID(10000), 0.0f);
     EXPECT_EQ(shown.finhorse(20, 10000), "");
     EXPECT_EQ(tables->rname(1), "");
-    for (Number count :
-         {tables->keptRaces, tables->joinedRaces, tables->rowsReserved, tables->horseMatchCount,
-          tables->trackMatchCount, tables->raceNameMatchCount}) {
-        EXPECT_EQ(count, 0.0f);
-    }
-    EXPECT_FALSE(tables->g1Only || tables->collectTrackMatches || tables->collectHorseMatches);
+    EXPECT_EQ(tables->keptRaces, 0);
+    EXPECT_EQ(tables->joinedRaces, 0);
     // Entries written early stay as the table grows past them, and the entries
     // between read as zero.
     tables->RID(3) = 601.0101f;
-    tables->hname(2) = "Zenyatta";
+    tables->winhorse(2) = "Zenyatta";
     tables->finid(2, 3) = 7;
     tables->RID(9999) = 1.5f;
-    tables->hname(10000) = "Rachel";
+    tables->winhorse(10000) = "Rachel";
     tables->finid(20, 9000) = 9;
     EXPECT_EQ(shown.RID(3), 601.0101f);
     EXPECT_EQ(shown.RID(5000), 0.0f);
     EXPECT_EQ(shown.RID(9999), 1.5f);
-    EXPECT_EQ(shown.hname(2), "Zenyatta");
-    EXPECT_EQ(shown.hname(10000), "Rachel");
+    EXPECT_EQ(shown.winhorse(2), "Zenyatta");
+    EXPECT_EQ(shown.winhorse(10000), "Rachel");
     // A 2-D table keeps (j, k) apart from (k, j).
     EXPECT_EQ(shown.finid(2, 3), 7.0f);
     EXPECT_EQ(shown.finid(3, 2), 0.0f);
@@ -53,11 +49,11 @@ TEST(WeekTablesTest, AnIndexPastABoundIsAClearError) {
     EXPECT_THROW(tables->finhorse(21, 1), TableBoundError);
     EXPECT_THROW(tables->finhorse(1, 10001), TableBoundError);
     try {
-        tables->hname(10001) = "x";
+        tables->winhorse(10001) = "x";
         FAIL() << "no error";
     } catch (const TableBoundError& error) {
         EXPECT_STREQ(error.what(),
-                     "entry 10001 of table hname does not exist (the table holds entries 1 to "
+                     "entry 10001 of table winhorse does not exist (the table holds entries 1 to "
                      "10000)");
     }
 }

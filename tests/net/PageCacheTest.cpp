@@ -61,9 +61,8 @@ class PageCacheTest : public ::testing::Test {
         WeekLoader loader(cached, address.empty() ? server.address() : address, dir.path(), {});
         std::vector<std::string> failed;
         for (Number week : weeks) {
-            t->currentWeek = week;
             try {
-                loader.loadWeek(*t);
+                loaded = loader.loadWeek(week, {});
             } catch (const LoadError&) {
                 failed.push_back(numberText(week));
             }
@@ -87,7 +86,7 @@ class PageCacheTest : public ::testing::Test {
     testing::TempDir cacheRoot;
     std::filesystem::path cacheDir = cacheRoot.path() / "pages";
     PageClient client{PageClientSettings{5s, kMaxPageBytes, 4}};
-    std::unique_ptr<WeekTables> t = std::make_unique<WeekTables>();
+    WeekRaces loaded;  // the week loaded last
 };
 
 TEST_F(PageCacheTest, ASecondSearchAsksTheServerForNothingAndStillSavesEachPage) {
@@ -100,7 +99,8 @@ TEST_F(PageCacheTest, ASecondSearchAsksTheServerForNothingAndStillSavesEachPage)
     std::filesystem::remove(dir.path() / kScratchFileName);
     EXPECT_TRUE(search({601, 608}).empty());
     EXPECT_EQ(askedSoFar(), (std::map<std::string, int>{{"601", 1}, {"608", 1}}));
-    EXPECT_EQ(t->winhorse(1), "A");
+    ASSERT_EQ(loaded.races.size(), 1u);
+    EXPECT_EQ(loaded.races[0].winner, "A");
     EXPECT_EQ(dir.read(kScratchFileName), pages["608"] + "\r\n");
 
     // The same server named with a user name and password: the same pages, kept
@@ -191,7 +191,8 @@ TEST_F(PageCacheTest, APaddedPageIsKeptOnlyUpToItsLastRecord) {
     // Read back from the cache, the week loads as it did.
     ASSERT_TRUE(search({601}).empty());
     EXPECT_EQ(askedSoFar()["601"], 1);
-    EXPECT_EQ(t->winhorse(1), "A");
+    ASSERT_EQ(loaded.races.size(), 1u);
+    EXPECT_EQ(loaded.races[0].winner, "A");
     EXPECT_TRUE(dir.read(kScratchFileName) == races + "\r\n");
 }
 

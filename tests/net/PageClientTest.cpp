@@ -120,18 +120,17 @@ class PageClientTest : public ::testing::Test {
     // Time enough for any page of a healthy server, however busy the machine.
     PageClient client{PageClientSettings{30s, kMaxPageBytes, 1}};
     std::vector<std::string> captions;
-    std::unique_ptr<WeekTables> t = std::make_unique<WeekTables>();
+    WeekRaces loaded;  // the week loaded last
 };
 
 TEST_F(PageClientTest, MainLoadsAWeekOverHttpAndKeepsThePageOnDisk) {
     auto loader = loaderFor(server.address());
 
-    t->currentWeek = 601;
-    loader->loadWeek(*t);
+    loaded = loader->loadWeek(601, {});
     EXPECT_EQ(captions, std::vector<std::string>{"601"});
-    EXPECT_EQ(t->joinedRaces, 1);
-    EXPECT_EQ(t->winhorse(1), "A");
-    EXPECT_EQ(fixedText(t->RID(1), 4), "601.0102");
+    ASSERT_EQ(loaded.races.size(), 1u);
+    EXPECT_EQ(loaded.races[0].winner, "A");
+    EXPECT_EQ(fixedText(loaded.races[0].raceId, 4), "601.0102");
     EXPECT_EQ(dir.read(kScratchFileName), page + "\r\n");
     // A redirect is followed.
     EXPECT_EQ(client.fetch(server.address() + "/hr/runtime/week.asp?week=700").body, page);
@@ -182,9 +181,8 @@ TEST_F(PageClientTest, FetchFailuresEndTheWeekWithTheirCause) {
             continue;
         }
         auto loader = loaderFor(c.server);
-        t->currentWeek = c.week;
         try {
-            loader->loadWeek(*t);
+            loader->loadWeek(c.week, {});
             ADD_FAILURE() << c.name << ": no error";
         } catch (const LoadError& error) {
             const std::string saved =
@@ -197,9 +195,9 @@ TEST_F(PageClientTest, FetchFailuresEndTheWeekWithTheirCause) {
         }
         // The next week loads with the same client and tables.
         auto good = loaderFor(server.address());
-        t->currentWeek = 608;
-        good->loadWeek(*t);
-        EXPECT_EQ(t->winhorse(1), "D") << c.name;
+        loaded = good->loadWeek(608, {});
+        ASSERT_EQ(loaded.races.size(), 1u) << c.name;
+        EXPECT_EQ(loaded.races[0].winner, "D") << c.name;
     }
 }
 
@@ -209,9 +207,8 @@ TEST_F(PageClientTest, APageNotWholeWithinTheDeadlineEndsTheWeek) {
     PageClient hurried = clientOf(1s);
     for (Number week : {701, 703}) {
         auto loader = loaderFor(server.address(), hurried);
-        t->currentWeek = week;
         try {
-            loader->loadWeek(*t);
+            loader->loadWeek(week, {});
             ADD_FAILURE() << week << ": no error";
         } catch (const LoadError& error) {
             EXPECT_EQ(error.place(), "the week page " + loader->weekAddress(week)) << week;
@@ -221,9 +218,9 @@ TEST_F(PageClientTest, APageNotWholeWithinTheDeadlineEndsTheWeek) {
         }
         // The next week loads into the same tables.
         auto good = loaderFor(server.address());
-        t->currentWeek = 608;
-        good->loadWeek(*t);
-        EXPECT_EQ(t->winhorse(1), "D") << week;
+        loaded = good->loadWeek(608, {});
+        ASSERT_EQ(loaded.races.size(), 1u) << week;
+        EXPECT_EQ(loaded.races[0].winner, "D") << week;
     }
 }
 
@@ -556,10 +553,8 @@ TEST(PageClientAddressTest, NoMessageShowsAUserNameOrPassword) {
     PageClient client = clientOf(2s);
     const std::string closed = LocalServer::closedAddress();
     WeekLoader loader(client, "http://hoofmark:secret@" + closed.substr(7), dir.path(), {});
-    auto t = std::make_unique<WeekTables>();
-    t->currentWeek = 601;
     try {
-        loader.loadWeek(*t);
+        loader.loadWeek(601, {});
         ADD_FAILURE() << "no error";
     } catch (const LoadError& error) {
         EXPECT_EQ(std::string(error.what()).find("secret"), std::string::npos) << error.what();

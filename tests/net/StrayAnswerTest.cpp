@@ -53,17 +53,16 @@ class StrayAnswerTest : public ::testing::Test {
             std::vector<Number> ahead(std::begin(kWeeks) + static_cast<std::ptrdiff_t>(i),
                                       std::begin(kWeeks) + static_cast<std::ptrdiff_t>(last) + 1);
             loader.expectWeeks(ahead);
-            auto t = std::make_unique<WeekTables>();
-            t->currentWeek = kWeeks[i];
+            WeekRaces loaded;
             try {
-                loader.loadWeek(*t);
+                loaded = loader.loadWeek(kWeeks[i], {});
             } catch (const LoadError& error) {
                 ADD_FAILURE() << what << ": " << error.what();
                 continue;
             }
+            // Every graded race of the game's weeks joins its results.
             Races races;
-            for (Number r = 1; r <= t->keptRaces; ++r)
-                races.emplace_back(t->rname(r), t->winhorse(r));
+            for (const JoinedRace& race : loaded.races) races.emplace_back(race.name, race.winner);
             EXPECT_EQ(races, expected(kWeeks[i])) << what << ", week " << kWeeks[i];
         }
         loader.expectWeeks({});

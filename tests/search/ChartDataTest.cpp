@@ -195,17 +195,19 @@ TEST(ChartAxes, RoundBoundsAroundTheValuesWithEvenTicksInTheUsersFormat) {
 }
 
 TEST(ChartLocale, RowsWrittenInTheUsersFormatAreReadInIt) {
-    // The window and the command line show decimals in the user's format; the
-    // chart reads the cells back in the same one.
+    // The window and the command line show decimals in the user's format, and
+    // the loader writes purses with the user's decimal point: the chart reads them
+    // in it.
     const NumberFormat comma{",", ".", "-"};
     GridStore grid(4);
     grid.setNumberFormat(comma);
-    ResultRow row{"Derby", 601.0101f, "Open", "3YO", "8,5",   "Dirt",   "G1",
-                  "A",     "B",       "C",    5127,  "Owner", "250000", 97.5f};
-    writeResultRow(grid, 1, row, 1601);
-    row.speed = 88.26f;
-    row.purse = "1,5E+06";  // purses in the general form, with the loader's decimal point
-    writeResultRow(grid, 2, row, 601);
+    JoinedRace race{"Derby", 601.0101f, "Open", "3YO",   "8,5",    "Dirt", "G1", "A",
+                    "B",     "C",       5127,   "Owner", "250000", 97.5f,  1601};
+    writeResultRow(grid, 1, race);
+    race.speed = 88.26f;
+    race.purse = "1,5E+06";  // purses in the general form, with the loader's decimal point
+    race.week = 601;
+    writeResultRow(grid, 2, race);
     const ChartData chart = buildChart(grid, gridRows(grid), SearchKind::Week, comma);
     ASSERT_EQ(chart.series.size(), 1u);
     ASSERT_EQ(chart.series[0].points.size(), 2u);
@@ -247,11 +249,24 @@ TEST_F(ChartDataTest, SvgIsWellFormedWithOneMarkPerRaceWithAWinner) {
 
     // Names from the server may hold markup, controls and bytes that are not UTF-8.
     GridStore grid(3);
-    ResultRow row{"<b>R&D</b> \"Cup\"",   601.0101f, "Open", "3YO", "8.5", "Dirt",   "G1",
-                  "Caf\xc3\xa9 \x01\xff", "B",       "C",    5127,  "O",   "250000", 97.5f};
-    writeResultRow(grid, 1, row, 601);
-    row.grade = "<G4>";
-    writeResultRow(grid, 2, row, 601);
+    JoinedRace race{"<b>R&D</b> \"Cup\"",
+                    601.0101f,
+                    "Open",
+                    "3YO",
+                    "8.5",
+                    "Dirt",
+                    "G1",
+                    "Caf\xc3\xa9 \x01\xff",
+                    "B",
+                    "C",
+                    5127,
+                    "O",
+                    "250000",
+                    97.5f,
+                    601};
+    writeResultRow(grid, 1, race);
+    race.grade = "<G4>";
+    writeResultRow(grid, 2, race);
     check(buildChart(grid, gridRows(grid), SearchKind::Week, NumberFormat{}), 2, "markup");
 }
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "GridSetUp.h"
-#include "Matches.h"
 #include "NumberFormat.h"
 #include "ResultRow.h"
 #include "Searches.h"
@@ -77,34 +76,35 @@ TEST(WeekStepTest, WalksEndOnlyWhereTheStepAdvancesTheWeek) {
     for (const auto& c : cases) EXPECT_EQ(walkEnds(c.first, c.last), c.ends) << c.first;
 }
 
-// One row of the week tables written through the grid.
+// One joined race written through the grid.
 class ResultRowTest : public ::testing::Test {
   protected:
     ResultRowTest() {
-        t->rname(1) = "Kentucky Derby";
-        t->RID(1) = 601.0203f;
-        t->rsex(1) = "Open";
-        t->raage(1) = "3YO";
-        t->rdist(1) = "8.5";
-        t->rsurf(1) = "Dirt";
-        t->ratype(1) = "G1";
-        t->winhorse(1) = "Secretariat";
-        t->placehorse(1) = "Sham";
-        t->showhorse(1) = "Our Native";
-        t->winid(1) = 812;
-        t->winown(1) = "Meadow Stable";
-        t->rapurse(1) = "250000";
-        t->winspeed(1) = 98.04f;
+        race.name = "Kentucky Derby";
+        race.raceId = 601.0203f;
+        race.sex = "Open";
+        race.age = "3YO";
+        race.distance = "8.5";
+        race.surface = "Dirt";
+        race.grade = "G1";
+        race.winner = "Secretariat";
+        race.place = "Sham";
+        race.show = "Our Native";
+        race.winnerId = 812;
+        race.owner = "Meadow Stable";
+        race.purse = "250000";
+        race.speed = 98.04f;
     }
     std::vector<std::string> written(Number week, const NumberFormat& format = kPlain) {
         grid.setNumberFormat(format);
-        writeResultRow(grid, 1, weekRow(*t, 1), week);
+        race.week = week;
+        writeResultRow(grid, 1, race);
         std::vector<std::string> texts;
         for (int col = 0; col < kGridCols; ++col) texts.push_back(grid.cell(1, col).text);
         return texts;
     }
 
-    std::unique_ptr<WeekTables> t = std::make_unique<WeekTables>();
+    JoinedRace race;
     GridStore grid{3};
 };
 
@@ -137,34 +137,35 @@ TEST_F(ResultRowTest, RaceIdShowsTheFullIdOnlyInWeeksOver1000) {
         {103.0203f, 1103, kGerman, "1103,0203"}, {601.0203f, 601, kGerman, "601,0203"},
     };
     for (const auto& c : cases) {
-        t->RID(1) = c.stored;
+        race.raceId = c.stored;
         EXPECT_EQ(written(c.week, c.format)[1], c.shown) << c.week;
     }
 }
 
 TEST_F(ResultRowTest, WinnerIdIsPlainDigitsAndARaceWithoutFinishersShowsNoIdOrSpeed) {
-    t->winid(1) = 12345678;
+    race.winnerId = 12345678;
     EXPECT_EQ(written(601)[10], "12345678");
-    t->winid(1) = 1e20f;  // every digit of the number, however large
+    race.winnerId = 1e20f;  // every digit of the number, however large
     EXPECT_EQ(written(601)[10], "100000002004087734272");
-    t->winid(1) = 7;
-    t->winspeed(1) = -2.04f;
+    race.winnerId = 7;
+    race.speed = -2.04f;
     EXPECT_EQ(written(601)[10], "7");
     EXPECT_EQ(written(601)[13], "-2.0");
 
-    t->winhorse(1) = t->placehorse(1) = t->showhorse(1) = t->winown(1) = "";
-    t->winid(1) = 0;
-    t->winspeed(1) = 0;
+    race.winner = race.place = race.show = race.owner = "";
+    race.winnerId = 0;
+    race.speed = 0;
     const std::vector<std::string> row = written(601);
     for (int col : {7, 8, 9, 10, 11, 13}) EXPECT_EQ(row[col], "") << col;
     EXPECT_EQ(row[0], "Kentucky Derby");
 }
 
 TEST_F(ResultRowTest, MarkedHorseIsRedAndBoldOnlyWhereTheNameIsEqual) {
-    t->winhorse(1) = "Sham ";
-    t->showhorse(1) = "sham";
+    race.winner = "Sham ";
+    race.show = "sham";
     const std::string marked = "Sham";
-    writeResultRow(grid, 1, weekRow(*t, 1), 601, &marked);
+    race.week = 601;
+    writeResultRow(grid, 1, race, &marked);
     for (int col = 0; col < kGridCols; ++col) {
         EXPECT_EQ(grid.cell(1, col).foreColor, col == 8 ? kMarkColor : kDefaultColor) << col;
         EXPECT_EQ(grid.cell(1, col).bold, col == 8) << col;
@@ -188,27 +189,28 @@ TEST(GridRowsTest, ABatchGetsItsRowsAndNineHundredNinetyEightMore) {
     EXPECT_EQ(grid.rowCount(), 2);
 }
 
-TEST(RaceSearcherTest, CopiesEveryRaceOfTheNameInPageOrderUpToTheStoresEnd) {
-    auto t = std::make_unique<WeekTables>();
-    const char* names[] = {"Derby", "derby", "Derby ", "Derby", "Oaks", "Derby"};
-    for (int i = 1; i <= 6; ++i) {
-        t->rname(i) = names[i - 1];
-        t->RID(i) = 601.0101f + 0.0001f * i;
-        t->winhorse(i) = "Winner " + std::to_string(i);
+TEST(MatchesTest, ASearchKeepsTheFirst10000MatchesAndSaysWhatItSearchedAndWhen) {
+    auto named = [](int count, const std::string& prefix) {
+        std::vector<JoinedRace> races(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            races[static_cast<std::size_t>(i)].winner = prefix + std::to_string(i);
+        return races;
+    };
+    std::vector<JoinedRace> matches;
+    addMatches(matches, named(9998, "A"), 601, "race name");
+    addMatches(matches, named(2, "B"), 608, "race name");  // the last two fit
+    ASSERT_EQ(matches.size(), 10000u);
+    EXPECT_EQ(matches.back().winner, "B1");
+    try {
+        addMatches(matches, named(3, "C"), 615, "race name");
+        FAIL() << "no error";
+    } catch (const LimitError& error) {
+        EXPECT_STREQ(error.what(),
+                     "More than 10000 races were found for the race name by week 615; the first "
+                     "10000 are listed. Search fewer weeks.");
     }
-    t->joinedRaces = 5;  // the sixth race was not joined
-    t->wantedRaceName = "Derby";
-    t->raceNameMatchCount = 0;
-    collectRaceNameMatches(*t, 601);
-    EXPECT_EQ(t->raceNameMatchCount, 2);
-    EXPECT_EQ(t->swhorse(1), "Winner 1");
-    EXPECT_EQ(t->swhorse(2), "Winner 4");
-    EXPECT_EQ(t->sweek(2), 601);
-
-    t->raceNameMatchCount = 9999;  // the last entry is still written
-    EXPECT_THROW(collectRaceNameMatches(*t, 608), LimitError);
-    EXPECT_EQ(t->swhorse(10000), "Winner 1");
-    EXPECT_EQ(t->raceNameMatchCount, 10000);
+    EXPECT_EQ(matches.size(), 10000u);
+    EXPECT_EQ(matches.front().winner, "A0");
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ class SearchTest : public ::testing::Test {
         screen.captions.clear();
         screen.messages.clear();
         screen.events.clear();
-        SearchScope scope{screen, *t, loader, NumberFormat{}, stop, {}};
+        SearchScope scope{screen, loader, NumberFormat{}, stop, {}};
         const SearchEnd end = search(scope);
         // The progress label is shown first and hidden last, whatever the end.
         EXPECT_FALSE(screen.events.empty());
@@ -91,7 +91,6 @@ class SearchTest : public ::testing::Test {
     testing::MemoryScreen screen;
     WeekLoader loader{pages, "http://game.test", dir.path(),
                       [this](const std::string& caption) { screen.setProgressCaption(caption); }};
-    std::unique_ptr<WeekTables> t = std::make_unique<WeekTables>();
     std::function<bool()> stop;
 };
 
