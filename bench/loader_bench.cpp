@@ -101,16 +101,6 @@ class FixedPage final : public PageSource {
     std::string page_;
 };
 
-// What a search sets up before its first page: the week tables, and the first
-// week of 840 records loaded into them (the tables take memory as they are used).
-void BM_MakeWeekTables(benchmark::State& state) {
-    for (auto _ : state) {
-        auto tables = std::make_unique<WeekTables>();
-        benchmark::DoNotOptimize(tables.get());
-    }
-}
-BENCHMARK(BM_MakeWeekTables)->Unit(benchmark::kMicrosecond);
-
 // Week 1601 loaded again and again into the same tables, as a search walks weeks;
 // three races in four graded, with a horse search running.
 void BM_MainLargestWeek(benchmark::State& state) {
@@ -132,7 +122,7 @@ void BM_MainLargestWeek(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(loader.loadWeek(1601, request));
     state.counters["allocations_per_week"] =
         static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
-    state.counters["joined"] = loader.tables().joinedRaces;
+    state.counters["kept"] = static_cast<double>(loader.keptRaces().size());
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_MainLargestWeek)->Unit(benchmark::kMillisecond);

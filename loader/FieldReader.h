@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "WeekTables.h"
+#include "Number.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

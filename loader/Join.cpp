@@ -8,32 +8,24 @@
 
 namespace hoofmark {
 
-void WeekLoader::join(WeekTables& t, int races) {
+std::vector<JoinedRace> WeekLoader::join(Number w, const WeekRequest& request) const {
+    using Collect = WeekRequest::Collect;
+    std::vector<JoinedRace> joined;
     // Kept races and results races both come in page order: each results race
     // either joins the next kept race or is passed over.
-    t.joinedRaces = 0;
-    for (int k = 1; k <= races; ++k) {
-        const int m = t.joinedRaces + 1;
-        if (!(m <= t.keptRaces && t.RID(m) == t.resultrid(k))) continue;
+    int next = 0;  // the kept race the next results race may join
+    for (int k = 1; k <= results_.raceCount() && next < keptCount_; ++k) {
+        const KeptRace& kept = kept_[static_cast<std::size_t>(next)];
+        const ResultsRace& race = results_.race(k);
+        if (kept.raceId != race.raceId) continue;
+        ++next;
         // Places the race did not fill stay empty.
-        const int finishers = t.finishers(k);
-        const std::string_view empty;
-        t.winhorse(m) = finishers >= 1 ? t.finhorse(1, k) : empty;
-        t.placehorse(m) = finishers >= 2 ? t.finhorse(2, k) : empty;
-        t.showhorse(m) = finishers >= 3 ? t.finhorse(3, k) : empty;
-        t.winid(m) = finishers >= 1 ? t.finid(1, k) : 0;
-        t.winown(m) = finishers >= 1 ? t.finown(1, k) : empty;
-        t.winspeed(m) = finishers >= 1 ? t.finspeed(1, k) : 0;
-        t.winfinishers(m) = finishers;
-        t.joinedRaces = m;
-    }
-}
+        const int finishers = race.finisherCount;
+        const std::string_view none;
+        const std::string_view winner = finishers >= 1 ? results_.finisher(k, 1).horse : none;
+        const std::string_view place = finishers >= 2 ? results_.finisher(k, 2).horse : none;
+        const std::string_view show = finishers >= 3 ? results_.finisher(k, 3).horse : none;
 
-std::vector<JoinedRace> WeekLoader::wanted(const WeekTables& t, Number w,
-                                           const WeekRequest& request) const {
-    using Collect = WeekRequest::Collect;
-    std::vector<JoinedRace> races;
-    for (int m = 1; m <= t.joinedRaces; ++m) {
         bool wanted = true;
         switch (request.collect) {
             case Collect::JoinedRaces:
@@ -41,27 +33,28 @@ std::vector<JoinedRace> WeekLoader::wanted(const WeekTables& t, Number w,
             case Collect::Horse:
                 // Only places the race filled can match, so an empty name never
                 // matches the empty places of a race with fewer than three finishers.
-                wanted = (t.winfinishers(m) >= 1 && request.horse == t.winhorse(m)) ||
-                         (t.winfinishers(m) >= 2 && request.horse == t.placehorse(m)) ||
-                         (t.winfinishers(m) >= 3 && request.horse == t.showhorse(m));
+                wanted = (finishers >= 1 && request.horse == winner) ||
+                         (finishers >= 2 && request.horse == place) ||
+                         (finishers >= 3 && request.horse == show);
                 break;
             case Collect::Track:
-                wanted = trackPart(t.RID(m), w) == request.trackPart;
+                wanted = trackPart(kept.raceId, w) == request.trackPart;
                 break;
             case Collect::RaceName:
-                wanted = t.rname(m) == request.raceName;
+                wanted = kept.name == request.raceName;
                 break;
         }
         if (!wanted) continue;
-        // A track match keeps the speed figure to one decimal.
-        const Number speed =
-            request.collect == Collect::Track ? roundToNumber(t.winspeed(m), 1) : t.winspeed(m);
-        races.push_back(JoinedRace{t.rname(m), t.RID(m), t.rsex(m), t.raage(m), t.rdist(m),
-                                   t.rsurf(m), t.ratype(m), t.winhorse(m), t.placehorse(m),
-                                   t.showhorse(m), t.winid(m), t.winown(m), t.rapurse(m), speed,
-                                   w});
+        const ResultsFinisher* first = finishers >= 1 ? &results_.finisher(k, 1) : nullptr;
+        const Number speed = first ? first->speed : 0;
+        joined.push_back(JoinedRace{
+            kept.name, kept.raceId, kept.sex, kept.age, kept.distance, kept.surface, kept.grade,
+            std::string(winner), std::string(place), std::string(show), first ? first->id : 0,
+            first ? std::string(first->owner) : std::string(), kept.purse,
+            // A track match keeps the speed figure to one decimal.
+            request.collect == Collect::Track ? roundToNumber(speed, 1) : speed, w});
     }
-    return races;
+    return joined;
 }
 
 void addMatches(std::vector<JoinedRace>& matches, std::vector<JoinedRace>&& found, Number week,

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "WeekTables.h"
+#include "Number.h"
 
 namespace hoofmark {
 

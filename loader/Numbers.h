@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "WeekTables.h"
+#include "Number.h"
 
 namespace hoofmark {
 

@@ -47,13 +47,14 @@ void cleanRaceName(std::string& name, std::int16_t& namestart, std::int16_t& nam
     }
 }
 
-void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape, bool g1Only) {
+void WeekLoader::readRaceList(Number w, const WeekShape& shape, bool g1Only) {
     pageEnds_.build(page_.view());
     FieldCursor reader(pageEnds_);
     RecordReader record(reader);
-    t.trackPart = 0.01f;
-    t.racePart = 0.0001f;
-    t.keptRaces = 0;
+    // The race part of the race being read, counted in single precision: a track
+    // ends where it passes the week's limit.
+    Number racePart = 0.0001f;
+    keptCount_ = 0;
     pageRead_ = 0;
     int track = 1;
     int race = 1;
@@ -61,37 +62,38 @@ void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape, b
         for (int n = 1; n <= shape.records; ++n) {
             record.start(n);
             record.skip(1);
-            t.pagegrade(n) = record.text();
+            const std::string_view grade = record.text();
             record.number();
             record.skip(1);
-            t.pageage(n) = record.text();
-            t.pagedist(n) = record.number();
-            t.pagesurf(n) = record.text();
-            t.pagesex(n) = record.text();
-            t.pagepurse(n) = record.number();
-            t.pagename(n) = record.text();
+            const std::string_view age = record.text();
+            const Number distance = record.number();
+            const std::string_view surface = record.text();
+            const std::string_view sex = record.text();
+            const Number purse = record.number();
+            const std::string_view name = record.text();
             record.skip(2);
 
-            if (isGraded(t.pagegrade(n), g1Only)) {
-                const int q = t.keptRaces + 1;
-                t.RID(q) = storedRaceId(w, track, race);
-                t.ratype(q) = t.pagegrade(n);
-                t.rname(q) = t.pagename(n);
-                t.raage(q) = t.pageage(n);
-                t.rdist(q) = numberText(t.pagedist(n), decimalPoint_);
-                t.rsurf(q) = t.pagesurf(n);
-                t.rapurse(q) = numberText(t.pagepurse(n), decimalPoint_);
-                t.rsex(q) = t.pagesex(n);
-                t.keptRaces = q;
+            if (isGraded(grade, g1Only)) {
+                // The strings of the weeks before keep their storage.
+                if (static_cast<int>(kept_.size()) == keptCount_) kept_.emplace_back();
+                KeptRace& kept = kept_[static_cast<std::size_t>(keptCount_)];
+                kept.raceId = storedRaceId(w, track, race);
+                kept.grade = grade;
+                kept.name = name;
+                kept.age = age;
+                kept.distance = numberText(distance, decimalPoint_);
+                kept.surface = surface;
+                kept.purse = numberText(purse, decimalPoint_);
+                kept.sex = sex;
+                ++keptCount_;
             }
 
             // Every record advances the numbering; R records make one track. The
             // whole-number counts give the same parts as the counters.
-            t.racePart += 0.0001f;
+            racePart += 0.0001f;
             ++race;
-            if (t.racePart > shape.racePartLimit) {
-                t.racePart = 0.0001f;
-                t.trackPart += 0.01f;
+            if (racePart > shape.racePartLimit) {
+                racePart = 0.0001f;
                 race = 1;
                 ++track;
             }
@@ -108,10 +110,10 @@ void WeekLoader::readRaceList(WeekTables& t, Number w, const WeekShape& shape, b
     pageRead_ = reader.position();
 }
 
-void WeekLoader::cleanNames(WeekTables& t) {
-    for (int i = 1; i <= t.keptRaces; ++i) {
-        std::string& name = t.rname(i);
-        if (name.size() > kLongRaceName) cleanRaceName(name, t.namestart, t.nameend);
+void WeekLoader::cleanNames() {
+    for (int i = 0; i < keptCount_; ++i) {
+        std::string& name = kept_[static_cast<std::size_t>(i)].name;
+        if (name.size() > kLongRaceName) cleanRaceName(name, nameStart_, nameEnd_);
     }
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "FieldCursor.h"
-#include "WeekTables.h"
+#include "Number.h"
 
 namespace hoofmark {
 

@@ -1,5 +1,5 @@
 // The week's results file: read whole on the side thread, its races found from
-// the field ends, and read into the results tables by both threads, a few races at
+// the field ends, and read into the results races by both threads, a few races at
 // a time, each finisher given its speed figure.
 #include <cmath>
 #include <exception>
@@ -34,9 +34,11 @@ bool isFinisherCount(Number finishers) {
            finishers == static_cast<Number>(static_cast<int>(finishers));
 }
 
-// Reads results race k, its record and its finishers, into the results tables,
-// from where the record reader stands.
-void readRace(WeekTables& t, Number w, const std::string& place, int k, RecordReader& record) {
+// Reads results race k, its record and its finishers, from where the record reader
+// stands.
+void readRace(WeekResults& results, Number w, const std::string& place, int k,
+              RecordReader& record) {
+    ResultsRace& race = results.race(k);
     const bool lateWeek = w > 1000.0f;
     record.start(k);
     record.skip(1);
@@ -56,12 +58,12 @@ void readRace(WeekTables& t, Number w, const std::string& place, int k, RecordRe
     // (Only an ID near it is rounded to be sure.)
     if (lateWeek && std::fabs(raceId - w - 0.0101) < 0.0001 &&
         roundDecimals(raceId - w, 4) == 0.0101) {
-        t.resultrid(k) = roundToNumber(raceId - 1000.0, 4);
+        race.raceId = roundToNumber(raceId - 1000.0, 4);
     } else if (atMostFourDecimals(raceIdText)) {
         // Already a four-decimal number: rounding would give it back.
-        t.resultrid(k) = static_cast<Number>(raceId);
+        race.raceId = static_cast<Number>(raceId);
     } else {
-        t.resultrid(k) = roundToNumber(raceId, 4);
+        race.raceId = roundToNumber(raceId, 4);
     }
 
     if (!isFinisherCount(finishers)) {
@@ -70,25 +72,20 @@ void readRace(WeekTables& t, Number w, const std::string& place, int k, RecordRe
                         "the number of finishers, " + numberText(finishers) +
                             ", is not a whole number from 0 to " + std::to_string(kMaxFinishers));
     }
-    const int count = static_cast<int>(finishers);
-    t.finishers(k) = count;
-    const auto horses = t.finhorse.column(k);
-    const auto owners = t.finown.column(k);
-    const auto ids = t.finid.column(k);
-    const auto figures = t.finfigure.column(k);
-    const auto speeds = t.finspeed.column(k);
-    for (int j = 1; j <= count; ++j) {
+    race.finisherCount = static_cast<int>(finishers);
+    for (int j = 1; j <= race.finisherCount; ++j) {
+        ResultsFinisher& finisher = results.finisher(k, j);
         record.start(k, j);
-        horses(j) = record.text();
+        finisher.horse = record.text();
         const std::string_view idText = record.text();
         Number id = 0;
         const bool plainId = detail::parsePlainDigits(idText, id);
         if (!plainId) id = parseNumberField(idText);
         const Number figure = record.number();
         record.skip(10);
-        owners(j) = record.text();
-        ids(j) = id;
-        figures(j) = figure;
+        finisher.owner = record.text();
+        finisher.id = id;
+        finisher.figure = figure;
         const std::optional<Number> speed =
             plainId ? speedFigureOfDigits(figure, id, idText) : speedFigure(figure, id);
         if (!speed) {
@@ -97,7 +94,7 @@ void readRace(WeekTables& t, Number w, const std::string& place, int k, RecordRe
                                 " does not begin and end with a digit, so it gives "
                                 "no speed figure");
         }
-        speeds(j) = *speed;
+        finisher.speed = *speed;
     }
 }
 
@@ -123,8 +120,7 @@ std::exception_ptr failureOf(Read read, Number w, const std::string& place,
 
 }  // namespace
 
-void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape,
-                             ResultsFailure& failure) {
+void WeekLoader::readResults(Number w, const WeekShape& shape, ResultsFailure& failure) {
     // However it ends, loadWeek's thread no longer waits for races to read.
     struct EndOfRaces {
         SharedState& phase;
@@ -133,18 +129,18 @@ void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape,
 
     const std::filesystem::path path = resultsPath(w);
     resultsPlace_ = "the results file " + path.string();
-    if (std::string cause = results_.readFile(path); !cause.empty()) {
-        const LoadFailure kind =
-            results_.openFailed() ? LoadFailure::ResultsNotOpened : LoadFailure::ResultsUnreadable;
+    if (std::string cause = resultsFile_.readFile(path); !cause.empty()) {
+        const LoadFailure kind = resultsFile_.openFailed() ? LoadFailure::ResultsNotOpened
+                                                           : LoadFailure::ResultsUnreadable;
         failure = {0, std::make_exception_ptr(LoadError(kind, w, resultsPlace_, "", cause))};
         return;
     }
-    resultsEnds_.build(results_.view());
+    resultsEnds_.build(resultsFile_.view());
     std::size_t restStart = 0;
     walked_ = walkRaces(shape.records, restStart);
     nextChunk_.store(0, std::memory_order_relaxed);
     racesPhase_.set(kRacesReady);
-    readRaceChunks(t, w, shape.records, failure);
+    readRaceChunks(w, shape.records, failure);
     if (failure.error || walked_ == shape.records) return;
 
     // The races the walk did not reach, one after another as the file goes: from the
@@ -160,7 +156,7 @@ void WeekLoader::readResults(WeekTables& t, Number w, const WeekShape& shape,
             } else {
                 reader.seek(restStart);
             }
-            for (; k <= shape.records; ++k) readRace(t, w, resultsPlace_, k, record);
+            for (; k <= shape.records; ++k) readRace(results_, w, resultsPlace_, k, record);
         },
         w, resultsPlace_, record, shape.records);
     if (error) failure = {k, error};
@@ -193,7 +189,7 @@ int WeekLoader::walkRaces(int races, std::size_t& restStart) {
     return k;
 }
 
-void WeekLoader::readRaceChunks(WeekTables& t, Number w, int races, ResultsFailure& failure) {
+void WeekLoader::readRaceChunks(Number w, int races, ResultsFailure& failure) {
     FieldCursor reader(resultsEnds_);
     RecordReader record(reader);
     for (;;) {
@@ -202,8 +198,9 @@ void WeekLoader::readRaceChunks(WeekTables& t, Number w, int races, ResultsFailu
         const int last = std::min(walked_, first + kRacesPerChunk - 1);
         for (int k = first; k <= last; ++k) {
             reader.seek(raceStart_[k]);
-            const std::exception_ptr error = failureOf(
-                [&] { readRace(t, w, resultsPlace_, k, record); }, w, resultsPlace_, record, races);
+            const std::exception_ptr error =
+                failureOf([&] { readRace(results_, w, resultsPlace_, k, record); }, w,
+                          resultsPlace_, record, races);
             if (error) {
                 failure = {k, error};
                 return;

@@ -37,7 +37,6 @@ std::filesystem::path WeekLoader::resultsPath(Number week) const {
 }
 
 WeekRaces WeekLoader::loadWeek(Number w, const WeekRequest& request) {
-    WeekTables& t = *tables_;
     const std::string address = weekAddress(w);
     if (caption_) caption_(numberText(w));
     const WeekShape shape = racesPerWeek(w);
@@ -45,13 +44,13 @@ WeekRaces WeekLoader::loadWeek(Number w, const WeekRequest& request) {
     ResultsFailure ownFailure;
     racesPhase_.set(kRacesReading);
     {
-        // The results file is read into the results tables on the side thread while
-        // the page is fetched and read into the page tables: the two share no table
-        // and no buffer. Leaving the block waits for it, on a failure of the page
+        // The results file is read into the results races on the side thread while
+        // the page is fetched and its races kept: the two share no record and no
+        // buffer. Leaving the block waits for it, on a failure of the page
         // too, whose error then comes first.
         auto readResultsHere = [&] {
             try {
-                readResults(t, w, shape, sideFailure);
+                readResults(w, shape, sideFailure);
             } catch (...) {
                 // Out of memory, say, where no race was being read.
                 if (!sideFailure.error) sideFailure = {0, std::current_exception()};
@@ -63,19 +62,19 @@ WeekRaces WeekLoader::loadWeek(Number w, const WeekRequest& request) {
                 if (side) side->wait();
             }
         } waitAtEnd{&side_};
-        // No table grows while both threads write into it.
-        t.prepareResults(static_cast<std::size_t>(shape.records));
+        // Nothing grows while both threads write the results races.
+        results_.prepare(shape.records);
         if (!side_.start(readResultsHere)) {
             waitAtEnd.side = nullptr;
             readResultsHere();  // no thread to be had: read it here first
         }
         fetchAndSavePage(w, address);
-        readRaceList(t, w, shape, request.g1Only);
-        cleanNames(t);
+        readRaceList(w, shape, request.g1Only);
+        cleanNames();
         // Then this thread takes its share of the races not read yet: each race
-        // goes to one thread and writes only its own column of the results tables.
+        // goes to one thread and writes only its own record and finishers.
         if (racesPhase_.waitWhile(kRacesReading) == kRacesReady) {
-            readRaceChunks(t, w, shape.records, ownFailure);
+            readRaceChunks(w, shape.records, ownFailure);
         }
     }
     const ResultsFailure& failure =
@@ -83,14 +82,14 @@ WeekRaces WeekLoader::loadWeek(Number w, const WeekRequest& request) {
             ? ownFailure
             : sideFailure;
     if (failure.error) std::rethrow_exception(failure.error);
-    join(t, shape.records);
+    std::vector<JoinedRace> wanted = join(w, request);
     // The page as fetched, up to the end of its last record: the saved page without
     // the line end added to it, and without whatever a server sent after the races
     // (the loader never reads it, so a page source need not keep it).
     const std::string_view saved = page_.view();
     const std::size_t fetched = saved.size() - std::strlen(kPageEnding);
     pages_.loaded(address, saved.substr(0, std::min(pageRead_, fetched)));
-    return WeekRaces{t.keptRaces, wanted(t, w, request)};
+    return WeekRaces{keptCount_, std::move(wanted)};
 }
 
 void WeekLoader::fetchAndSavePage(Number w, const std::string& address) {

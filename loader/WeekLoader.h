@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,7 @@
 #include "PageSource.h"
 #include "SideThread.h"
 #include "WeekFiles.h"
-#include "WeekTables.h"
+#include "WeekRecords.h"
 
 namespace hoofmark {
 
@@ -86,8 +87,12 @@ class WeekLoader final {
     // the next week.
     WeekRaces loadWeek(Number week, const WeekRequest& request);
 
-    // The working tables of the week loaded last, for tests.
-    const WeekTables& tables() const { return *tables_; }
+    // The graded races kept of the week loaded last, in page order, and its
+    // results races: what the join worked on.
+    std::span<const KeptRace> keptRaces() const {
+        return {kept_.data(), static_cast<std::size_t>(keptCount_)};
+    }
+    const WeekResults& results() const { return results_; }
 
     // The weeks that loadWeek will load next, in order, the next one first: their pages
     // may be fetched ahead. An empty list gives up the pages fetched ahead.
@@ -99,8 +104,8 @@ class WeekLoader final {
 
   private:
     void fetchAndSavePage(Number w, const std::string& address);
-    void readRaceList(WeekTables& t, Number w, const WeekShape& shape, bool g1Only);
-    void cleanNames(WeekTables& t);
+    void readRaceList(Number w, const WeekShape& shape, bool g1Only);
+    void cleanNames();
     // A thread's failure while reading the results file and the race it came in (0
     // for the file as a whole); a thread stops at its first. Of the two threads'
     // failures, the one in the earlier race is the week's.
@@ -111,28 +116,34 @@ class WeekLoader final {
     // Reads the week's results file into the results tables (resultrid, finishers
     // and the finisher tables), and nothing else: loadWeek runs it on the side thread,
     // beside the page, and its own thread helps with the races once it is free.
-    void readResults(WeekTables& t, Number w, const WeekShape& shape, ResultsFailure& failure);
+    void readResults(Number w, const WeekShape& shape, ResultsFailure& failure);
     // Finds where each race begins from the field ends alone, as far as every
     // field of a race has its end found and its finisher count is whole from 0 to
     // 20: those races can be read in any order, by either thread. Returns how many;
     // restStart is the field after the last of them (0: not even the leading one).
     int walkRaces(int races, std::size_t& restStart);
     // Reads the walked races a few at a time until none is left to take.
-    void readRaceChunks(WeekTables& t, Number w, int races, ResultsFailure& failure);
-    void join(WeekTables& t, int races);
-    // The joined races the request wants, in page order.
-    std::vector<JoinedRace> wanted(const WeekTables& t, Number w, const WeekRequest& request) const;
+    void readRaceChunks(Number w, int races, ResultsFailure& failure);
+    // Joins the results races to the kept races in page order; gives back the
+    // joined races the request wants.
+    std::vector<JoinedRace> join(Number w, const WeekRequest& request) const;
 
     PageSource& pages_;
     std::string server_;
     std::filesystem::path workDir_;
     CaptionSink caption_;
     char decimalPoint_;
-    std::unique_ptr<WeekTables> tables_ = std::make_unique<WeekTables>();
+    // The week's kept races (the first keptCount_; the rest keep their storage for
+    // the weeks after) and its results races.
+    std::vector<KeptRace> kept_;
+    int keptCount_ = 0;
+    WeekResults results_;
+    // Working positions of the race-name clean-up.
+    std::int16_t nameStart_ = 0, nameEnd_ = 0;
     // Whole-file buffers, kept from week to week so that a week allocates nothing
     // once the first has been loaded.
     FileBuffer page_;
-    FileBuffer results_;
+    FileBuffer resultsFile_;
     // Bytes of the saved page up to the end of its last race record.
     std::size_t pageRead_ = 0;
     // Where the fields of the page and of the results file end.

@@ -1,6 +1,8 @@
 // The week step.
 #include "WeekStep.h"
 
+#include <initializer_list>
+
 namespace hoofmark {
 
 void stepWeek(Number& week) {

@@ -1,7 +1,7 @@
 // How a search goes from one week to the next, and whether a range's walk ends.
 #pragma once
 
-#include "WeekTables.h"
+#include "Number.h"
 
 namespace hoofmark {
 

@@ -93,8 +93,7 @@ TEST_F(WeekLoaderTest, FailuresNameWeekPlaceAndCauseAndLeaveTablesUsable) {
         serve(608, makeWeekPage(840, {{2, {}}}),
               makeResultsFile(840, {{"608.0102", podium("Next", "B", "C")}}));
         load(608);
-        EXPECT_EQ(t().joinedRaces, 1) << c.name;
-        EXPECT_EQ(t().winhorse(1), "Next") << c.name;
+        EXPECT_EQ(winners(), std::vector<std::string>{"Next"}) << c.name;
     }
 }
 
@@ -105,7 +104,7 @@ TEST_F(WeekLoaderTest, FailuresNameWeekPlaceAndCauseAndLeaveTablesUsable) {
 // is loaded again and again, so that the threads divide the races differently.
 TEST_F(WeekLoaderTest, TheFirstFaultInTheResultsFileIsTheWeeksWhicheverThreadReadsIt) {
     auto fileWith = [](std::map<int, std::vector<Finisher>> faulty) {
-        std::vector<ResultsRace> races;
+        std::vector<testing::ResultsRace> races;
         for (int k = 1; k <= 840; ++k) {
             const auto found = faulty.find(k);
             races.push_back({resultsRaceId(601, k),
@@ -161,10 +160,9 @@ TEST_F(WeekLoaderTest, TheFirstFaultInTheResultsFileIsTheWeeksWhicheverThreadRea
     // The same races without faults load and join.
     serve(601, makeWeekPage(840, {{1, {}}}), fileWith({}));
     load(601);
-    EXPECT_EQ(t().joinedRaces, 1);
-    EXPECT_EQ(t().winhorse(1), "A");
-    EXPECT_EQ(t().finishers(840), 3);
-    EXPECT_EQ(t().finhorse(3, 840), "C");
+    EXPECT_EQ(winners(), std::vector<std::string>{"A"});
+    EXPECT_EQ(loader.results().race(840).finisherCount, 3);
+    EXPECT_EQ(loader.results().finisher(840, 3).horse, "C");
 }
 
 TEST_F(WeekLoaderTest, ResultsFileWithTensOfMegabytesAfterItsRacesLoads) {
@@ -193,8 +191,7 @@ TEST_F(WeekLoaderTest, ResultsFileWithTensOfMegabytesAfterItsRacesLoads) {
           makeResultsFile(
               840, {{"608.0101", podium("x", "x", "x")}, {"608.0102", podium("Next", "B", "C")}}));
     load(608);
-    EXPECT_EQ(t().joinedRaces, 1);
-    EXPECT_EQ(t().winhorse(1), "Next");
+    EXPECT_EQ(winners(), std::vector<std::string>{"Next"});
 }
 
 TEST_F(WeekLoaderTest, UnwritableScratchFileIsAnError) {

@@ -18,7 +18,7 @@ using testing::makeResultsFile;
 using testing::makeWeekPage;
 using testing::PageRecord;
 using testing::podium;
-using testing::ResultsRace;
+
 using testing::resultsRaceId;
 
 class WeekLoaderTest : public ::testing::Test {
@@ -28,9 +28,11 @@ class WeekLoaderTest : public ::testing::Test {
         dir.write(numberText(week) + ".zip", results);
     }
     void load(Number week) { loaded = loader.loadWeek(week, request); }
-    // The loader's working tables of the week loaded last.
-    const WeekTables& t() const { return loader.tables(); }
-    std::string rid(int i) const { return fixedText(t().RID(i), 4); }
+    // The graded races kept of the week loaded last, from 1.
+    const KeptRace& kept(int i) const {
+        return loader.keptRaces()[static_cast<std::size_t>(i - 1)];
+    }
+    std::string rid(int i) const { return fixedText(kept(i).raceId, 4); }
     // The winners of the races the week gave back.
     std::vector<std::string> winners() const {
         std::vector<std::string> names;

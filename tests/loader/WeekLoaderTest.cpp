@@ -34,7 +34,7 @@ TEST_F(WeekLoaderTest, RecordPositionsGiveRaceIds) {
         serve(c.week, makeWeekPage(c.records, all), makeResultsFile(c.records, {}));
         load(c.week);
         EXPECT_EQ(loaded.keptRaces, c.records) << c.week;
-        EXPECT_EQ(t().joinedRaces, 0) << c.week;  // nothing joined
+        EXPECT_TRUE(loaded.races.empty()) << c.week;  // nothing joined
         for (auto [n, id] : c.ids) EXPECT_EQ(rid(n), id) << c.week << " record " << n;
         EXPECT_EQ(dir.read(kScratchFileName), makeWeekPage(c.records, all) + "\r\n");
         EXPECT_EQ(captions.back(), numberText(c.week));
@@ -56,16 +56,14 @@ TEST_F(WeekLoaderTest, KeptRacesWithGapsAreNumberedByPagePosition) {
     EXPECT_EQ(loaded.races.size(), 2u);
     EXPECT_EQ(rid(1), "601.0103");
     EXPECT_EQ(rid(2), "601.0202");
-    EXPECT_EQ(t().ratype(2), "G2");
-    EXPECT_EQ(t().rdist(1), "8.5");
-    EXPECT_EQ(t().rdist(2), "10");
-    EXPECT_EQ(t().rapurse(2), "1500000");
-    EXPECT_EQ(t().raage(1), "3YO");
-    EXPECT_EQ(t().rsurf(1), "Dirt");
-    EXPECT_EQ(t().rsex(1), "Open");
-    EXPECT_EQ(t().winhorse(2), "D");
-    EXPECT_EQ(t().pagegrade(17), "G2");
-    EXPECT_EQ(t().pagename(4), "Allowance 4");
+    EXPECT_EQ(kept(2).grade, "G2");
+    EXPECT_EQ(kept(1).distance, "8.5");
+    EXPECT_EQ(kept(2).distance, "10");
+    EXPECT_EQ(kept(2).purse, "1500000");
+    EXPECT_EQ(kept(1).age, "3YO");
+    EXPECT_EQ(kept(1).surface, "Dirt");
+    EXPECT_EQ(kept(1).sex, "Open");
+    EXPECT_EQ(loaded.races[1].winner, "D");
 }
 
 TEST_F(WeekLoaderTest, GradeFilterComparesWholeGradesWithCase) {
@@ -76,14 +74,15 @@ TEST_F(WeekLoaderTest, GradeFilterComparesWholeGradesWithCase) {
         records[n].name = grades[n - 1];
     }
     serve(601, makeWeekPage(840, records), makeResultsFile(840, {}));
-    for (auto [flag, kept] : {std::pair<bool, std::vector<std::string>>{false, {"G1", "G2", "G3"}},
-                              {true, {"G1"}},
-                              {false, {"G1", "G2", "G3"}}}) {
+    for (auto [flag, wanted] :
+         {std::pair<bool, std::vector<std::string>>{false, {"G1", "G2", "G3"}},
+          {true, {"G1"}},
+          {false, {"G1", "G2", "G3"}}}) {
         request.g1Only = flag;
         load(601);
         std::vector<std::string> names;
-        for (int i = 1; i <= loaded.keptRaces; ++i) names.push_back(t().rname(i));
-        EXPECT_EQ(names, kept) << "g1Only " << flag;
+        for (int i = 1; i <= loaded.keptRaces; ++i) names.push_back(kept(i).name);
+        EXPECT_EQ(names, wanted) << "g1Only " << flag;
     }
 }
 
@@ -126,9 +125,8 @@ TEST_F(WeekLoaderTest, OnlyNamesLongerThanFortyAreCleaned) {
     ASSERT_EQ(fortyName.name.size(), 40u);
     serve(601, makeWeekPage(840, {{1, longName}, {2, fortyName}}), makeResultsFile(840, {}));
     load(601);
-    EXPECT_EQ(t().rname(1), "Derby Stakes");
-    EXPECT_EQ(t().rname(2), fortyName.name);
-    EXPECT_EQ(t().pagename(1), longName.name);
+    EXPECT_EQ(kept(1).name, "Derby Stakes");
+    EXPECT_EQ(kept(2).name, fortyName.name);
 }
 
 TEST_F(WeekLoaderTest, ResultsJoinInPageOrder) {
@@ -136,7 +134,7 @@ TEST_F(WeekLoaderTest, ResultsJoinInPageOrder) {
         const char* name;
         Number week;
         std::vector<int> keptRecords;
-        std::vector<ResultsRace> blocks;
+        std::vector<testing::ResultsRace> blocks;
         Number joined;
         std::vector<std::string> winners;
     };
@@ -213,7 +211,7 @@ TEST_F(WeekLoaderTest, JoinedRacesGetWinnerIdOwnerAndSpeedFigure) {
         EXPECT_EQ(loaded.races[i].week, 601.0f) << i;
     }
     EXPECT_EQ(loaded.races[0].owner, "Owner 5127");
-    EXPECT_EQ(t().finfigure(1, 1), 97.0f);
+    EXPECT_EQ(loader.results().finisher(1, 1).figure, 97.0f);
 }
 
 TEST_F(WeekLoaderTest, HorseMatchesCopyEachPlacedRaceOnce) {
@@ -242,7 +240,7 @@ TEST_F(WeekLoaderTest, RaceNameMatchesAreExactWithCaseAndOnlyJoinedRaces) {
     std::map<int, PageRecord> records;
     const char* names[] = {"Derby", "derby", "Derby ", "Derby", "Oaks", "Derby"};
     for (int n = 1; n <= 6; ++n) records[n].name = names[n - 1];
-    std::vector<ResultsRace> blocks;
+    std::vector<testing::ResultsRace> blocks;
     for (int n = 1; n <= 5; ++n) {  // the sixth race has no results and is not joined
         blocks.push_back(
             {"601.010" + std::to_string(n), podium("Winner " + std::to_string(n), "B", "C")});
