@@ -20,10 +20,14 @@ std::string weekAddress(int week) {
     return "http://game.test/hr/runtime/week.asp?week=" + std::to_string(week);
 }
 
-// A time long before any page was kept, and so before any page used.
+// A time long before any page was kept, and so before any page used: in whole
+// seconds, which every file system keeps as they are (Windows keeps a file's
+// times in steps of 100 ns).
 std::filesystem::file_time_type longAgo() {
-    static const auto time =
-        std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    using Time = std::filesystem::file_time_type;
+    static const Time time(
+        std::chrono::duration_cast<Time::duration>(std::chrono::floor<std::chrono::seconds>(
+            (Time::clock::now() - std::chrono::hours(24 * 365)).time_since_epoch())));
     return time;
 }
 
