@@ -33,6 +33,7 @@
 #include "Inflate.h"
 #include "OutsideText.h"
 #include "PageBody.h"
+#include "Redirect.h"
 #include "TransfersInFlight.h"
 
 namespace hoofmark {
@@ -41,7 +42,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kMaxRedirects = 20;
 // How long a fetch sleeps at most between two looks at its transfers; curl wakes
 // it sooner for any socket or timer of its own, and abort at once.
 constexpr std::chrono::milliseconds kQuietSlice{1000};
@@ -543,12 +543,8 @@ struct PageClient::Impl {
             curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
             if (location && *location) {
                 const std::string next = location;
-                if (next.size() > kMaxAddressLength)
-                    return finish(t, fetchfailure::addressTooLong(next.size(), true));
-                if (!isWebScheme(schemeOf(next)))
-                    return finish(t, fetchfailure::schemeRefused(next));
-                if (t.redirects == kMaxRedirects) {
-                    return finish(t, fetchfailure::tooManyRedirects(kMaxRedirects));
+                if (std::string refused = redirectRefusal(next, t.redirects); !refused.empty()) {
+                    return finish(t, std::move(refused));
                 }
                 ++t.redirects;
                 t.current = next;
