@@ -88,29 +88,26 @@ std::wstring wide(std::string_view text) {
     return out;
 }
 
-std::string utf8(std::wstring_view text) {
+namespace {
+
+// Text in the code page `codePage`.
+std::string narrowed(std::wstring_view text, UINT codePage) {
     if (text.empty()) return {};
     const int size = static_cast<int>(text.size());
     const int length =
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+        ::WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(std::max(length, 0)), '\0');
     if (length > 0) {
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), length, nullptr, nullptr);
+        ::WideCharToMultiByte(codePage, 0, text.data(), size, out.data(), length, nullptr, nullptr);
     }
     return out;
 }
 
-std::string sentBytes(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int length =
-        ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(std::max(length, 0)), '\0');
-    if (length > 0) {
-        ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, out.data(), length, nullptr, nullptr);
-    }
-    return out;
-}
+}  // namespace
+
+std::string utf8(std::wstring_view text) { return narrowed(text, CP_UTF8); }
+
+std::string sentBytes(std::wstring_view text) { return narrowed(text, CP_ACP); }
 
 std::optional<std::wstring> header(HINTERNET request, DWORD which, DWORD index) {
     DWORD bytes = 0;
