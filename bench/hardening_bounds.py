@@ -15,12 +15,17 @@ whole    A week search over the whole game (weeks 1 to 2023, 289 weeks) against
          twice through one cache folder. Prints the folder's size after each
          cached run; the rows of all three must be the same bytes.
 
+With --windows the padded runs are those of the Windows build's hoofmark-cli.exe
+(WINDOWS_BUILD, build-windows by default) under wine, in that build's wine prefix
+unless WINEPREFIX is set; the servers are still those of the Linux build.
+
 The script ends with status 1 when a run fails, the rows differ, the cache holds
 more than its limit, or read-ahead 8 peaks more than 64 MB above read-ahead 1.
 
   bench/hardening_bounds.py                # both
   bench/hardening_bounds.py --only padded
   bench/hardening_bounds.py --only padded --plain
+  bench/hardening_bounds.py --only padded --windows --build build-ci
 """
 
 import argparse
@@ -107,8 +112,18 @@ class PaddedServer:
         self.process.join()
 
 
-def padded(build, first, last, gzipped=True):
-    cli = bs.program(build, "cli/hoofmark-cli")
+def windows_cli(windows_build):
+    """The command that runs the Windows build's hoofmark-cli.exe under wine."""
+    exe = os.path.join(os.path.abspath(windows_build), "cli", "hoofmark-cli.exe")
+    if not os.path.exists(exe):
+        raise bs.Failure("%s is not built (scripts/test-windows.sh builds it)" % exe)
+    os.environ.setdefault("WINEPREFIX", os.path.join(os.path.abspath(windows_build), "wineprefix"))
+    os.environ.setdefault("WINEDEBUG", "-all")
+    return ["wine", exe]
+
+
+def padded(build, first, last, gzipped=True, cli_command=None):
+    cli_command = cli_command or [bs.program(build, "cli/hoofmark-cli")]
     weeks = bs.walk_weeks(first, last)
     with bs.scratch_folder("hoofmark-padded-") as data:
         with bs.GameServer(build, data, weeks) as game:
@@ -122,8 +137,8 @@ def padded(build, first, last, gzipped=True):
         rows = None
         for read_ahead in ("1", "8"):
             env = dict(os.environ, HOOFMARK_CACHE_DIR="off")
-            command = [cli, "--server", server.url, "--read-ahead", read_ahead, "--format", "csv",
-                       "week", str(first), str(last)]
+            command = cli_command + ["--server", server.url, "--read-ahead", read_ahead,
+                                     "--format", "csv", "week", str(first), str(last)]
             status, out, err, peak = run_measured(command, data, env)
             if status != 0:
                 raise bs.Failure("read-ahead %s: exit status %d: %s" % (read_ahead, status, err))
@@ -136,7 +151,8 @@ def padded(build, first, last, gzipped=True):
         cache = os.path.join(data, "cache")
         env = dict(os.environ, HOOFMARK_CACHE_DIR=cache)
         status, out, err, _ = run_measured(
-            [cli, "--server", server.url, "--format", "csv", "week", str(first), str(last)],
+            cli_command + ["--server", server.url, "--format", "csv", "week", str(first),
+                           str(last)],
             data, env)
         server.stop()
         if status != 0 or out != rows:
@@ -192,11 +208,15 @@ def main(argv=None):
     parser.add_argument("--only", choices=("padded", "whole"))
     parser.add_argument("--plain", action="store_true",
                         help="send the padded pages uncompressed")
+    parser.add_argument("--windows", action="store_true",
+                        help="run the Windows build's hoofmark-cli.exe under wine (padded only)")
+    parser.add_argument("--windows-build", default=os.path.join(bs.ROOT, "build-windows"))
     args = parser.parse_args(argv)
     try:
+        command = windows_cli(args.windows_build) if args.windows else None
         if args.only in (None, "padded"):
-            padded(args.build, args.first, args.last, not args.plain)
-        if args.only in (None, "whole"):
+            padded(args.build, args.first, args.last, not args.plain, command)
+        if args.only in (None, "whole") and not args.windows:
             whole(args.build)
     except bs.Failure as error:
         return bs.fail_exit(error)

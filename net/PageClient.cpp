@@ -12,7 +12,6 @@
 
 #include <curl/curl.h>
 #include <poll.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -33,6 +32,8 @@
 #include "FetchFailure.h"
 #include "Inflate.h"
 #include "OutsideText.h"
+#include "PageBody.h"
+#include "Redirect.h"
 #include "TransfersInFlight.h"
 
 namespace hoofmark {
@@ -41,110 +42,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kMaxRedirects = 20;
 // How long a fetch sleeps at most between two looks at its transfers; curl wakes
 // it sooner for any socket or timer of its own, and abort at once.
 constexpr std::chrono::milliseconds kQuietSlice{1000};
 // Bytes curl reads at a time: a week page arrives in a few reads.
 constexpr long kReceiveBuffer = 256 * 1024;
-// A page is kept in pieces as it arrives, each allocated once and never moved:
-// the first of 128 kB (a whole week page), then as large as the page so far, up
-// to 1 MB. It is put together when it is handed over, a piece at a time.
-constexpr std::size_t kFirstPiece = 128 * 1024;
-constexpr std::size_t kLargestPiece = 1024 * 1024;
-
-// A piece of a page. A page's first piece, which holds a whole week page, is a
-// string from the C library's heap, handed over as it is when the page fits in it.
-// The others (those of a larger page) are memory of their own from the system,
-// given back to it when the piece goes: from the heap they would stay with the
-// process once the page is put together, and a large page would be held twice.
-class Piece final {
-  public:
-    Piece() = default;
-    // A piece of at least `bytes` bytes, from the heap or from the system; none
-    // (not made) when there is no memory.
-    Piece(std::size_t bytes, bool fromHeap) {
-        if (fromHeap) {
-            try {
-                text_.reserve(bytes);
-            } catch (const std::bad_alloc&) {
-                return;
-            }
-            made_ = true;
-            return;
-        }
-        const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        const std::size_t size = (bytes + page - 1) / page * page;
-        void* memory =
-            ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED) return;
-        mapped_ = static_cast<char*>(memory);
-        capacity_ = size;
-        made_ = true;
-    }
-    ~Piece() {
-        if (mapped_) ::munmap(mapped_, capacity_);
-    }
-    Piece(Piece&& other) noexcept
-        : text_(std::move(other.text_)),
-          mapped_(std::exchange(other.mapped_, nullptr)),
-          size_(std::exchange(other.size_, 0)),
-          capacity_(std::exchange(other.capacity_, 0)),
-          made_(std::exchange(other.made_, false)) {}
-    Piece& operator=(Piece&& other) noexcept {
-        std::swap(text_, other.text_);
-        std::swap(mapped_, other.mapped_);
-        std::swap(size_, other.size_);
-        std::swap(capacity_, other.capacity_);
-        std::swap(made_, other.made_);
-        return *this;
-    }
-    Piece(const Piece&) = delete;
-    Piece& operator=(const Piece&) = delete;
-
-    bool made() const { return made_; }
-    std::size_t capacity() const { return mapped_ ? capacity_ : text_.capacity(); }
-    std::size_t room() const {
-        if (!made_) return 0;
-        return mapped_ ? capacity_ - size_ : text_.capacity() - text_.size();
-    }
-    std::string_view bytes() const {
-        return mapped_ ? std::string_view(mapped_, size_) : std::string_view(text_);
-    }
-    // Bytes that fit in its room.
-    void append(std::string_view bytes) {
-        if (!mapped_) {
-            text_.append(bytes);
-            return;
-        }
-        std::memcpy(mapped_ + size_, bytes.data(), bytes.size());
-        size_ += bytes.size();
-    }
-    // Decodes from `input` into its room; how many bytes it wrote in `written`.
-    Inflater::Step decode(Inflater& inflater, std::string_view& input, std::size_t& written) {
-        if (!mapped_) {
-            const std::size_t before = text_.size();
-            const Inflater::Step step = inflater.decode(input, text_, room());
-            written = text_.size() - before;
-            return step;
-        }
-        const Inflater::Step step = inflater.decode(input, mapped_ + size_, room(), written);
-        size_ += written;
-        return step;
-    }
-    // A piece from the heap, as a string: a page in one such piece is handed
-    // over as it is.
-    bool fromHeap() const { return made_ && !mapped_; }
-    std::string taken() { return std::move(text_); }
-
-  private:
-    std::string text_;        // a piece from the heap
-    char* mapped_ = nullptr;  // a piece from the system, `size_` of `capacity_` used
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-    bool made_ = false;
-};
-
 // How long a connection whose answer has just arrived is watched for more bytes
 // before the next request goes on it: a server (or proxy) that sends an extra copy
 // of an answer sends it right behind the answer.
@@ -299,13 +201,9 @@ struct PageClient::Impl {
         int redirects = 0;
         bool freshConnection = false;  // asked again on a new connection
         std::int64_t maxBytes = 0;
-        // The body so far (decoded, when it came compressed), in pieces.
-        std::vector<Piece> pieces;
-        std::size_t bodySize = 0;
-        // The system had no memory for a piece.
-        bool outOfMemory = false;
+        // The body so far (decoded, when it came compressed), this attempt's.
+        PageBody body;
         std::string reason;  // of the last status line
-        bool tooLarge = false;
         bool done = false;
         FetchResult result;
         char errorText[CURL_ERROR_SIZE] = {};
@@ -322,20 +220,6 @@ struct PageClient::Impl {
         std::size_t headerBytes = 0;
         // The Content-Encoding of the answer being read.
         std::string encoding;
-        // Set at the first byte of the body: its decoder when the page came
-        // compressed; unknownCoding when it came coded in a way not asked for.
-        bool bodyStarted = false;
-        std::unique_ptr<Inflater> inflater;
-        bool unknownCoding = false;
-        // The compressed data was damaged.
-        bool damaged = false;
-        // Compressed bytes taken from curl and not decoded yet for want of room
-        // (the decoder may hold decoded bytes of them too); decoded before any
-        // more is taken.
-        std::string compressedLeft;
-        bool outOfRoom = false;
-        // Compressed bytes received so far.
-        std::int64_t compressedBytes = 0;
     };
 
     // A connection's socket, as curl opened it.
@@ -368,160 +252,27 @@ struct PageClient::Impl {
         const std::size_t bytes = size * count;
         t->client->received(*t);
         t->inHeaders = false;
-        if (!t->bodyStarted) t->client->bodyStarts(*t);
-        if (t->unknownCoding) return 0;  // ends the transfer
-        if (t->inflater) return t->client->compressedArrived(*t, std::string_view(data, bytes));
-        if (static_cast<std::int64_t>(t->bodySize + bytes) > t->maxBytes) {
-            t->tooLarge = true;
-            return 0;  // ends the transfer
+        if (!t->body.begun()) t->client->bodyStarts(*t);
+        const auto roomFor = [t](std::int64_t more) { return t->client->roomFor(*t, more); };
+        switch (t->body.take(std::string_view(data, bytes), roomFor)) {
+            case PageBody::Took::All:
+                return bytes;
+            case PageBody::Took::HeldBack:
+                // Delivered again on resuming.
+                t->paused = true;
+                return CURL_WRITEFUNC_PAUSE;
+            case PageBody::Took::Refused:
+                break;
         }
-        // A page fetched ahead grows only while the pages held leave room for
-        // the page asked for.
-        if (!t->client->piecesFor(*t, bytes)) {
-            t->paused = true;
-            return CURL_WRITEFUNC_PAUSE;
-        }
-        if (t->outOfMemory) return 0;
-        std::string_view left(data, bytes);
-        for (Piece& piece : t->pieces) {
-            const std::string_view part = left.substr(0, piece.room());
-            piece.append(part);
-            left.remove_prefix(part.size());
-        }
-        t->bodySize += bytes;
-        return bytes;
-    }
-
-    // The size of t's next piece.
-    static std::size_t nextPiece(const Transfer& t) {
-        return std::clamp(t.bodySize, kFirstPiece, kLargestPiece);
-    }
-
-    // Room in t's pieces for `bytes` more, new pieces added if need be; false,
-    // and none added, when there is no room for them in flight. When the
-    // system has no memory for them t is marked outOfMemory.
-    bool piecesFor(Transfer& t, std::size_t bytes) {
-        std::size_t room = t.pieces.empty() ? 0 : t.pieces.back().room();
-        if (room >= bytes) return true;
-        std::vector<std::size_t> added;
-        std::size_t size = t.bodySize;
-        for (; room < bytes; room += added.back()) {
-            added.push_back(std::clamp(size, kFirstPiece, kLargestPiece));
-            size += added.back();
-        }
-        std::int64_t more = 0;
-        for (std::size_t each : added) more += static_cast<std::int64_t>(each);
-        if (!roomFor(t, more)) return false;
-        for (std::size_t each : added) {
-            Piece piece(each, t.pieces.empty());
-            if (!piece.made()) {
-                t.outOfMemory = true;
-                return true;
-            }
-            t.pieces.push_back(std::move(piece));
-        }
-        return true;
-    }
-
-    // t's page in one piece, its pieces let go one by one as they are copied.
-    static std::string joined(Transfer& t) {
-        std::string page;
-        if (t.pieces.size() == 1 && t.pieces.front().fromHeap()) {
-            page = t.pieces.front().taken();
-        } else {
-            page.reserve(t.bodySize);
-            for (Piece& piece : t.pieces) {
-                page += piece.bytes();
-                piece = Piece();
-            }
-        }
-        t.pieces.clear();
-        t.bodySize = 0;
-        return page;
+        return 0;  // ends the transfer
     }
 
     // Whether a 2xx answer's body comes compressed; other answers' bodies are
     // not read as pages, and are taken as sent.
     void bodyStarts(Transfer& t) {
-        t.bodyStarted = true;
         long status = 0;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-        if (status < 200 || status > 299) return;
-        switch (contentCodingOf(t.encoding)) {
-            case ContentCoding::Identity:
-                break;
-            case ContentCoding::Compressed:
-                t.inflater = std::make_unique<Inflater>(t.maxBytes);
-                break;
-            case ContentCoding::Unknown:
-                t.unknownCoding = true;
-                break;
-        }
-    }
-
-    // A read of a compressed body: decoded into t's pieces as far as there is room.
-    // Without room the rest of the read waits in t.compressedLeft, and the next
-    // read is held back by curl (paused) until the rest has been decoded.
-    std::size_t compressedArrived(Transfer& t, std::string_view data) {
-        if (t.outOfRoom) {
-            const Inflater::Step step = decodeLeft(t);
-            if (step == Inflater::Step::NeedsRoom) {
-                t.paused = true;
-                return CURL_WRITEFUNC_PAUSE;  // delivered again on resuming
-            }
-            if (!decodedOn(t, step)) return 0;
-        }
-        t.compressedBytes += static_cast<std::int64_t>(data.size());
-        if (t.compressedBytes > t.maxBytes) {
-            t.tooLarge = true;
-            return 0;
-        }
-        const std::size_t bytes = data.size();
-        const Inflater::Step step = decodeInto(t, data);
-        if (step == Inflater::Step::NeedsRoom) {
-            t.compressedLeft.assign(data);
-            t.outOfRoom = true;
-        } else if (!decodedOn(t, step)) {
-            return 0;  // ends the transfer
-        }
-        return bytes;
-    }
-
-    // Whether decoding may go on after `step`; marks t when it may not.
-    static bool decodedOn(Transfer& t, Inflater::Step step) {
-        if (step == Inflater::Step::TooLarge) t.tooLarge = true;
-        if (step == Inflater::Step::Damaged && !t.outOfMemory) t.damaged = true;
-        return !t.tooLarge && !t.damaged && !t.outOfMemory;
-    }
-
-    // Decodes `input` into t's pieces, adding pieces while there is room for
-    // them (as onBody does for a page sent plain); NeedsRoom when there is none.
-    Inflater::Step decodeInto(Transfer& t, std::string_view& input) {
-        for (;;) {
-            // Without a piece yet there is no room: the decoder asks for it.
-            Piece none;
-            Piece& last = t.pieces.empty() ? none : t.pieces.back();
-            std::size_t written = 0;
-            const Inflater::Step step = last.decode(*t.inflater, input, written);
-            t.bodySize += written;
-            // The decoder asks for room only below the page's limit.
-            if (step != Inflater::Step::NeedsRoom) return step;
-            if (!piecesFor(t, 1)) return Inflater::Step::NeedsRoom;
-            if (t.outOfMemory) return Inflater::Step::Damaged;
-        }
-    }
-
-    // Decodes what waits in t.compressedLeft, as far as there is room.
-    Inflater::Step decodeLeft(Transfer& t) {
-        std::string_view left(t.compressedLeft);
-        const Inflater::Step step = decodeInto(t, left);
-        if (step == Inflater::Step::NeedsRoom) {
-            t.compressedLeft.erase(0, t.compressedLeft.size() - left.size());
-        } else {
-            t.compressedLeft = std::string();
-            t.outOfRoom = false;
-        }
-        return step;
+        t.body.begin(t.encoding, status >= 200 && status <= 299);
     }
 
     // Bytes held by the pages in flight and the pages arrived and not yet taken,
@@ -537,11 +288,7 @@ struct PageClient::Impl {
     // read held back (counted before it is held back, so that holding it back
     // never passes the bound).
     static std::int64_t heldBy(const Transfer& t) {
-        std::int64_t held = static_cast<std::int64_t>(t.compressedLeft.capacity());
-        for (const Piece& piece : t.pieces) held += static_cast<std::int64_t>(piece.capacity());
-        if (t.inflater) held += Inflater::kStateBytes;
-        if (t.easy) held += 2 * kReceiveBuffer;
-        return held;
+        return t.body.held() + (t.easy ? 2 * kReceiveBuffer : 0);
     }
 
     // The page asked for, or else the next one to be: it always has room.
@@ -557,21 +304,23 @@ struct PageClient::Impl {
         const Transfer* head = headTransfer();
         if (&t == head) return true;
         const std::int64_t headHeld = head ? heldBy(*head) : 0;
-        return heldBytes() - headHeld + more <= settings.maxBytesInFlight - settings.maxPageBytes -
-                                                    static_cast<std::int64_t>(kLargestPiece);
+        return roomBesidePageAskedFor(heldBytes() - headHeld, more, settings.maxBytesInFlight,
+                                      settings.maxPageBytes);
     }
 
     // Resumes the transfers held back for which there is room now, and decodes
     // on the pages that arrived whole while there was none.
     void resumePaused() {
         for (auto& t : transfers) {
-            if (!t->done && !t->easy && t->outOfRoom) {
-                const Inflater::Step step = decodeLeft(*t);
+            if (!t->done && !t->easy && t->body.waiting()) {
+                const Inflater::Step step = t->body.decodeLeft(roomOf(*t));
                 if (step != Inflater::Step::NeedsRoom) arrived(*t, step);
                 continue;
             }
             if (!t->paused || !t->easy) continue;
-            if (!roomFor(*t, static_cast<std::int64_t>(nextPiece(*t) + kReceiveBuffer))) continue;
+            if (!roomFor(*t, static_cast<std::int64_t>(t->body.nextPiece() + kReceiveBuffer))) {
+                continue;
+            }
             t->paused = false;
             // Hands over what curl held back at once; the body may pause again.
             curl_easy_pause(t->easy, CURLPAUSE_CONT);
@@ -702,24 +451,14 @@ struct PageClient::Impl {
             }
         }
         CURL* e = t.easy;
-        t.pieces.clear();
-        t.bodySize = 0;
-        t.outOfMemory = false;
+        t.body = PageBody(t.maxBytes);
         t.reason.clear();
-        t.tooLarge = false;
         t.socket = -1;
         t.strayBytes = false;
         t.paused = false;
         t.inHeaders = true;
         t.headerBytes = 0;
         t.encoding.clear();
-        t.bodyStarted = false;
-        t.inflater.reset();
-        t.unknownCoding = false;
-        t.damaged = false;
-        t.compressedLeft = std::string();
-        t.outOfRoom = false;
-        t.compressedBytes = 0;
         t.errorText[0] = '\0';
         t.proxy = proxyFor(t.current);
         curl_easy_setopt(e, CURLOPT_URL, t.current.c_str());
@@ -766,14 +505,8 @@ struct PageClient::Impl {
     void finish(Transfer& t, std::string error) {
         release(t);
         t.done = true;
-        t.inflater.reset();
-        t.compressedLeft = std::string();
-        t.outOfRoom = false;
+        t.body.settle(error.empty());
         t.result = FetchResult{{}, std::move(error)};
-        if (!t.result.error.empty()) {
-            t.pieces.clear();
-            t.bodySize = 0;
-        }
     }
 
     // Takes t's handle out of the multi handle and keeps it for another transfer.
@@ -810,12 +543,8 @@ struct PageClient::Impl {
             curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
             if (location && *location) {
                 const std::string next = location;
-                if (next.size() > kMaxAddressLength)
-                    return finish(t, fetchfailure::addressTooLong(next.size(), true));
-                if (!isWebScheme(schemeOf(next)))
-                    return finish(t, fetchfailure::schemeRefused(next));
-                if (t.redirects == kMaxRedirects) {
-                    return finish(t, fetchfailure::tooManyRedirects(kMaxRedirects));
+                if (std::string refused = redirectRefusal(next, t.redirects); !refused.empty()) {
+                    return finish(t, std::move(refused));
                 }
                 ++t.redirects;
                 t.current = next;
@@ -826,39 +555,30 @@ struct PageClient::Impl {
         if (status < 200 || status > 299) {
             return finish(t, fetchfailure::httpStatus(static_cast<int>(status), t.reason));
         }
-        if (t.outOfRoom) {
+        if (t.body.waiting()) {
             // All of it arrived, the last of it not decoded for want of room: the
             // connection is free, and the page is decoded on as room comes.
             release(t);
-            const Inflater::Step step = decodeLeft(t);
+            const Inflater::Step step = t.body.decodeLeft(roomOf(t));
             if (step == Inflater::Step::NeedsRoom) return;
             return arrived(t, step);
         }
-        arrived(t, t.inflater ? Inflater::Step::NeedsInput : Inflater::Step::Ended);
+        arrived(t, t.body.lastStep());
     }
 
     // Ends t, whose last byte arrived; `step`: the decoder's last word.
-    void arrived(Transfer& t, Inflater::Step step) {
-        if (t.outOfMemory) return finish(t, "the page client ran out of memory");
-        if (step == Inflater::Step::TooLarge) {
-            return finish(t, fetchfailure::tooLarge(settings.maxPageBytes));
-        }
-        // A compressed page must end where its data says it does.
-        if (step == Inflater::Step::Damaged || (t.inflater && !t.inflater->whole())) {
-            return finish(t, fetchfailure::kDamagedCompression);
-        }
-        finish(t, {});
+    void arrived(Transfer& t, Inflater::Step step) { finish(t, t.body.completion(step)); }
+
+    // The room t's page may grow into.
+    PageBody::RoomFor roomOf(const Transfer& t) {
+        return [this, &t](std::int64_t more) { return roomFor(t, more); };
     }
 
     // The cause of a failed transfer, told apart by curl's codes (never by the
     // words of its messages, which change from version to version).
     std::string causeOf(const Transfer& t, CURLcode code) const {
-        if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-            return fetchfailure::tooLarge(settings.maxPageBytes);
-        }
-        if (t.outOfMemory) return "the page client ran out of memory";
-        // A page compressed in a way not asked for cannot be read either.
-        if (t.damaged || t.unknownCoding) return fetchfailure::kDamagedCompression;
+        if (code == CURLE_FILESIZE_EXCEEDED) return fetchfailure::tooLarge(settings.maxPageBytes);
+        if (std::string failure = t.body.failure(); !failure.empty()) return failure;
         if (isTlsFailure(code)) {
             return fetchfailure::tlsFailed(t.errorText[0] ? t.errorText : curl_easy_strerror(code));
         }
@@ -941,7 +661,7 @@ struct PageClient::Impl {
             return FetchResult{{}, fetchfailure::kGivenUp};
         }
         FetchResult result = std::move(t->result);
-        if (result.error.empty()) result.body = joined(*t);
+        if (result.error.empty()) result.body = t->body.joined();
         transfers.remove(t);
         return result;
     }

@@ -3,18 +3,17 @@
 // asks for pages.
 //
 // What WinHTTP leaves to us, as wine's WinHTTP shows it: redirects (switched off,
-// followed here so that every address is checked), decoding (Accept-Encoding sent
-// here and the body inflated with zlib), the one deadline of a page (receive
-// time-outs are not kept, so it is kept here), a connection cut mid-body (it
-// reads as the end of the body, so the length is compared with Content-Length),
-// and bytes waiting on a kept connection (WinHTTP would read them as the next
-// answer and shows nothing of them, so no connection is kept for another page).
-#include <windows.h>
-// After windows.h, which they need.
-#include <winhttp.h>
-
+// followed here by the rule both clients share, so that every address is checked),
+// decoding and the room of the pages in flight (Accept-Encoding sent here, the body
+// kept in a PageBody: a page fetched ahead is read on only while there is room),
+// the one deadline of a page (receive time-outs are not kept, so it is kept here),
+// a connection cut mid-body (it reads as the end of the body, so the length is
+// compared with Content-Length), the size of the header (wine reads every header
+// line before it says the answer has arrived, cuts each to 1460 bytes and takes
+// no limit: the bytes it received are counted here), and bytes waiting on a kept connection
+// (WinHTTP would read them as the next answer and shows nothing of them, so no connection is kept
+// for another page).
 #include <algorithm>
-#include <cctype>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -22,147 +21,44 @@
 #include <string_view>
 
 #include "FetchFailure.h"
-#include "Inflate.h"
-#include "OutsideText.h"
+#include "PageBody.h"
 #include "PageClient.h"
+#include "Redirect.h"
 #include "TransfersInFlight.h"
+#include "WinHttpAnswer.h"
 
 namespace hoofmark {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using winhttp::header;
+using winhttp::utf8;
+using winhttp::wide;
 
-constexpr int kMaxRedirects = 20;
 // How long the command line sleeps at most between two looks at its transfers;
 // WinHTTP's callback wakes it sooner.
 constexpr std::chrono::milliseconds kQuietSlice{1000};
 // Bytes asked of WinHTTP at a time: a week page arrives in a few reads.
 constexpr DWORD kReadSize = 256 * 1024;
 // The largest header taken, as libcurl takes it (WinHTTP's own limit is 64 kB):
-// a redirect to an address of 10 kB is refused for its length, in the same words.
-constexpr DWORD kMaxHeaderBytes = 300 * 1024;
+// header lines past it are no answer, and a redirect to an address of 10 kB is
+// refused for its length, in the same words.
+constexpr std::uint64_t kMaxHeaderBytes = 300 * 1024;
+// libcurl refuses a header line past 100 kB as far larger than any answer holds.
+constexpr std::uint64_t kMaxHeaderLine = 100 * 1024;
 
-std::wstring wide(std::string_view text) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(std::max(length, 0)), L'\0');
-    if (length > 0) ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, out.data(), length);
-    return out;
-}
-
-std::string utf8(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int length =
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(std::max(length, 0)), '\0');
-    if (length > 0) {
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), length, nullptr, nullptr);
-    }
-    return out;
-}
-
-// A header of the answer as text; no value when it was not sent.
-std::optional<std::wstring> header(HINTERNET request, DWORD which) {
-    DWORD bytes = 0;
-    ::WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
-                          &bytes, WINHTTP_NO_HEADER_INDEX);
-    if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || bytes == 0) return std::nullopt;
-    std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
-    if (!::WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &bytes,
-                               WINHTTP_NO_HEADER_INDEX)) {
-        return std::nullopt;
-    }
-    value.resize(bytes / sizeof(wchar_t));
-    return value;
-}
-
-// Where a Location header leads from `current`: an absolute address as it is, else
-// resolved against current's scheme, host and path.
-// The scheme is written in lower case, as libcurl writes it.
-std::string resolved(const std::string& current, const std::string& location) {
-    if (const std::string scheme = schemeOf(location); !scheme.empty()) {
-        return scheme + location.substr(scheme.size());
-    }
-    const std::size_t schemeEnd = current.find("://");
-    const std::string scheme = current.substr(0, schemeEnd);
-    if (location.starts_with("//")) return scheme + ":" + location;
-    const std::size_t hostEnd = current.find_first_of("/?#", schemeEnd + 3);
-    const std::string origin = current.substr(0, hostEnd);
-    if (location.starts_with("/")) return origin + location;
-    std::string path = hostEnd == std::string::npos ? "/" : current.substr(hostEnd);
-    path = path.substr(0, path.find_first_of("?#"));
-    return origin + path.substr(0, path.rfind('/') + 1) + location;
-}
-
-std::string base64(std::string_view bytes) {
-    static constexpr char kDigits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
-        std::uint32_t group = 0;
-        for (std::size_t k = 0; k < 3; ++k) {
-            group = (group << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-        }
-        for (std::size_t k = 0; k < 4; ++k) {
-            out += k <= n ? kDigits[(group >> (18 - 6 * k)) & 63] : '=';
-        }
-    }
-    return out;
-}
-
-// Percent escapes undone, for the user name and password of an address.
-std::string unescaped(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// The TLS library's words for a secure connection that failed.
-std::string tlsDetail(DWORD error) {
-    switch (error) {
-        case ERROR_WINHTTP_SECURE_INVALID_CA:
-            return "the certificate's issuer is not trusted";
-        case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
-            return "the certificate is for another host name";
-        case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
-            return "the certificate has expired or is not valid yet";
-        case ERROR_WINHTTP_SECURE_CERT_REVOKED:
-            return "the certificate has been revoked";
-        case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
-            return "the secure channel could not be set up";
-        case ERROR_WINHTTP_SECURE_FAILURE:
-            return "the server's certificate or answer was refused";
-        case ERROR_WINHTTP_SECURE_INVALID_CERT:
-        case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
-        case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
-            return "the certificate is not valid";
-        default:
-            return "WinHTTP error " + std::to_string(error);
-    }
-}
-
-bool isTlsFailure(DWORD error) {
-    return (error >= ERROR_WINHTTP_SECURE_CERT_DATE_INVALID &&
-            error <= ERROR_WINHTTP_SECURE_INVALID_CA) ||
-           error == ERROR_WINHTTP_SECURE_CERT_REV_FAILED ||
-           error == ERROR_WINHTTP_SECURE_CHANNEL_ERROR ||
-           error == ERROR_WINHTTP_SECURE_INVALID_CERT ||
-           error == ERROR_WINHTTP_SECURE_CERT_REVOKED || error == ERROR_WINHTTP_SECURE_FAILURE ||
-           error == ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE ||
-           error == ERROR_WINHTTP_SECURE_FAILURE_PROXY;
+// Whether an address names its host in brackets (an IPv6 address) without
+// closing them, which WinHTTP would look up as a host name.
+bool hostBracketOpen(const std::string& address) {
+    const std::size_t start = address.find("://");
+    if (start == std::string::npos) return false;
+    const std::size_t end = std::min(address.find_first_of("/?#", start + 3), address.size());
+    const std::string_view authority = std::string_view(address).substr(start + 3, end - start - 3);
+    const std::size_t at = authority.rfind('@');
+    const std::string_view host =
+        at == std::string_view::npos ? authority : authority.substr(at + 1);
+    return host.starts_with("[") && host.find(']') == std::string_view::npos;
 }
 
 }  // namespace
@@ -175,10 +71,26 @@ struct PageClient::Impl {
     // transfer. Its read buffer lives here for the same reason.
     struct Request {
         Impl* client = nullptr;
+        // The client's lock, which outlives the client for a callback that comes late.
+        std::shared_ptr<std::recursive_mutex> lock;
         Transfer* transfer = nullptr;  // none once abandoned; guarded by client->lock
         HINTERNET connection = nullptr;
         HINTERNET handle = nullptr;
         std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kReadSize);
+    };
+
+    // What one request for a page holds, begun anew (whole) for each address the
+    // page is asked at.
+    struct Attempt {
+        explicit Attempt(std::int64_t maxPageBytes) : body(maxPageBytes) {}
+        PageBody body;
+        std::uint64_t headerBytes = 0;  // received before the answer's header ended
+        bool headerEnded = false;
+        std::optional<std::uint64_t> announced;  // Content-Length
+        std::uint64_t received = 0;              // of the body, as sent
+        // Bytes of the last read, in the request's buffer, held back for want of
+        // room; offered again when there is room.
+        DWORD heldBack = 0;
     };
 
     // One page on its way: asked for, fetched ahead, or arrived and not yet taken.
@@ -188,9 +100,7 @@ struct PageClient::Impl {
         Clock::time_point deadline;
         int redirects = 0;
         Request* request = nullptr;
-        std::string body;                        // as sent, before decoding
-        std::optional<std::uint64_t> announced;  // Content-Length
-        std::string encoding;
+        Attempt attempt{0};
         bool done = false;
         FetchResult result;
     };
@@ -212,9 +122,12 @@ struct PageClient::Impl {
                            sizeof connections);
         const int timeout = static_cast<int>(settings.timeout.count());
         ::WinHttpSetTimeouts(session, timeout, timeout, timeout, timeout);
-        ::WinHttpSetStatusCallback(
-            session, &Impl::onStatus,
-            WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES, 0);
+        // The bytes received are counted while the header arrives.
+        ::WinHttpSetStatusCallback(session, &Impl::onStatus,
+                                   WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS |
+                                       WINHTTP_CALLBACK_FLAG_HANDLES |
+                                       WINHTTP_CALLBACK_FLAG_RECEIVE_RESPONSE,
+                                   0);
     }
 
     ~Impl() {
@@ -234,10 +147,12 @@ struct PageClient::Impl {
             if (handle == request->handle) delete request;
             return;
         }
-        Impl& client = *request->client;
-        std::lock_guard guard(client.lock);
+        const std::shared_ptr<std::recursive_mutex> held = request->lock;
+        std::lock_guard guard(*held);
         Transfer* t = request->transfer;
         if (!t || t->request != request) return;
+        // The client lives while the request has a transfer.
+        Impl& client = *request->client;
         client.step(*t, status, info, length);
         client.changed.notify_all();
     }
@@ -249,7 +164,10 @@ struct PageClient::Impl {
             case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
                 if (!::WinHttpReceiveResponse(h, nullptr)) failed(t, ::GetLastError());
                 return;
+            case WINHTTP_CALLBACK_STATUS_RESPONSE_RECEIVED:
+                return headerReceived(t, *static_cast<DWORD*>(info));
             case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+                t.attempt.headerEnded = true;
                 return headersArrived(t);
             case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE: {
                 const DWORD available = *static_cast<DWORD*>(info);
@@ -262,12 +180,8 @@ struct PageClient::Impl {
             }
             case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
                 if (length == 0) return bodyArrived(t);
-                if (static_cast<std::int64_t>(t.body.size() + length) > settings.maxPageBytes) {
-                    return finish(t, fetchfailure::tooLarge(settings.maxPageBytes));
-                }
-                t.body.append(static_cast<const char*>(info), length);
-                if (!::WinHttpQueryDataAvailable(h, nullptr)) failed(t, ::GetLastError());
-                return;
+                t.attempt.received += length;
+                return bodyRead(t, length);
             case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR: {
                 const auto* error = static_cast<WINHTTP_ASYNC_RESULT*>(info);
                 return failed(t, error->dwError);
@@ -277,6 +191,27 @@ struct PageClient::Impl {
         }
     }
 
+    // The bytes of the answer's header, as WinHTTP counts them once it has read
+    // it whole: past libcurl's limit the answer is none (wine's WinHTTP takes no
+    // limit and says nothing before the last header line, so header lines without
+    // end last until the page's deadline there).
+    void headerReceived(Transfer& t, DWORD bytes) {
+        if (t.attempt.headerEnded) return;
+        t.attempt.headerBytes += bytes;
+        if (t.attempt.headerBytes > kMaxHeaderBytes) finish(t, fetchfailure::kNotHttp);
+    }
+
+    // How many bytes the header held past those WinHTTP kept of it (wine's cuts
+    // each line to 1460 bytes and reads on; its last read may hold bytes of the
+    // body too); empty when the header is not whole (a NUL in it ends what
+    // WinHTTP shows of it).
+    std::optional<std::uint64_t> headerBytesCut(HINTERNET h, const Transfer& t) {
+        const std::optional<std::wstring> raw = header(h, WINHTTP_QUERY_RAW_HEADERS_CRLF);
+        if (!raw || !raw->ends_with(L"\r\n\r\n")) return std::nullopt;
+        const std::uint64_t kept = raw->size();
+        return t.attempt.headerBytes > kept ? t.attempt.headerBytes - kept : 0;
+    }
+
     void headersArrived(Transfer& t) {
         HINTERNET h = t.request->handle;
         DWORD status = 0;
@@ -284,99 +219,127 @@ struct PageClient::Impl {
         ::WinHttpQueryHeaders(h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                               WINHTTP_HEADER_NAME_BY_INDEX, &status, &size,
                               WINHTTP_NO_HEADER_INDEX);
+        const std::optional<std::uint64_t> cut = headerBytesCut(h, t);
+        // A status of fewer than three figures, or a header WinHTTP could not
+        // show whole, is no HTTP answer.
+        if (!cut || status < 100) return finish(t, fetchfailure::kNotHttp);
         if (status >= 300 && status <= 399) {
             if (const std::optional<std::wstring> location = header(h, WINHTTP_QUERY_LOCATION)) {
-                const std::string next = resolved(t.current, utf8(*location));
-                if (next.size() > kMaxAddressLength)
-                    return finish(t, fetchfailure::addressTooLong(next.size(), true));
-                if (!isWebScheme(schemeOf(next)))
-                    return finish(t, fetchfailure::schemeRefused(next));
-                if (t.redirects == kMaxRedirects) {
-                    return finish(t, fetchfailure::tooManyRedirects(kMaxRedirects));
+                std::string next = resolvedLocation(t.current, utf8(*location));
+                // A Location cut by WinHTTP: as long as all the header's bytes it left out.
+                if (*cut > 0) next.append(*cut, '?');
+                if (std::string refused = redirectRefusal(next, t.redirects); !refused.empty()) {
+                    return finish(t, std::move(refused));
                 }
                 ++t.redirects;
                 t.current = next;
                 return start(t);
             }
         }
+        if (*cut > kMaxHeaderLine) return finish(t, fetchfailure::kHeaderTooLarge);
         if (status < 200 || status > 299) {
             const std::optional<std::wstring> reason = header(h, WINHTTP_QUERY_STATUS_TEXT);
             return finish(t, fetchfailure::httpStatus(static_cast<int>(status),
-                                                      reason ? utf8(*reason) : std::string()));
+                                                      reason ? winhttp::sentBytes(*reason) : ""));
         }
-        t.announced.reset();
-        if (const std::optional<std::wstring> length = header(h, WINHTTP_QUERY_CONTENT_LENGTH)) {
+        // Of several lengths, the last counts, as libcurl takes it.
+        for (DWORD index = 0;; ++index) {
+            const std::optional<std::wstring> length =
+                header(h, WINHTTP_QUERY_CONTENT_LENGTH, index);
+            if (!length) break;
             try {
-                t.announced = std::stoull(*length);
+                t.attempt.announced = std::stoull(*length);
             } catch (const std::exception&) {
                 return finish(t, fetchfailure::kNotHttp);
             }
-            if (*t.announced > static_cast<std::uint64_t>(settings.maxPageBytes)) {
-                return finish(t, fetchfailure::tooLarge(settings.maxPageBytes));
-            }
+        }
+        if (t.attempt.announced > static_cast<std::uint64_t>(settings.maxPageBytes)) {
+            return finish(t, fetchfailure::tooLarge(settings.maxPageBytes));
         }
         const std::optional<std::wstring> encoding = header(h, WINHTTP_QUERY_CONTENT_ENCODING);
-        t.encoding = encoding ? utf8(*encoding) : std::string();
-        for (char& c : t.encoding)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        t.attempt.body.begin(encoding ? utf8(*encoding) : std::string(), true);
         if (!::WinHttpQueryDataAvailable(h, nullptr)) failed(t, ::GetLastError());
+    }
+
+    // `length` bytes of the body in the request's buffer: taken as room allows; a
+    // read held back waits there, and no more is read until there is room.
+    void bodyRead(Transfer& t, DWORD length) {
+        const std::string_view data(t.request->buffer.get(), length);
+        switch (t.attempt.body.take(data, roomOf(t))) {
+            case PageBody::Took::All:
+                if (!::WinHttpQueryDataAvailable(t.request->handle, nullptr)) {
+                    failed(t, ::GetLastError());
+                }
+                return;
+            case PageBody::Took::HeldBack:
+                t.attempt.heldBack = length;
+                return;
+            case PageBody::Took::Refused:
+                return finish(t, t.attempt.body.failure());
+        }
     }
 
     void bodyArrived(Transfer& t) {
         // A connection cut mid-body reads as the end of the body.
-        if (t.announced && t.body.size() != *t.announced) {
+        if (t.attempt.announced && t.attempt.received != *t.attempt.announced) {
             return finish(t, fetchfailure::kCutShort);
         }
-        switch (contentCodingOf(t.encoding)) {
-            case ContentCoding::Identity:
-                break;
-            case ContentCoding::Compressed: {
-                std::string decoded;
-                switch (inflateAll(t.body, settings.maxPageBytes, decoded)) {
-                    case Inflated::TooLarge:
-                        return finish(t, fetchfailure::tooLarge(settings.maxPageBytes));
-                    case Inflated::Damaged:
-                        return finish(t, fetchfailure::kDamagedCompression);
-                    case Inflated::Ok:
-                        t.body = std::move(decoded);
-                        break;
-                }
-                break;
-            }
-            case ContentCoding::Unknown:
-                // Coded in a way not asked for: it cannot be read, as on Linux.
-                return finish(t, fetchfailure::kDamagedCompression);
-        }
         if (Clock::now() > t.deadline) return finish(t, fetchfailure::timedOut(settings.timeout));
-        finish(t, {});
+        if (t.attempt.body.waiting()) {
+            // All of it arrived, the last of it not decoded for want of room: the
+            // connection is let go of, and the page is decoded on as room comes.
+            release(t);
+            return decodeOn(t);
+        }
+        finish(t, t.attempt.body.completion(t.attempt.body.lastStep()));
     }
 
-    void failed(Transfer& t, DWORD error) { finish(t, causeOf(error)); }
+    // Decodes on a page that arrived whole while there was no room for all of it.
+    void decodeOn(Transfer& t) {
+        const Inflater::Step step = t.attempt.body.decodeLeft(roomOf(t));
+        if (step != Inflater::Step::NeedsRoom) finish(t, t.attempt.body.completion(step));
+    }
 
-    std::string causeOf(DWORD error) const {
-        if (isTlsFailure(error)) return fetchfailure::tlsFailed(tlsDetail(error));
-        switch (error) {
-            case ERROR_WINHTTP_INVALID_URL:
-            case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
-                return fetchfailure::kInvalidAddress;
-            case ERROR_WINHTTP_NAME_NOT_RESOLVED:
-                return fetchfailure::kHostNotFound;
-            case ERROR_WINHTTP_CANNOT_CONNECT:
-                return fetchfailure::kRefused;
-            case ERROR_WINHTTP_TIMEOUT:
-                return fetchfailure::timedOut(settings.timeout);
-            case ERROR_WINHTTP_CONNECTION_ERROR:
-                // Before the status line the answer was no HTTP; after it, cut short.
-                return fetchfailure::kCutShort;
-            case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
-                return fetchfailure::kNotHttp;
-            case ERROR_WINHTTP_HEADER_SIZE_OVERFLOW:
-                return fetchfailure::kHeaderTooLarge;
-            default:
-                return "the page could not be fetched (WinHTTP error " + std::to_string(error) +
-                       ")";
+    // What t holds: its body and, while its request lives, the read buffer.
+    static std::int64_t heldBy(const Transfer& t) {
+        return t.attempt.body.held() + (t.request ? kReadSize : 0);
+    }
+
+    // Whether t may hold `more` bytes: the page a fetch waits for up to its limit,
+    // every other while it leaves room for a whole page asked for. WinHTTP reads on
+    // while no fetch waits, so then none is the page asked for.
+    bool roomFor(const Transfer& t, std::int64_t more) const {
+        if (&t == waitedFor) return true;
+        std::int64_t held = 0;
+        for (const auto& each : transfers) {
+            if (each.get() != waitedFor) held += heldBy(*each);
+        }
+        return roomBesidePageAskedFor(held, more, settings.maxBytesInFlight, settings.maxPageBytes);
+    }
+
+    PageBody::RoomFor roomOf(const Transfer& t) {
+        return [this, &t](std::int64_t more) { return roomFor(t, more); };
+    }
+
+    // Reads on the pages held back for which there is room now, and decodes on
+    // those that arrived whole while there was none; called with `lock` held.
+    void resumeHeldBack() {
+        for (const auto& t : transfers) {
+            if (t->done) continue;
+            if (!t->request && t->attempt.body.waiting()) {
+                decodeOn(*t);
+                continue;
+            }
+            const DWORD held = t->attempt.heldBack;
+            if (held == 0 || !t->request) continue;
+            const auto more = static_cast<std::int64_t>(t->attempt.body.nextPiece() + kReadSize);
+            if (!roomFor(*t, more)) continue;
+            t->attempt.heldBack = 0;
+            bodyRead(*t, held);
         }
     }
+
+    void failed(Transfer& t, DWORD error) { finish(t, winhttp::causeOf(error, settings.timeout)); }
 
     Transfer& add(const std::string& address) {
         auto t = std::make_unique<Transfer>();
@@ -401,15 +364,14 @@ struct PageClient::Impl {
     void start(Transfer& t) {
         release(t);
         if (Clock::now() >= t.deadline) return finish(t, fetchfailure::timedOut(settings.timeout));
-        t.body.clear();
-        t.announced.reset();
-        t.encoding.clear();
+        t.attempt = Attempt(settings.maxPageBytes);
         const std::wstring address = wide(t.current);
         URL_COMPONENTS parts{};
         parts.dwStructSize = sizeof parts;
         parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength =
             parts.dwExtraInfoLength = parts.dwUserNameLength = parts.dwPasswordLength = DWORD(-1);
-        if (!::WinHttpCrackUrl(address.c_str(), static_cast<DWORD>(address.size()), 0, &parts) ||
+        if (hostBracketOpen(t.current) ||
+            !::WinHttpCrackUrl(address.c_str(), static_cast<DWORD>(address.size()), 0, &parts) ||
             parts.dwHostNameLength == 0) {
             return finish(t, fetchfailure::kInvalidAddress);
         }
@@ -420,13 +382,12 @@ struct PageClient::Impl {
         std::wstring headers = L"Accept-Encoding: gzip, deflate\r\n";
         if (parts.dwUserNameLength > 0) {
             // As curl does with a user name in the address: basic authentication.
-            const std::string user = unescaped(utf8({parts.lpszUserName, parts.dwUserNameLength}));
-            const std::string password =
-                unescaped(utf8({parts.lpszPassword, parts.dwPasswordLength}));
-            headers += L"Authorization: Basic " + wide(base64(user + ":" + password)) + L"\r\n";
+            headers += winhttp::basicAuthorization({parts.lpszUserName, parts.dwUserNameLength},
+                                                   {parts.lpszPassword, parts.dwPasswordLength});
         }
         auto request = std::make_unique<Request>();
         request->client = this;
+        request->lock = sharedLock;
         request->transfer = &t;
         request->connection = ::WinHttpConnect(session, host.c_str(), parts.nPort, 0);
         if (!request->connection) return failed(t, ::GetLastError());
@@ -448,6 +409,8 @@ struct PageClient::Impl {
         DWORD disabled = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_KEEP_ALIVE;
         ::WinHttpSetOption(request->handle, WINHTTP_OPTION_DISABLE_FEATURE, &disabled,
                            sizeof disabled);
+        // Windows' own WinHTTP keeps to this limit; wine's takes no limit, and the
+        // header's bytes are counted as they come (headerReceived).
         DWORD headerBytes = kMaxHeaderBytes;
         ::WinHttpSetOption(request->handle, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerBytes,
                            sizeof headerBytes);
@@ -460,16 +423,13 @@ struct PageClient::Impl {
         }
     }
 
-    // Ends t with `error`, or with its body when error is empty.
+    // Ends t with `error`, or with its body when error is empty: the body stays in
+    // its pieces until it is handed over.
     void finish(Transfer& t, std::string error) {
         release(t);
         t.done = true;
-        if (error.empty()) {
-            t.result = FetchResult{std::move(t.body), {}};
-        } else {
-            t.result = FetchResult{{}, std::move(error)};
-        }
-        t.body = std::string();
+        t.attempt.body.settle(error.empty());
+        t.result = FetchResult{{}, std::move(error)};
     }
 
     // Lets go of t's request: its callbacks find no transfer from now on.
@@ -492,7 +452,9 @@ struct PageClient::Impl {
         std::unique_lock guard(lock);
         Transfer* t = givenUp ? nullptr : transfers.find(address);
         if (!t && !givenUp) t = &add(address);
+        waitedFor = t;
         while (!givenUp) {
+            resumeHeldBack();
             if (t->done) break;
             if (Clock::now() >= t->deadline) {
                 finish(*t, fetchfailure::timedOut(settings.timeout));
@@ -500,12 +462,14 @@ struct PageClient::Impl {
             }
             changed.wait_until(guard, std::min(Clock::now() + kQuietSlice, t->deadline));
         }
+        waitedFor = nullptr;
         if (givenUp) {
             givenUp = false;
             abandonAll();
             return FetchResult{{}, fetchfailure::kGivenUp};
         }
         FetchResult result = std::move(t->result);
+        if (result.error.empty()) result.body = t->attempt.body.joined();
         transfers.remove(t);
         return result;
     }
@@ -529,10 +493,12 @@ struct PageClient::Impl {
     HINTERNET session = nullptr;
     // Guards the transfers against WinHTTP's callback threads. WinHTTP may call the
     // callback on the thread that calls it, with the lock already held.
-    std::recursive_mutex lock;
+    std::shared_ptr<std::recursive_mutex> sharedLock = std::make_shared<std::recursive_mutex>();
+    std::recursive_mutex& lock = *sharedLock;
     std::condition_variable_any changed;
     TransfersInFlight<Transfer> transfers;
-    bool givenUp = false;  // guarded by lock
+    const Transfer* waitedFor = nullptr;  // guarded by lock
+    bool givenUp = false;                 // guarded by lock
 };
 
 PageClient::PageClient(PageClientSettings settings)

@@ -326,6 +326,7 @@ TEST(PageClientAnswerTest, ReadsAnswersAsServersFrameThem) {
         // answers past curl's limit on header lines, or trailer lines until the
         // deadline.
         {"endless_interim_answers", "", "", garbled, times(2000, "HTTP/1.1 100 Continue\r\n\r\n")},
+        {"endless_header_lines", "HTTP/1.1 200 OK\r\n", "", garbled, times(1000, "X-A: b\r\n")},
         {"endless_trailer_fields", chunked + "0\r\n", "", timedOut, times(5000, "Expires: 0\r\n")},
         // Compressed as servers compress: gzip in chunks, deflate with zlib's
         // wrapping and without it; decoded up to the limit and no further.
@@ -350,11 +351,14 @@ TEST(PageClientAnswerTest, ReadsAnswersAsServersFrameThem) {
         // wine's WinHTTP takes a chunk it cannot read, or a connection closed inside a
         // chunk, as the end of the page, a page as whole at its last chunk, before the
         // trailer, and an interim answer as a broken one; it shows nothing of the
-        // chunks or interim answers to tell (Windows' own does).
+        // chunks or interim answers to tell (Windows' own does). It reads header
+        // lines without end until the page's deadline: it takes no limit on them
+        // and tells nothing of the header before its last line.
         if (testing::runsUnderWine() && (c.name == std::string_view("bad_chunk_size") ||
                                          c.name == std::string_view("cut_inside_a_chunk") ||
                                          c.name == std::string_view("endless_trailer_fields") ||
-                                         c.name == std::string_view("interim_answer_first"))) {
+                                         c.name == std::string_view("interim_answer_first") ||
+                                         c.name == std::string_view("endless_header_lines"))) {
             continue;
         }
         RawServer server(c.reply, RawServer::End::Close, c.endless, RawServer::After::Forever);
@@ -420,6 +424,23 @@ TEST(PageClientMessageTest, EachFailureHasItsOwnPlainWords) {
         {"redirect_to_an_address_of_95_kB",
          "HTTP/1.1 302 Found\r\nLocation: " + longAddress + "\r\nContent-Length: 0\r\n\r\n",
          fetchfailure::addressTooLong(longAddress.size(), true)},
+        // A Location that a NUL would cut short to another address is never followed.
+        {"a_nul_in_the_location",
+         std::string("HTTP/1.1 302 Found\r\nLocation: /page") + '\0' +
+             ".txt\r\nContent-Length: 0\r\n\r\n",
+         fetchfailure::kNotHttp},
+        {"status_000", "HTTP/1.1 000 Zero\r\nContent-Length: 0\r\n\r\n", fetchfailure::kNotHttp},
+        // Of two lengths the last counts: 6 announced, 5 sent.
+        {"two_lengths_that_differ",
+         "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\n601,x",
+         fetchfailure::kCutShort},
+        // A reason in UTF-8 reads as sent: its bidirectional override as "?".
+        {"a_reason_with_a_bidirectional_override",
+         "HTTP/1.1 404 Not \xe2\x80\xae"
+         "Found\r\nContent-Length: 0\r\n\r\n",
+         fetchfailure::httpStatus(404,
+                                  "Not \xe2\x80\xae"
+                                  "Found")},
     };
     ScopedEnvironment noProxy("no_proxy", "");
     ScopedEnvironment noHttpProxy("http_proxy", "");
@@ -429,13 +450,6 @@ TEST(PageClientMessageTest, EachFailureHasItsOwnPlainWords) {
         // data as none; it is to give way to one shared with the Linux client.
         if (c.name == std::string_view("garbage_after_the_gzip_stream")) continue;
 #endif
-        // wine's WinHTTP cuts every header line to 1460 bytes and reads on: the
-        // client sees neither the long line nor the whole address.
-        if (testing::runsUnderWine() &&
-            (c.name == std::string_view("header_line_of_200_kB") ||
-             c.name == std::string_view("redirect_to_an_address_of_95_kB"))) {
-            continue;
-        }
         RawServer server(c.reply, RawServer::End::Close);
         PageClient client = clientOf(5s);
         const FetchResult fetched = client.fetch(server.address() + "/page");
@@ -501,6 +515,10 @@ TEST(PageClientAddressTest, FetchesOnlyHttpAndHttpsBeforeAndAfterARedirect) {
         {"file:///etc/passwd", "sent the request on to file:///etc/passwd, but \"file\""},
         {"FTP://user:secret@ftp.test/week", "on to ftp://ftp.test/week, but \"ftp\""},
         {"gopher://game.test/", "on to gopher://game.test/, but \"gopher\""},
+        // Schemes without "//" are schemes too, never a path on the same server.
+        {"data:text/plain,601", "on to data:text/plain,601, but \"data\""},
+        {"javascript:alert(1)", "on to javascript:alert(1), but \"javascript\""},
+        {"file:/etc/passwd", "on to file:///etc/passwd, but \"file\""},
         {"/page", ""},
     };
     for (const Case& c : redirects) {

@@ -82,10 +82,15 @@ done
 # the Unix command line as UTF-8 in a UTF-8 locale).
 compare "unknown search Łódź" C.UTF-8 --server "$game" Łódź 601 650
 
-# Every kind of failed fetch; the TLS library's own words in brackets differ.
+# Every kind of failed fetch, hostile answers among them; the TLS library's own
+# words in brackets differ. (wine's WinHTTP reads an interim answer as a broken
+# one, and header lines without end until the page's deadline, so those two are
+# left out here.)
 for server in http://127.0.0.1:1 http://nohost.invalid "$fault/cut" "$fault/large" \
   "$fault/ftp" "$fault/notweb" "$fault/status" "$fault/gzipbad" "$fault/gzipbig" \
-  "$fault/coding"; do
+  "$fault/coding" "$fault/data" "$fault/javascript" "$fault/fileslash" "$fault/nul" \
+  "$fault/longlocation" "$fault/longline" "$fault/lengths" "$fault/status0" "$fault/bidi" \
+  'http://[::1'; do
   compare "failure $server" C --server "$server" week 601 601
 done
 for kind in lin win; do

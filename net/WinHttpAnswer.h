@@ -1,0 +1,36 @@
+// What WinHTTP tells of an answer, in the page client's terms: text converted
+// between UTF-8 and WinHTTP's UTF-16, the answer's headers, and the causes of a
+// failed request in the same words as on Linux.
+#pragma once
+
+// Winsock's error codes; before windows.h, as it asks.
+#include <winsock2.h>
+// After winsock2.h.
+#include <windows.h>
+// After windows.h, which it needs.
+#include <winhttp.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hoofmark::winhttp {
+
+std::wstring wide(std::string_view text);
+std::string utf8(std::wstring_view text);
+
+// The `index`-th header of the kind `which` as text; no value when it was not sent.
+std::optional<std::wstring> header(HINTERNET request, DWORD which, DWORD index = 0);
+// The bytes of a header that WinHTTP turned into text in the system's code
+// page, as the server sent them (a reason phrase in UTF-8 reads as sent).
+std::string sentBytes(std::wstring_view text);
+
+// The header that asks for a page with the user name and password of `user` and
+// `password` (percent escapes undone), as curl sends them: basic authentication.
+std::wstring basicAuthorization(std::wstring_view user, std::wstring_view password);
+
+// The cause of a failed request, by WinHTTP's or Winsock's code.
+std::string causeOf(DWORD error, std::chrono::milliseconds timeout);
+
+}  // namespace hoofmark::winhttp
