@@ -1,46 +1,40 @@
-// The main window: controls at their fixed places, menus, About and Close.
+// The main window: its parts put together, menus, the search, View Horse, About
+// and Close.
 #include "MainWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
-#include <QHeaderView>
 #include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
-#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProgressBar>
-#include <QScopedValueRollback>
-#include <QScrollBar>
 #include <QSettings>
 #include <QShortcut>
-#include <QUrl>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <fstream>
 
+#include "Columns.h"
 #include "FrozenTableView.h"
-#include "GridModel.h"
 #include "GridSetUp.h"
-#include "MainWindowLayout.h"
-#include "OutsideText.h"
+#include "HorsePage.h"
+#include "ResultsFolder.h"
+#include "ResultsGrid.h"
+#include "RowsChart.h"
+#include "SearchControls.h"
 #include "SearchRunner.h"
 #include "ShownText.h"
 #include "Version.h"
 #include "WindowLocale.h"
-#include "WrapButton.h"
 
 namespace hoofmark {
 
 namespace {
-
-// Where the window's place and size are kept between runs.
-QSettings windowSettings() {
-    return QSettings(QStringLiteral("Hoofmark"), QStringLiteral("Hoofmark"));
-}
 
 // The program's icon (a horseshoe on turf), drawn at each size the desktop uses.
 QIcon programIcon() {
@@ -62,7 +56,7 @@ class MainWindow::StartScreen final : public Screen {
     std::string lastWeek() const override { return {}; }
     std::string term() const override { return {}; }
     void setProgressCaption(const std::string&) override {}
-    void showProgress(bool visible) override { window_.showProgress(visible); }
+    void showProgress(bool visible) override { window_.controls_->showProgress(visible); }
     void showMessage(const std::string&, const std::string&) override {}
     std::optional<std::string> askText(const std::string&, const std::string&) override {
         return std::nullopt;
@@ -74,18 +68,11 @@ class MainWindow::StartScreen final : public Screen {
 };
 
 MainWindow::MainWindow(MainWindowSettings settings, QWidget* parent)
-    : QMainWindow(parent), settings_(std::move(settings)), store_(kGridStartRows) {
+    : QMainWindow(parent),
+      settings_(std::move(settings)),
+      store_(kGridStartRows),
+      folder_(settings_.workDir) {
     setObjectName("Form1");
-    resultsFolder_ = settings_.workDir;
-    if (resultsFolder_.empty()) {
-        // The folder chosen last time, while it is there; else where it was started.
-        const QString kept = windowSettings().value(QStringLiteral("results/folder")).toString();
-        std::error_code error;
-        const std::filesystem::path chosen = kept.toStdU16String();
-        resultsFolder_ = !kept.isEmpty() && std::filesystem::is_directory(chosen, error)
-                             ? chosen
-                             : std::filesystem::current_path(error);
-    }
     setWindowTitle(shownTitle(titleBase()));
     setWindowIcon(programIcon());
     // The window's font, which every control but progressLabel_ keeps.
@@ -97,9 +84,33 @@ MainWindow::MainWindow(MainWindowSettings settings, QWidget* parent)
     client_->setMinimumSize(kClientWidthTwips / kTwipsPerPixel,
                             kClientHeightTwips / kTwipsPerPixel);
     setCentralWidget(client_);
-    buildControls(client_);
+    grid_ = std::make_unique<ResultsGrid>(store_, client_);
+    controls_ = new SearchControls(client_);
+    controls_->orderFocusAfter(grid_->view());
+    grid_->view()->setFocus();
+    connect(controls_, &SearchControls::searchClicked, this,
+            [this](const SearchEntry* search) { runSearch(*search); });
+    connect(controls_, &SearchControls::viewHorseClicked, this, &MainWindow::viewHorse);
+    chart_ = new RowsChart(this, store_, *grid_);
+    connect(chart_, &RowsChart::rowClicked, this, [this](int row) {
+        // While a search writes the grid, the chart still shows the rows before it.
+        if (!searching_) grid_->selectRow(row);
+    });
+    connect(grid_.get(), &ResultsGrid::sorted, this, &MainWindow::refreshChart);
+    grid_->addWindowCommands = [this](QMenu& menu) {
+        menu.addAction(QStringLiteral("&View Horse"), this, &MainWindow::viewHorse)
+            ->setEnabled(controls_->viewHorseEnabled());
+        menu.addAction(QStringLiteral("&Export Data..."), this, &MainWindow::exportData)
+            ->setEnabled(exportAction_->isEnabled());
+        menu.addAction(QStringLiteral("Char&t"), this, &MainWindow::openChart);
+    };
+    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape_->setEnabled(false);
+    connect(escape_, &QShortcut::activated, this, [this] {
+        // The page in flight is given up: the search stops at once.
+        if (runner_) runner_->abandon();
+    });
     buildMenus();
-    buildGridCommands();
     client_->installEventFilter(this);
     resize(sizeHint());
     restoreGeometry(windowSettings().value(QStringLiteral("window/geometry")).toByteArray());
@@ -108,31 +119,27 @@ MainWindow::MainWindow(MainWindowSettings settings, QWidget* parent)
     setUpGrid(start);
 }
 
-// A search still running ends first. The model watches the grid store, a member
-// that goes before the window's child objects: the model goes next.
+// A search still running ends first; then the grid, while its view still stands.
 MainWindow::~MainWindow() {
     runner_.reset();
-    delete model_;
+    grid_.reset();
 }
 
-QString MainWindow::titleBase() const {
-    QString folder = QString::fromStdU16String(resultsFolder_.u16string());
-    const QString home = QDir::homePath();
-    if (folder == home || folder.startsWith(home + QLatin1Char('/'))) {
-        folder = QLatin1Char('~') + folder.mid(home.size());
-    }
-    return QStringLiteral("Hoofmark - ") + QDir::toNativeSeparators(folder);
+QString MainWindow::selectedCellsText(bool withHeaders) const {
+    return grid_->selectedCellsText(withHeaders);
 }
+
+std::string MainWindow::exportText() const { return grid_->exportText(); }
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_ && event->type() == QEvent::Resize) grid_->fit(client_->size());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QString MainWindow::titleBase() const { return QStringLiteral("Hoofmark - ") + folder_.shown(); }
 
 void MainWindow::chooseResultsFolder() {
-    if (searching_) return;
-    const QString chosen =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("Results Folder"),
-                                          QString::fromStdU16String(resultsFolder_.u16string()));
-    if (chosen.isEmpty()) return;
-    resultsFolder_ = std::filesystem::path(chosen.toStdU16String());
-    windowSettings().setValue(QStringLiteral("results/folder"), chosen);
-    setWindowTitle(shownTitle(titleBase()));
+    if (!searching_ && folder_.choose(this)) setWindowTitle(shownTitle(titleBase()));
 }
 
 QString MainWindow::aboutTitle() {
@@ -151,21 +158,17 @@ void MainWindow::runSearch(const SearchEntry& search, bool fetchAgain) {
     if (runner_) return;
     searching_ = true;
     lastSearch_ = &search;
-    pickedRow_ = -1;
     setWindowTitle(shownTitle(titleBase()));
-    // A new search lists in search order from the top-left of the grid.
-    sortByColumn(-1);
-    gridView_->scrollToTop();
-    gridView_->horizontalScrollBar()->setValue(0);
+    grid_->searchStarted();
     // The focus waits on the grid while the commands are off, rather than jumping
     // into a text box, and goes back to the command that started the search.
     searchStarter_ = focusWidget();
-    gridView_->setFocus(Qt::OtherFocusReason);
+    grid_->view()->setFocus(Qt::OtherFocusReason);
     setCommandsEnabled(false);
 
     SearchSettings pages{
         settings_.server.toStdString(),
-        resultsFolder_,
+        folder_.path(),
         PageClientSettings{settings_.fetchTimeout, kMaxPageBytes, settings_.readAhead},
         settings_.cacheDir,
         windowNumberFormat(),
@@ -173,13 +176,11 @@ void MainWindow::runSearch(const SearchEntry& search, bool fetchAgain) {
     SearchReports reports;
     reports.rows = [this](const GridBatch& batch) { batch.applyTo(store_); };
     reports.progressCaption = [this](const std::string& caption) {
-        progressLabel_->setText(QString::fromStdString(caption));
+        controls_->setProgressCaption(QString::fromStdString(caption));
     };
-    reports.progressShown = [this](bool visible) { showProgress(visible); };
+    reports.progressShown = [this](bool visible) { controls_->showProgress(visible); };
     reports.progressSteps = [this](int done, int total) {
-        progress_->setMaximum(std::max(total, 1));
-        progress_->setValue(std::min(done, std::max(total, 1)));
-        progress_->setVisible(searching_ && progressLabel_->isVisible());
+        controls_->setProgressSteps(done, total, searching_);
     };
     reports.message = [this](const std::string& text, const std::string& title) {
         showMessage(text, title);
@@ -188,9 +189,7 @@ void MainWindow::runSearch(const SearchEntry& search, bool fetchAgain) {
         std::string text = failure.words;
         // A results file that is not there: most likely the wrong folder.
         if (failure.kind == LoadFailure::ResultsNotOpened) {
-            text += "\n\nResults files are read from " +
-                    QDir::toNativeSeparators(QString::fromStdU16String(resultsFolder_.u16string()))
-                        .toStdString() +
+            text += "\n\nResults files are read from " + folder_.named().toStdString() +
                     ". Choose the folder that holds them with File > Results Folder...";
         }
         showMessage(text, kErrorTitle);
@@ -201,9 +200,8 @@ void MainWindow::runSearch(const SearchEntry& search, bool fetchAgain) {
     reports.finished = [this](SearchEnd end, const std::string& error,
                               const std::string& stoppedAt) { searchEnded(end, error, stoppedAt); };
     runner_ = std::make_unique<SearchRunner>(this, std::move(pages), std::move(reports));
-    runner_->start(SearchRequest{&search, firstWeekBox_->text().toStdString(),
-                                 lastWeekBox_->text().toStdString(), termBox_->text().toStdString(),
-                                 fetchAgain},
+    runner_->start(SearchRequest{&search, controls_->firstWeek(), controls_->lastWeek(),
+                                 controls_->term(), fetchAgain},
                    store_);
 }
 
@@ -211,7 +209,7 @@ void MainWindow::searchEnded(SearchEnd end, const std::string& error,
                              const std::string& stoppedAt) {
     runner_.reset();
     if (!error.empty()) {
-        showProgress(false);
+        controls_->showProgress(false);
         showMessage("The search stopped: " + error, kErrorTitle);
     }
     // How many races are listed, and where a stop by Esc stopped: in the title,
@@ -226,13 +224,7 @@ void MainWindow::searchEnded(SearchEnd end, const std::string& error,
                  .arg(listed)
                  .arg(listed == 1 ? QStringLiteral("race") : QStringLiteral("races"));
     setWindowTitle(shownTitle(title));
-    model_->flushUpdate();
-    // No row is picked after a new search: View Horse waits for the player's pick.
-    pickedRow_ = -1;
-    {
-        QScopedValueRollback<bool> guard(showingCursor_, true);
-        gridView_->selectionModel()->clear();
-    }
+    grid_->searchEnded();
     setCommandsEnabled(true);
     searching_ = false;
     refreshChart();
@@ -243,15 +235,12 @@ void MainWindow::searchEnded(SearchEnd end, const std::string& error,
 }
 
 void MainWindow::setCommandsEnabled(bool enabled) {
-    for (QPushButton* command : {weekSearchButton_, viewHorseButton_, g1SearchButton_,
-                                 raceSearchButton_, trackSearchButton_, horseSearchButton_}) {
-        command->setEnabled(enabled);
-    }
+    controls_->setCommandsEnabled(enabled);
     for (QAction* entry : std::as_const(searchEntries_)) entry->setEnabled(enabled);
     fetchAgainAction_->setEnabled(enabled && lastSearch_);
     exportAction_->setEnabled(enabled);
     resultsFolderAction_->setEnabled(enabled);
-    gridView_->setHeadersClickable(enabled);
+    grid_->setHeadersClickable(enabled);
     // About would hold the search while it is open.
     aboutAction_->setEnabled(enabled);
     escape_->setEnabled(!enabled);
@@ -276,12 +265,13 @@ void MainWindow::viewHorse() {
     // Off while a search runs, as its button is.
     if (searching_) return;
     // The row the player picked; none after a new search.
-    if (pickedRow_ < 1 || pickedRow_ >= store_.rowCount()) {
+    const int picked = grid_->pickedRow();
+    if (picked < 1 || picked >= store_.rowCount()) {
         showMessage("Invalid Selection.  Try again", kProgramTitle);
         return;
     }
     store_.setCurrentColumn(columnIndex(Column::WinningId));
-    store_.setCurrentRow(pickedRow_);
+    store_.setCurrentRow(picked);
     const std::string id = store_.text();
     // Only a horse ID of plain digits goes into the address: a results file may
     // hold "-0", "5.5" or "1e-5" there.
@@ -289,46 +279,7 @@ void MainWindow::viewHorse() {
         showMessage("Invalid Selection.  Try again", kProgramTitle);
         return;
     }
-    // The browser is given the page without the user name and password of the
-    // server setting: they are Hoofmark's to send, not the browser's to show.
-    const QString address =
-        QString::fromStdString(withoutCredentials(settings_.server.toStdString())) +
-        QString::fromLatin1(kHorsePagePath) + QString::fromStdString(id);
-    if (!QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode))) {
-        const QString shown = QString::fromStdString(shownAddress(address.toStdString()));
-        QMessageBox box(
-            QMessageBox::NoIcon, QString::fromLatin1(kProgramTitle),
-            QStringLiteral(
-                "No web browser could be opened for the horse's page. Its address is:\n\n") +
-                shown,
-            QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-        box.exec();
-    }
-}
-
-void MainWindow::showStoreCursor() {
-    QScopedValueRollback<bool> guard(showingCursor_, true);
-    QItemSelectionModel* selection = gridView_->selectionModel();
-    const int row = store_.currentRow();
-    if (row < 1) {
-        selection->clear();
-        return;
-    }
-    // Moving the view's current cell does not scroll it, as setting the store's
-    // row does not.
-    const bool autoScroll = gridView_->hasAutoScroll();
-    gridView_->setAutoScroll(false);
-    selection->setCurrentIndex(model_->index(model_->modelRow(row), store_.currentColumn()),
-                               QItemSelectionModel::ClearAndSelect);
-    gridView_->setAutoScroll(autoScroll);
-}
-
-// The bar under the label shows once the search knows how many weeks it loads.
-void MainWindow::showProgress(bool visible) {
-    progressLabel_->setVisible(visible);
-    if (!visible) progress_->hide();
+    openHorsePage(this, settings_.server, id);
 }
 
 void MainWindow::showMessage(const std::string& text, const std::string& title) {
@@ -349,6 +300,83 @@ std::optional<std::string> MainWindow::askText(const std::string& message,
     for (QLabel* label : prompt.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
     if (prompt.exec() != QDialog::Accepted) return std::nullopt;
     return prompt.textValue().toStdString();
+}
+
+void MainWindow::buildMenus() {
+    auto addEntry = [this](QMenu* menu, const char* name, const QString& caption) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    auto addMenu = [this](const char* name, const QString& caption) {
+        QMenu* menu = menuBar()->addMenu(caption);
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Action"));
+        return menu;
+    };
+
+    QMenu* mnuFile = addMenu("mnuFile", QStringLiteral("&File"));
+    resultsFolderAction_ =
+        addEntry(mnuFile, "mnuFileResultsFolder", QStringLiteral("&Results Folder..."));
+    connect(resultsFolderAction_, &QAction::triggered, this, &MainWindow::chooseResultsFolder);
+    exportAction_ = addEntry(mnuFile, "mnuFileWrite", QStringLiteral("&Export Data"));
+    connect(exportAction_, &QAction::triggered, this, &MainWindow::exportData);
+    connect(addEntry(mnuFile, "mnuFileClose", QStringLiteral("&Close")), &QAction::triggered, this,
+            &QWidget::close);
+
+    QMenu* mnuSearch = addMenu("mnuSearch", QStringLiteral("&Search"));
+    for (const SearchEntry& search : kSearchCatalog) {
+        QAction* entry =
+            addEntry(mnuSearch, search.menuName, QString::fromLatin1(search.menuCaption));
+        connect(entry, &QAction::triggered, this, [this, &search] { runSearch(search); });
+        searchEntries_ << entry;
+    }
+    mnuSearch->addSeparator();
+    connect(addEntry(mnuSearch, "mnuSearchChart", QStringLiteral("&Chart")), &QAction::triggered,
+            this, &MainWindow::openChart);
+    // The last search again, with every page fetched from the server rather than
+    // the page cache.
+    mnuSearch->addSeparator();
+    fetchAgainAction_ =
+        addEntry(mnuSearch, "mnuSearchFetchAgain", QStringLiteral("Fetch Pages &Again"));
+    fetchAgainAction_->setEnabled(false);
+    connect(fetchAgainAction_, &QAction::triggered, this, [this] {
+        if (lastSearch_) runSearch(*lastSearch_, true);
+    });
+
+    QMenu* mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));
+    aboutAction_ = addEntry(mnuHelp, "mnuHelpAbout", QStringLiteral("&About"));
+    connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+void MainWindow::exportData() {
+    if (searching_) return;
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Export Data"), QStringLiteral("hoofmark.csv"),
+        QStringLiteral("CSV files (*.csv);;All files (*)"));
+    if (path.isEmpty()) return;
+    const std::string text = grid_->exportText();
+    errno = 0;
+    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        const int error = errno;
+        showMessage("The rows could not be written to " + path.toStdString() + " (" +
+                        (error ? std::strerror(error) : "write error") + ").",
+                    kErrorTitle);
+    }
+}
+
+SearchKind MainWindow::lastSearchKind() const {
+    return lastSearch_ ? lastSearch_->kind : SearchKind::Week;
+}
+
+void MainWindow::openChart() { chart_->open(lastSearchKind()); }
+
+void MainWindow::refreshChart() {
+    // A search clears and fills the grid; the chart is drawn when it ends.
+    if (!searching_) chart_->refresh(lastSearchKind());
 }
 
 }  // namespace hoofmark

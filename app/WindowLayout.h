@@ -1,10 +1,13 @@
-// The window's measures and fonts, shared by its files.
+// The window's measures and fonts, shared by its parts.
 #pragma once
 
 #include <QFont>
 #include <QRect>
 
 namespace hoofmark {
+
+// Positions on the window are kept in twips, 15 to a pixel.
+inline constexpr int kTwipsPerPixel = 15;
 
 inline constexpr int kClientWidthTwips = 10935;
 inline constexpr int kClientHeightTwips = 8055;

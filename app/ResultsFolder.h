@@ -1,0 +1,34 @@
+// The results folder: where the window reads results files and writes
+// weekpage.txt. Chosen with File > Results Folder... and remembered between runs.
+#pragma once
+
+#include <QString>
+#include <filesystem>
+
+class QSettings;
+class QWidget;
+
+namespace hoofmark {
+
+// Where the window keeps its place, its size and the results folder between runs.
+QSettings windowSettings();
+
+class ResultsFolder final {
+  public:
+    // `given`, else the folder chosen last time while it is there, else the
+    // current directory.
+    explicit ResultsFolder(std::filesystem::path given);
+
+    const std::filesystem::path& path() const { return path_; }
+    // As the title shows it: in the system's separators, the home folder as "~".
+    QString shown() const;
+    // As a message names it: the whole path in the system's separators.
+    QString named() const;
+    // Asks for another folder; false when the player cancels.
+    bool choose(QWidget* parent);
+
+  private:
+    std::filesystem::path path_;
+};
+
+}  // namespace hoofmark
