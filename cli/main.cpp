@@ -322,6 +322,7 @@ int run(const Arguments& arguments) {
         case SearchEnd::Done:
             return kExitDone;
         case SearchEnd::Rejected:
+        case SearchEnd::Cancelled:
             return kExitRejected;
         case SearchEnd::Failed:
         case SearchEnd::Stopped:

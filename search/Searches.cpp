@@ -245,7 +245,7 @@ SearchEnd searchByHorse(SearchScope& s) {
     request.collect = WeekRequest::Collect::Horse;
     request.horse = s.screen.term();
     const std::optional<WeekRange> range = askedWeeks(s);
-    if (!range) return finish(s, SearchEnd::Rejected);
+    if (!range) return finish(s, SearchEnd::Cancelled);
 
     std::vector<JoinedRace> matches;
     SearchFailure failure;
@@ -262,7 +262,7 @@ SearchEnd searchByRaceName(SearchScope& s) {
     request.collect = WeekRequest::Collect::RaceName;
     request.raceName = s.screen.term();
     const std::optional<WeekRange> range = askedWeeks(s);
-    if (!range) return finish(s, SearchEnd::Rejected);
+    if (!range) return finish(s, SearchEnd::Cancelled);
 
     std::vector<JoinedRace> matches;
     SearchFailure failure;

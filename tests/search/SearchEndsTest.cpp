@@ -72,9 +72,9 @@ TEST_F(SearchTest, RejectedWeeksAreAskedForAgainAndCancelEndsQuietly) {
          {first, last, invalid, first, last, invalid, first, last, invalid, first, last, done},
          {"601", "608"}},
         // Cancel on either prompt ends the search without a load or a message.
-        {"", "", {std::nullopt}, SearchEnd::Rejected, {first}, {}},
-        {"", "608", {"601", std::nullopt}, SearchEnd::Rejected, {first, last}, {}},
-        {"608", "601", {std::nullopt}, SearchEnd::Rejected, {invalid, first}, {}},
+        {"", "", {std::nullopt}, SearchEnd::Cancelled, {first}, {}},
+        {"", "608", {"601", std::nullopt}, SearchEnd::Cancelled, {first, last}, {}},
+        {"608", "601", {std::nullopt}, SearchEnd::Cancelled, {invalid, first}, {}},
     };
     for (SearchFn search : {searchByHorse, searchByRaceName}) {
         const char* term = search == searchByHorse ? "Zenyatta" : "Derby";
