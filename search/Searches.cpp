@@ -201,6 +201,20 @@ SearchEnd finishMatches(SearchScope& s, SearchEnd end, const SearchFailure& fail
     return finish(s, end);
 }
 
+// The track, horse and race-name searches' walk: the matches the request asks for
+// kept week by week (`searched` names them past the bound), then listed, with
+// `marked` the horse marked among them.
+SearchEnd listMatches(SearchScope& s, const WeekRange& range, const WeekRequest& request,
+                      const char* searched, const char* notFound, const std::string* marked) {
+    std::vector<JoinedRace> matches;
+    SearchFailure failure;
+    const SearchEnd end = walkWeeks(s, range, request, failure, [&](Number week, WeekRaces found) {
+        addMatches(matches, std::move(found.races), week, searched);
+    });
+    return finishMatches(s, end, failure, notFound, !matches.empty(),
+                         [&] { writeMatches(s, matches, marked); });
+}
+
 }  // namespace
 
 void Screen::showDone() { showMessage(kDoneMessage, kDoneTitle); }
@@ -229,14 +243,7 @@ SearchEnd searchByTrack(SearchScope& s) {
     WeekRequest request;
     request.collect = WeekRequest::Collect::Track;
     request.trackPart = *target;
-
-    std::vector<JoinedRace> matches;
-    SearchFailure failure;
-    const SearchEnd end = walkWeeks(s, *range, request, failure, [&](Number week, WeekRaces found) {
-        addMatches(matches, std::move(found.races), week, "track");
-    });
-    return finishMatches(s, end, failure, nullptr, !matches.empty(),
-                         [&] { writeMatches(s, matches); });
+    return listMatches(s, *range, request, "track", nullptr, nullptr);
 }
 
 SearchEnd searchByHorse(SearchScope& s) {
@@ -246,14 +253,7 @@ SearchEnd searchByHorse(SearchScope& s) {
     request.horse = s.screen.term();
     const std::optional<WeekRange> range = askedWeeks(s);
     if (!range) return finish(s, SearchEnd::Cancelled);
-
-    std::vector<JoinedRace> matches;
-    SearchFailure failure;
-    const SearchEnd end = walkWeeks(s, *range, request, failure, [&](Number week, WeekRaces found) {
-        addMatches(matches, std::move(found.races), week, "horse");
-    });
-    return finishMatches(s, end, failure, kHorseNotFoundMessage, !matches.empty(),
-                         [&] { writeMatches(s, matches, &request.horse); });
+    return listMatches(s, *range, request, "horse", kHorseNotFoundMessage, &request.horse);
 }
 
 SearchEnd searchByRaceName(SearchScope& s) {
@@ -263,14 +263,7 @@ SearchEnd searchByRaceName(SearchScope& s) {
     request.raceName = s.screen.term();
     const std::optional<WeekRange> range = askedWeeks(s);
     if (!range) return finish(s, SearchEnd::Cancelled);
-
-    std::vector<JoinedRace> matches;
-    SearchFailure failure;
-    const SearchEnd end = walkWeeks(s, *range, request, failure, [&](Number week, WeekRaces found) {
-        addMatches(matches, std::move(found.races), week, "race name");
-    });
-    return finishMatches(s, end, failure, kRaceNotFoundMessage, !matches.empty(),
-                         [&] { writeMatches(s, matches); });
+    return listMatches(s, *range, request, "race name", kRaceNotFoundMessage, nullptr);
 }
 
 }  // namespace hoofmark

@@ -4,30 +4,12 @@
 #include "ExpectedColumns.h"
 #include "GridSetUp.h"
 #include "GridStore.h"
+#include "RaceRecords.h"
 
 namespace hoofmark {
 namespace {
 
-// A race as a week search lists it.
-ListedRace derby() {
-    ListedRace race;
-    race.name = "Derby";
-    race.raceId = 601.0101f;
-    race.sex = "Open";
-    race.age = "3YO";
-    race.distance = "8.5";
-    race.surface = "Dirt";
-    race.grade = "G1";
-    race.winner = "Seabiscuit";
-    race.place = "Rachel";
-    race.show = "Blame";
-    race.winnerId = 5127;
-    race.owner = "Owner";
-    race.purse = "250000";
-    race.speed = 97.54f;
-    race.week = 601;
-    return race;
-}
+ListedRace derby() { return ListedRace{testing::joinedRace()}; }
 
 TEST(GridStoreTest, CellsAreMadeFromTheRaceListedAtTheirRow) {
     GridStore grid(3);

@@ -5,6 +5,7 @@
 
 #include "Columns.h"
 #include "GridText.h"
+#include "RaceRecords.h"
 
 namespace hoofmark {
 namespace {
@@ -15,26 +16,9 @@ std::string written(const GridStore& grid, GridTextFormat format) {
     return out.str();
 }
 
-// A race as a week search lists it, with the names given.
 ListedRace race(const std::string& name, const std::string& winner, const std::string& place,
                 const std::string& show) {
-    ListedRace listed;
-    listed.name = name;
-    listed.raceId = 601.0101f;
-    listed.sex = "Open";
-    listed.age = "3YO";
-    listed.distance = "8.5";
-    listed.surface = "Dirt";
-    listed.grade = "G1";
-    listed.winner = winner;
-    listed.place = place;
-    listed.show = show;
-    listed.winnerId = 812;
-    listed.owner = "O";
-    listed.purse = "250000";
-    listed.speed = 97.5f;
-    listed.week = 601;
-    return listed;
+    return ListedRace{testing::joinedRace(name, winner, place, show)};
 }
 
 std::string cells(const GridStore& grid, const std::vector<int>& rows, int firstCol, int lastCol,
@@ -56,8 +40,8 @@ TEST(GridTextTest, HeaderAndRowsHoldingTextInEachFormat) {
               "Race Name,Race ID (add a 1),Race Gender,Race Age,Race Distance,Surface,Grade,"
               "Winner,Place,Show,Winning ID,Winning Owner,Race Purse,Winning SP\n"
               "\"Derby, \"\"The\"\"\",601.0101,Open,3YO,8.5f,Dirt,G1,Gr\xc3\xb6\xc3\x9f"
-              "e,Tab?here,Line?end,812,O,250000,97.5\n"
-              "Oaks,601.0101,Open,3YO,8.5f,Dirt,G1,,,Rachel,,O,250000,\n");
+              "e,Tab?here,Line?end,5127,Owner,250000,97.5\n"
+              "Oaks,601.0101,Open,3YO,8.5f,Dirt,G1,,,Rachel,,Owner,250000,\n");
     const std::vector<int> rows{0, 1, 3};
     EXPECT_EQ(cells(grid, rows, 7, 9, GridTextFormat::Tsv),
               "Winner\tPlace\tShow\n"

@@ -79,22 +79,6 @@ TEST(WeekStepTest, WalksEndOnlyWhereTheStepAdvancesTheWeek) {
 // One joined race written through the grid.
 class ResultRowTest : public ::testing::Test {
   protected:
-    ResultRowTest() {
-        race.name = "Kentucky Derby";
-        race.raceId = 601.0203f;
-        race.sex = "Open";
-        race.age = "3YO";
-        race.distance = "8.5";
-        race.surface = "Dirt";
-        race.grade = "G1";
-        race.winner = "Secretariat";
-        race.place = "Sham";
-        race.show = "Our Native";
-        race.winnerId = 812;
-        race.owner = "Meadow Stable";
-        race.purse = "250000";
-        race.speed = 98.04f;
-    }
     std::vector<std::string> written(Number week, const NumberFormat& format = kPlain) {
         grid.setNumberFormat(format);
         race.week = week;
@@ -104,7 +88,20 @@ class ResultRowTest : public ::testing::Test {
         return texts;
     }
 
-    JoinedRace race;
+    JoinedRace race{.name = "Kentucky Derby",
+                    .raceId = 601.0203f,
+                    .sex = "Open",
+                    .age = "3YO",
+                    .distance = "8.5",
+                    .surface = "Dirt",
+                    .grade = "G1",
+                    .winner = "Secretariat",
+                    .place = "Sham",
+                    .show = "Our Native",
+                    .winnerId = 812,
+                    .owner = "Meadow Stable",
+                    .purse = "250000",
+                    .speed = 98.04f};
     GridStore grid{3};
 };
 
