@@ -3,6 +3,7 @@
 
 #include "GridSetUp.h"
 #include "NumberFormat.h"
+#include "RaceRecords.h"
 #include "ResultRow.h"
 #include "Searches.h"
 #include "WeekStep.h"
@@ -88,20 +89,15 @@ class ResultRowTest : public ::testing::Test {
         return texts;
     }
 
-    JoinedRace race{.name = "Kentucky Derby",
-                    .raceId = 601.0203f,
-                    .sex = "Open",
-                    .age = "3YO",
-                    .distance = "8.5",
-                    .surface = "Dirt",
-                    .grade = "G1",
-                    .winner = "Secretariat",
-                    .place = "Sham",
-                    .show = "Our Native",
-                    .winnerId = 812,
-                    .owner = "Meadow Stable",
-                    .purse = "250000",
-                    .speed = 98.04f};
+    JoinedRace race = [] {
+        JoinedRace derby =
+            testing::joinedRace("Kentucky Derby", "Secretariat", "Sham", "Our Native");
+        derby.raceId = 601.0203f;
+        derby.winnerId = 812;
+        derby.owner = "Meadow Stable";
+        derby.speed = 98.04f;
+        return derby;
+    }();
     GridStore grid{3};
 };
 
