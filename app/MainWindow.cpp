@@ -270,8 +270,7 @@ void MainWindow::viewHorse() {
         showMessage("Invalid Selection.  Try again", kProgramTitle);
         return;
     }
-    store_.setCurrentColumn(columnIndex(Column::WinningId));
-    store_.setCurrentRow(picked);
+    grid_->moveCurrentCell(picked, columnIndex(Column::WinningId));
     const std::string id = store_.text();
     // Only a horse ID of plain digits goes into the address: a results file may
     // hold "-0", "5.5" or "1e-5" there.

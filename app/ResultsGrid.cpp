@@ -206,6 +206,12 @@ void ResultsGrid::selectRow(int storeRow) {
     static_cast<QTableView*>(view_)->scrollTo(index);
 }
 
+void ResultsGrid::moveCurrentCell(int storeRow, int column) {
+    keepSelection_ = true;
+    store_.setCurrentColumn(column);
+    store_.setCurrentRow(storeRow);
+}
+
 void ResultsGrid::searchStarted() {
     pickedRow_ = -1;
     sortByColumn(-1);
@@ -235,8 +241,10 @@ void ResultsGrid::showStoreCursor() {
     // row does not.
     const bool autoScroll = view_->hasAutoScroll();
     view_->setAutoScroll(false);
-    selection->setCurrentIndex(model_->index(model_->modelRow(row), store_.currentColumn()),
-                               QItemSelectionModel::ClearAndSelect);
+    selection->setCurrentIndex(
+        model_->index(model_->modelRow(row), store_.currentColumn()),
+        keepSelection_ ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect);
+    keepSelection_ = false;
     view_->setAutoScroll(autoScroll);
 }
 

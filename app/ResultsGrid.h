@@ -50,6 +50,9 @@ class ResultsGrid final : public QObject {
     int pickedRow() const { return pickedRow_; }
     // Selects and shows a store row, as a click on its point in the chart does.
     void selectRow(int storeRow);
+    // Makes a cell the current one, in the store and on screen, and keeps the
+    // player's selection, as View Horse does.
+    void moveCurrentCell(int storeRow, int column);
     // A new search lists in search order from the top-left of the grid, and no row
     // is picked until the player picks one.
     void searchStarted();
@@ -79,7 +82,8 @@ class ResultsGrid final : public QObject {
     std::unique_ptr<GridModel> model_;
     int pickedRow_ = -1;
     bool showingCursor_ = false;
-    int sortColumn_ = -1;  // -1: search order
+    bool keepSelection_ = false;  // the cursor moves next without selecting
+    int sortColumn_ = -1;         // -1: search order
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };
 

@@ -266,7 +266,11 @@ TEST_F(SearchWindowTest, ViewHorseOpensTheWinnersPageOfTheRowWhereTheSelectionEn
             EXPECT_EQ(top->row(), 0);
             EXPECT_EQ(bottom->row(), 2);
         }
+        const QModelIndexList selected = grid->selectionModel()->selectedIndexes();
         click("Command2");
+        QApplication::processEvents();
+        // The player's selection stays as it was.
+        EXPECT_EQ(grid->selectionModel()->selectedIndexes(), selected) << c.row;
         if (c.opened.isEmpty()) {
             EXPECT_EQ(modals.shown(), QStringList{invalid}) << c.row;
             EXPECT_TRUE(catcher.opened.isEmpty()) << c.row;
