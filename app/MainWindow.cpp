@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QShortcut>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -140,6 +141,13 @@ QString MainWindow::titleBase() const { return QStringLiteral("Hoofmark - ") + f
 
 void MainWindow::chooseResultsFolder() {
     if (!searching_ && folder_.choose(this)) setWindowTitle(shownTitle(titleBase()));
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Once, when its frame is known.
+    if (!placedOnScreen_) keepInsideScreen(*this);
+    placedOnScreen_ = true;
 }
 
 QString MainWindow::aboutTitle() {

@@ -70,6 +70,7 @@ class MainWindow final : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -108,6 +109,7 @@ class MainWindow final : public QMainWindow {
     QPointer<QWidget> searchStarter_;          // the command that started the search
     bool searching_ = false;
     bool closeRequested_ = false;
+    bool placedOnScreen_ = false;
     QShortcut* escape_ = nullptr;
     QAction* resultsFolderAction_ = nullptr;
     QList<QAction*> searchEntries_;

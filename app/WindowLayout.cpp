@@ -1,7 +1,11 @@
 // The window's measures and fonts.
 #include "WindowLayout.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
+#include <QWidget>
+#include <algorithm>
 
 namespace hoofmark {
 
@@ -21,6 +25,23 @@ QFont sansSerif(qreal points, bool bold) {
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
+}
+
+void keepInsideScreen(QWidget& window) {
+    QScreen* screen = QGuiApplication::screenAt(window.frameGeometry().center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    // The frame around the window, once the platform has given it one.
+    const QSize frame = window.frameGeometry().size() - window.size();
+    const QSize inside =
+        window.size().boundedTo(room.size() - frame).expandedTo(window.minimumSizeHint());
+    window.resize(inside);
+    const QSize whole = inside + frame;
+    window.move(std::clamp(window.pos().x(), room.left(),
+                           std::max(room.left(), room.right() + 1 - whole.width())),
+                std::clamp(window.pos().y(), room.top(),
+                           std::max(room.top(), room.bottom() + 1 - whole.height())));
 }
 
 }  // namespace hoofmark

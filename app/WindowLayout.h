@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QRect>
 
+class QWidget;
+
 namespace hoofmark {
 
 // Positions on the window are kept in twips, 15 to a pixel.
@@ -17,5 +19,10 @@ QRect twips(int left, int top, int width, int height);
 
 // The window's sans-serif font, or the nearest in width where it is missing.
 QFont sansSerif(qreal points, bool bold);
+
+// Keeps a window inside the screen it opens on: a size larger than the screen is
+// cut to it (never below the window's least), a place off it moved onto it. Its
+// frame counts once the platform has given it one.
+void keepInsideScreen(QWidget& window);
 
 }  // namespace hoofmark

@@ -84,17 +84,40 @@ TEST_F(WorkplaceTest, CaptionsFitTheirBoxesAndHeadersStayPlain) {
 TEST_F(WorkplaceTest, TheWindowGrowsWithItsGridAndComesBackWhereItWas) {
     const QSize original = window->size();
     EXPECT_EQ(window->minimumSizeHint().expandedTo(window->minimumSize()), original);
-    window->resize(original + QSize(300, 200));
+    const QSize larger = original + QSize(50, 40);  // and still inside the screen
+    window->resize(larger);
     QApplication::processEvents();
     EXPECT_EQ(grid->width(), child("MainWindowClient")->width());
     EXPECT_EQ(grid->geometry().bottom(), child("MainWindowClient")->height() - 1);
     EXPECT_EQ(child("Command2")->pos(), QPoint(592, 80));  // the rest keep their places
     window->close();
     openWindow();
-    EXPECT_EQ(window->size(), original + QSize(300, 200));
+    EXPECT_EQ(window->size(), larger);
     // A window smaller than the original is not to be had.
     window->resize(200, 100);
     EXPECT_EQ(window->size(), original);
+    QSettings(QStringLiteral("Hoofmark"), QStringLiteral("Hoofmark")).remove("window/geometry");
+}
+
+TEST_F(WorkplaceTest, TheWindowOpensInsideTheScreenWhateverWasSaved) {
+    const QRect room = window->screen()->availableGeometry();
+    struct {
+        QSize size;
+        QPoint at;
+    } cases[] = {
+        {room.size() + QSize(500, 400), room.topLeft()},            // larger than the screen
+        {window->size(), room.bottomRight() + QPoint(2000, 2000)},  // off it
+        {window->size(), room.topLeft() - QPoint(3000, 3000)},
+    };
+    for (const auto& c : cases) {
+        window->resize(c.size);
+        window->move(c.at);
+        window->close();
+        openWindow();
+        EXPECT_TRUE(room.contains(window->geometry()))
+            << window->geometry().x() << "," << window->geometry().y() << " " << window->width()
+            << "x" << window->height();
+    }
     QSettings(QStringLiteral("Hoofmark"), QStringLiteral("Hoofmark")).remove("window/geometry");
 }
 
