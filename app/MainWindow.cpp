@@ -87,11 +87,15 @@ MainWindow::MainWindow(MainWindowSettings settings, QWidget* parent)
     setCentralWidget(client_);
     grid_ = std::make_unique<ResultsGrid>(store_, client_);
     controls_ = new SearchControls(client_);
-    controls_->orderFocusAfter(grid_->view());
+    controls_->orderFocusBefore(grid_->view());
     grid_->view()->setFocus();
     connect(controls_, &SearchControls::searchClicked, this,
             [this](const SearchEntry* search) { runSearch(*search); });
     connect(controls_, &SearchControls::viewHorseClicked, this, &MainWindow::viewHorse);
+    connect(controls_, &SearchControls::enterPressed, this, [this] {
+        // The search whose command was used last; Search By Week(s) at first.
+        runSearch(lastSearch_ ? *lastSearch_ : searchEntry(SearchKind::Week));
+    });
     chart_ = new RowsChart(this, store_, *grid_);
     connect(chart_, &RowsChart::rowClicked, this, [this](int row) {
         // While a search writes the grid, the chart still shows the rows before it.

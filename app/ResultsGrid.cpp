@@ -95,6 +95,14 @@ bool ResultsGrid::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == view_ || watched == view_->frozenColumnView()) && handleKey(event)) {
         return true;
     }
+    if (watched == view_ && event->type() == QEvent::FocusIn && !view_->currentIndex().isValid() &&
+        model_->rowCount() > 0) {
+        // The grid with the focus shows where the keys act: its first cell, which
+        // is no row the player picked.
+        QScopedValueRollback<bool> guard(showingCursor_, true);
+        view_->selectionModel()->setCurrentIndex(model_->index(0, 0),
+                                                 QItemSelectionModel::NoUpdate);
+    }
     return QObject::eventFilter(watched, event);
 }
 

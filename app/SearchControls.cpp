@@ -98,6 +98,9 @@ SearchControls::SearchControls(QWidget* client) : QObject(client) {
         button->setFont(fittedFont(button->font(), button->text(), button->captionRoom()));
     }
     connect(viewHorseButton_, &QPushButton::clicked, this, &SearchControls::viewHorseClicked);
+    for (QLineEdit* box : {firstWeekBox_, lastWeekBox_, termBox_}) {
+        connect(box, &QLineEdit::returnPressed, this, &SearchControls::enterPressed);
+    }
 }
 
 // A search's command, captioned and named as the catalog says.
@@ -113,18 +116,13 @@ std::string SearchControls::firstWeek() const { return firstWeekBox_->text().toS
 std::string SearchControls::lastWeek() const { return lastWeekBox_->text().toStdString(); }
 std::string SearchControls::term() const { return termBox_->text().toStdString(); }
 
-void SearchControls::orderFocusAfter(QWidget* grid) {
+void SearchControls::orderFocusBefore(QWidget* grid) {
     // Labels hold a place in it but never take the focus.
-    QWidget* order[] = {grid,
-                        firstWeekBox_,
-                        lastWeekBox_,
-                        weekSearchButton_,
-                        viewHorseButton_,
-                        g1SearchButton_,
-                        termBox_,
-                        raceSearchButton_,
-                        trackSearchButton_,
-                        horseSearchButton_};
+    QWidget* order[] = {firstWeekBox_,     lastWeekBox_,
+                        termBox_,          g1SearchButton_,
+                        weekSearchButton_, horseSearchButton_,
+                        raceSearchButton_, trackSearchButton_,
+                        viewHorseButton_,  grid};
     for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 

@@ -25,9 +25,9 @@ class SearchControls final : public QObject {
     std::string lastWeek() const;
     std::string term() const;
 
-    // Tab follows the layout after `grid`: the week boxes, the commands and the
-    // term box as the original ordered them.
-    void orderFocusAfter(QWidget* grid);
+    // Tab follows the layout: the week boxes, the term box, the search commands
+    // left to right, View Horse, then `grid`.
+    void orderFocusBefore(QWidget* grid);
     // The commands are off while a search runs.
     void setCommandsEnabled(bool enabled);
     bool viewHorseEnabled() const;
@@ -40,6 +40,8 @@ class SearchControls final : public QObject {
 
   signals:
     void searchClicked(const hoofmark::SearchEntry* search);
+    // Enter in a box: the search whose command was used last runs.
+    void enterPressed();
     void viewHorseClicked();
 
   private:

@@ -124,8 +124,10 @@ TEST(MainWindowTest, FocusStartsOnTheGridAndTabFollowsTheWindowOrder) {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_EQ(QApplication::focusWidget(), child(window, "Grd1"));
-    const char* order[] = {"Text1", "Text2",    "Command1", "Command2", "Command3",
-                           "Text3", "Command4", "Command5", "Command6", "Grd1"};
+    // The week boxes, the term box, the search commands left to right, View Horse,
+    // the grid.
+    const char* order[] = {"Text1",    "Text2",    "Text3",    "Command3", "Command1",
+                           "Command6", "Command4", "Command5", "Command2", "Grd1"};
     for (const char* name : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), child(window, name)) << name;

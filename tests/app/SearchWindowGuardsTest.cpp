@@ -271,5 +271,34 @@ TEST_F(SearchWindowTest, ClosingTheWindowDuringASearchStopsItAndClosesAtOnce) {
     EXPECT_EQ(window->windowTitle(), titleAtClose);
 }
 
+TEST_F(SearchWindowTest, EnterInABoxRunsTheLastSearchAndTheFocusedGridShowsItsCell) {
+    auto enter = [this](const char* box) {
+        QTest::keyClick(child<QLineEdit>(box), Qt::Key_Return);
+        waitForSearch();
+    };
+    // Search By Week(s) before any command was used: every graded race.
+    type("601", "615", "");
+    enter("Text1");
+    EXPECT_EQ(rowsWithText(), 5);
+    // Then the command used last: G1 Only leaves out the G2 and G3 races.
+    click("Command3");
+    EXPECT_EQ(rowsWithText(), 3);
+    child<QLineEdit>("Text1")->setText(u"608"_s);
+    enter("Text3");
+    EXPECT_EQ(rowsWithText(), 1);
+
+    // The grid that takes the focus shows its current cell, and picks no row.
+    auto* grid = child<FrozenTableView>("Grd1");
+    EXPECT_FALSE(grid->currentIndex().isValid());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    grid->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 0));
+    modals.clear();
+    click("Command2");
+    EXPECT_EQ(modals.shown(), QStringList{u"Hoofmark: Invalid Selection.  Try again"_s});
+}
+
 }  // namespace
 }  // namespace hoofmark::windowtest
