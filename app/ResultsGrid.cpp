@@ -223,6 +223,12 @@ void ResultsGrid::moveCurrentCell(int storeRow, int column) {
 void ResultsGrid::searchStarted() {
     pickedRow_ = -1;
     sortByColumn(-1);
+    {
+        // No cell of the last rows stays current: a view that takes the focus, or
+        // follows its current cell, would scroll back to it.
+        QScopedValueRollback<bool> guard(showingCursor_, true);
+        view_->selectionModel()->clear();
+    }
     view_->scrollToTop();
     view_->horizontalScrollBar()->setValue(0);
 }
@@ -231,8 +237,13 @@ void ResultsGrid::searchEnded() {
     model_->flushUpdate();
     // No row is picked after a new search: View Horse waits for the player's pick.
     pickedRow_ = -1;
-    QScopedValueRollback<bool> guard(showingCursor_, true);
-    view_->selectionModel()->clear();
+    {
+        QScopedValueRollback<bool> guard(showingCursor_, true);
+        view_->selectionModel()->clear();
+    }
+    // A grid scrolled past the rows listed would show empty rows only.
+    const int top = view_->rowAt(0);
+    if (top > 0 && !store_.rowHoldsText(model_->storeRow(top))) view_->scrollToTop();
 }
 
 void ResultsGrid::setHeadersClickable(bool clickable) { view_->setHeadersClickable(clickable); }

@@ -301,5 +301,39 @@ TEST_F(ChartWindowTest, TheChartFollowsALightOrDarkPalette) {
     EXPECT_EQ(firstColor(), seriesRgb(SeriesColor::G1, false));
 }
 
+TEST_F(ChartWindowTest, ASearchAfterAClickOnAPointListsItsRowsFromTheTopLeft) {
+    search("Command1", "601", "1000");
+    ChartWindow* chart = openChart();
+    ASSERT_NE(chart, nullptr);
+    // A point whose row lies far down the grid.
+    const ChartPoint* far = nullptr;
+    QPointF at;
+    for (const ChartSeries& series : chart->chartData().series) {
+        for (const ChartPoint& point : series.points) {
+            const QPointF drawn = chart->positionOf(point);
+            if (point.row > 300 && chart->pointAt(drawn) == &point) {
+                far = &point;
+                at = drawn;
+            }
+        }
+    }
+    ASSERT_NE(far, nullptr);
+    QTest::mouseClick(chart->chartView()->viewport(), Qt::LeftButton, {}, at.toPoint());
+    ASSERT_GT(grid->verticalScrollBar()->value(), 0);
+    // The player turns back to the boxes: the grid takes the focus again when
+    // the search starts.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    child<QLineEdit>("Text3")->setFocus();
+
+    const std::string race = data.gradedRaces(601).front().name;
+    search("Command4", "601", "1000", race.c_str());
+    EXPECT_EQ(grid->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+    const QModelIndex top = grid->indexAt(QPoint(grid->columnViewportPosition(1) + 2, 2));
+    EXPECT_EQ(top.row(), 0);
+    EXPECT_EQ(model->index(0, 0).data().toString().toStdString(), race);
+}
+
 }  // namespace
 }  // namespace hoofmark::workplacetest
