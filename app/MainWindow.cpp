@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QShortcut>
+#include <QStringList>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -362,11 +363,19 @@ void MainWindow::buildMenus() {
 
 void MainWindow::exportData() {
     if (searching_) return;
+    // The three kinds a spreadsheet reads; semicolons first where the decimal
+    // point is a comma, as spreadsheets there expect.
+    const QString commas = QStringLiteral("CSV, comma-separated (*.csv)");
+    const QString semicolons = QStringLiteral("CSV, semicolon-separated (*.csv)");
+    const QString tabs = QStringLiteral("Tab-separated text (*.tsv *.txt)");
+    QString chosen = windowDecimalPoint() == ',' ? semicolons : commas;
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Export Data"), QStringLiteral("hoofmark.csv"),
-        QStringLiteral("CSV files (*.csv);;All files (*)"));
+        QStringList{commas, semicolons, tabs}.join(QStringLiteral(";;")), &chosen);
     if (path.isEmpty()) return;
-    const std::string text = grid_->exportText();
+    const std::string text = grid_->exportText(chosen == semicolons ? GridTextFormat::CsvSemicolon
+                                               : chosen == tabs     ? GridTextFormat::Tsv
+                                                                    : GridTextFormat::Csv);
     errno = 0;
     std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
     out << text;

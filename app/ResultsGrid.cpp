@@ -177,10 +177,10 @@ void ResultsGrid::copySelection(bool withHeaders) {
     if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 }
 
-std::string ResultsGrid::exportText() const {
+std::string ResultsGrid::exportText(GridTextFormat format) const {
     const std::vector<int> order = rowsAsShown();
     std::ostringstream text;
-    writeGridText(store_, GridTextFormat::Csv, text, &order);
+    writeGridText(store_, format, text, &order);
     return text.str();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GridStore.h"
+#include "GridText.h"
 
 class QMenu;
 class QPoint;
@@ -43,8 +44,8 @@ class ResultsGrid final : public QObject {
     // clipboard: with the header row when asked, or when whole rows are selected.
     QString selectedCellsText(bool withHeaders) const;
     void copySelection(bool withHeaders);
-    // The listed rows as CSV, in the order shown, as Export Data writes them.
-    std::string exportText() const;
+    // The listed rows in the order shown, as Export Data writes them.
+    std::string exportText(GridTextFormat format = GridTextFormat::Csv) const;
 
     // The store row the player picked, by click or keys; -1 when none.
     int pickedRow() const { return pickedRow_; }

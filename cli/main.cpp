@@ -1,6 +1,7 @@
 // hoofmark-cli: the searches of the window for scripts and spreadsheets.
 //
-//     hoofmark-cli [--server URL] [--format csv|tsv|table] [--read-ahead N] [--no-cache]
+//     hoofmark-cli [--server URL] [--format csv|csv-semicolon|tsv|table] [--read-ahead N]
+//     [--no-cache]
 //                  [--chart FILE.svg] SEARCH FIRST LAST [TERM]
 //
 // FIRST, LAST and TERM are the texts of the window's two week boxes and of its
@@ -48,7 +49,8 @@ constexpr int kExitUsage = 64;
 constexpr int kExitOutputFailed = 74;
 
 const char* const kUsage =
-    "Usage: hoofmark-cli [-C DIR] [--server URL] [--format csv|tsv|table]\n"
+    "Usage: hoofmark-cli [-C DIR] [--server URL]\n"
+    "                    [--format csv|csv-semicolon|tsv|table]\n"
     "                    [--read-ahead N] [--no-cache] [--chart FILE.svg]\n"
     "                    SEARCH FIRST LAST [TERM]\n"
     "\n"
@@ -64,7 +66,8 @@ const char* const kUsage =
     "                    files\n"
     "  --server URL      the game server's base address (default: HOOFMARK_SERVER,\n"
     "                    else http://127.0.0.1:8080)\n"
-    "  --format FORMAT   csv (default), tsv or table\n"
+    "  --format FORMAT   csv (default), csv-semicolon (as spreadsheets expect where\n"
+    "                    the decimal point is a comma), tsv or table\n"
     "  --read-ahead N    week pages fetched at once, 1 to 8 (default:\n"
     "                    HOOFMARK_READ_AHEAD, else 4)\n"
     "  --no-cache        fetch every week page again, not from the page cache, and\n"
@@ -220,7 +223,8 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
     }
     if (format) {
         const std::optional<GridTextFormat> named = gridTextFormatNamed(*format);
-        if (!named) return fail("unknown format " + *format + " (csv, tsv or table)");
+        if (!named)
+            return fail("unknown format " + *format + " (csv, csv-semicolon, tsv or table)");
         parsed.format = *named;
     }
     if (pages) {

@@ -40,10 +40,10 @@ std::string guarded(const std::string& text) {
     return "'" + text;
 }
 
-std::string csvField(const std::string& text) {
+std::string csvField(const std::string& text, char separator) {
     // Control characters (an escape sequence in a horse's name) as "?".
     const std::string shown = printable(guarded(text));
-    if (shown.find_first_of(",\"") == std::string::npos) return shown;
+    if (shown.find_first_of(std::string{separator, '"'}) == std::string::npos) return shown;
     std::string quoted = "\"";
     for (char c : shown) {
         if (c == '"') quoted += '"';
@@ -76,6 +76,7 @@ std::size_t shownWidth(const std::string& text) {
 
 std::optional<GridTextFormat> gridTextFormatNamed(std::string_view name) {
     if (name == "csv") return GridTextFormat::Csv;
+    if (name == "csv-semicolon") return GridTextFormat::CsvSemicolon;
     if (name == "tsv") return GridTextFormat::Tsv;
     if (name == "table") return GridTextFormat::Table;
     return std::nullopt;
@@ -112,9 +113,12 @@ void writeGridCells(const GridStore& grid, const std::vector<int>& rows, int fir
             const std::string text = grid.text(row, col);
             switch (format) {
                 case GridTextFormat::Csv:
-                    if (col > firstCol) line += ',';
-                    line += csvField(text);
+                case GridTextFormat::CsvSemicolon: {
+                    const char separator = format == GridTextFormat::Csv ? ',' : ';';
+                    if (col > firstCol) line += separator;
+                    line += csvField(text, separator);
                     break;
+                }
                 case GridTextFormat::Tsv:
                     if (col > firstCol) line += '\t';
                     line += tsvField(text);

@@ -16,9 +16,11 @@ namespace hoofmark {
 // would run as a formula (it begins with =, +, -, @, a tab or a CR) gets a
 // leading "'"; numbers are written as they are.
 enum class GridTextFormat {
-    Csv,    // RFC 4180: fields quoted only when they hold a comma or a quote
-    Tsv,    // tab between fields
-    Table,  // columns padded with blanks to line up, two blanks between them
+    Csv,           // RFC 4180: fields quoted only when they hold a comma or a quote
+    CsvSemicolon,  // the same with semicolons, as spreadsheets where the decimal
+                   // point is a comma expect
+    Tsv,           // tab between fields
+    Table,         // columns padded with blanks to line up, two blanks between them
 };
 
 std::optional<GridTextFormat> gridTextFormatNamed(std::string_view name);

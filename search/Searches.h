@@ -28,11 +28,11 @@ inline constexpr const char* kLastWeekTitle = "Week";
 
 // How a search ended.
 enum class SearchEnd {
-    Done,      // walked its weeks and said "Done!"
+    Done,       // walked its weeks and said "Done!"
     Rejected,   // an entry was refused; no week loaded
     Cancelled,  // the player cancelled a prompt for the weeks; no week loaded
-    Failed,    // a week could not be loaded; the rows found before it are shown
-    Stopped,   // stopped by the user after a week; the rows found so far are shown
+    Failed,     // a week could not be loaded; the rows found before it are shown
+    Stopped,    // stopped by the user after a week; the rows found so far are shown
 };
 
 // What a search works on: the window (or its stand-in), the loader and the

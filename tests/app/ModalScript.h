@@ -49,6 +49,7 @@ class ModalScript final {
     // Called with each message box while it is shown, before it is closed.
     std::function<void(const Seen&)> whileShown;
     std::deque<QString> fileNames;    // none left: the dialog is cancelled
+    std::deque<QString> fileFilters;  // the kind of file chosen; none left: the one offered
     std::deque<QString> menuChoices;  // an entry's text without "&"; none left: closed
     QStringList menuSeen;             // the entries of the last menu, without "&"
 
@@ -86,7 +87,12 @@ class ModalScript final {
             box->buttons().first()->click();
         } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
             seen.prompt = true;
+            seen.text = files->selectedNameFilter();  // the kind of file offered first
             seen_.push_back(seen);
+            if (!fileFilters.empty()) {
+                files->selectNameFilter(fileFilters.front());
+                fileFilters.pop_front();
+            }
             if (fileNames.empty()) {
                 files->reject();
             } else {

@@ -37,6 +37,31 @@ TEST_F(WorkplaceTest, ExportDataWritesTheCommandLinesCsvByteForByteInTheOrderSho
     EXPECT_EQ(text.size(), testing::TempDir::readFile(file).size());
 }
 
+TEST_F(WorkplaceTest, ExportDataOffersCommasSemicolonsAndTabsAsTheCommandLinePrintsThem) {
+    search("Command1", "601", "615");
+    struct {
+        QString filter;
+        const char* format;
+    } cases[] = {
+        {u"CSV, comma-separated (*.csv)"_s, "csv"},
+        {u"CSV, semicolon-separated (*.csv)"_s, "csv-semicolon"},
+        {u"Tab-separated text (*.tsv *.txt)"_s, "tsv"},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path file = dir.path() / (std::string(c.format) + ".txt");
+        modals.clear();
+        modals.fileNames.push_back(QString::fromStdString(file.string()));
+        modals.fileFilters.push_back(c.filter);
+        child<QAction>("mnuFileWrite")->trigger();
+        EXPECT_EQ(testing::TempDir::readFile(file),
+                  cli({"--format", c.format, "week", "601", "615"}))
+            << c.format;
+        // Commas are offered first where the decimal point is a point.
+        ASSERT_EQ(modals.seen().size(), 1u);
+        EXPECT_EQ(modals.seen()[0].text, cases[0].filter);
+    }
+}
+
 TEST_F(WorkplaceTest, CopyPutsTheSelectedCellsOnTheClipboardAsTabSeparatedLines) {
     search("Command1", "601", "608");
     auto select = [&](int top, int left, int bottom, int right) {

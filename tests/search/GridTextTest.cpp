@@ -43,6 +43,14 @@ TEST(GridTextTest, HeaderAndRowsHoldingTextInEachFormat) {
               "e,Tab?here,Line?end,5127,Owner,250000,97.5\n"
               "Oaks,601.0101,Open,3YO,8.5f,Dirt,G1,,,Rachel,,Owner,250000,\n");
     const std::vector<int> rows{0, 1, 3};
+    // Semicolons where the decimal point is a comma: a field is quoted when it
+    // holds a semicolon or a quote, and a decimal comma needs no quotes.
+    grid.setRace(4, race("Oaks; Cup", "A,B", "C\"D", ""));
+    grid.setNumberFormat(NumberFormat{",", ".", "-"});
+    EXPECT_EQ(cells(grid, {0, 4}, 0, 1, GridTextFormat::CsvSemicolon),
+              "Race Name;Race ID (add a 1)\n\"Oaks; Cup\";601,0101\n");
+    EXPECT_EQ(cells(grid, {4}, 7, 9, GridTextFormat::CsvSemicolon), "A,B;\"C\"\"D\";\n");
+    grid.setNumberFormat(NumberFormat{});
     EXPECT_EQ(cells(grid, rows, 7, 9, GridTextFormat::Tsv),
               "Winner\tPlace\tShow\n"
               "Gr\xc3\xb6\xc3\x9f"
@@ -116,6 +124,7 @@ TEST(GridTextTest, OutsideTextNeitherRunsAsAFormulaNorReachesTheTerminalAsContro
 
 TEST(GridTextTest, FormatsAreKnownByName) {
     EXPECT_EQ(gridTextFormatNamed("csv"), GridTextFormat::Csv);
+    EXPECT_EQ(gridTextFormatNamed("csv-semicolon"), GridTextFormat::CsvSemicolon);
     EXPECT_EQ(gridTextFormatNamed("tsv"), GridTextFormat::Tsv);
     EXPECT_EQ(gridTextFormatNamed("table"), GridTextFormat::Table);
     EXPECT_EQ(gridTextFormatNamed("CSV"), std::nullopt);
