@@ -11,16 +11,12 @@
 #include "PageClient.h"
 
 #include <curl/curl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <new>
 #include <string>
@@ -28,9 +24,9 @@
 #include <utility>
 #include <vector>
 
-#include "ConnectionEnds.h"
 #include "FetchFailure.h"
 #include "Inflate.h"
+#include "KeptConnections.h"
 #include "OutsideText.h"
 #include "PageBody.h"
 #include "ProxyChoice.h"
@@ -140,22 +136,16 @@ struct PageClient::Impl {
         std::string encoding;
     };
 
-    // A connection's socket, as curl opened it.
-    struct Socket {
-        int requests = 0;                // sent on it so far
-        Clock::time_point lastReceived;  // when bytes last came in on it
-    };
-
     explicit Impl(PageClientSettings s) : settings(std::move(s)) {
         initializeCurl();
         acceptEncoding = curl_slist_append(nullptr, "Accept-Encoding: gzip, deflate");
         settings.readAhead = std::clamp(settings.readAhead, 1, kMaxReadAhead);
         multi = curl_multi_init();
         if (!multi) return;
-        const long connections = settings.readAhead;
-        curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, connections);
-        curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, connections);
-        curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, connections);
+        const long most = settings.readAhead;
+        curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, most);
+        curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, most);
+        curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, most);
     }
 
     ~Impl() {
@@ -168,7 +158,7 @@ struct PageClient::Impl {
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
         const std::size_t bytes = size * count;
-        t->client->received(*t);
+        t->client->connections.received(t->socket);
         t->inHeaders = false;
         if (!t->body.begun()) t->client->bodyStarts(*t);
         const auto roomFor = [t](std::int64_t more) { return t->client->roomFor(*t, more); };
@@ -245,69 +235,35 @@ struct PageClient::Impl {
         }
     }
 
-    void received(const Transfer& t) {
-        if (t.socket < 0) return;
-        const auto socket = sockets.find(t.socket);
-        if (socket != sockets.end()) socket->second.lastReceived = Clock::now();
-    }
-
     static curl_socket_t onOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
-        auto* self = static_cast<Impl*>(user);
-        const int fd =
-            ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-        if (fd < 0) return CURL_SOCKET_BAD;
-        self->sockets[fd] = Socket{};
-        return fd;
+        const int fd = static_cast<Impl*>(user)->connections.open(
+            address->family, address->socktype, address->protocol);
+        return fd < 0 ? CURL_SOCKET_BAD : fd;
     }
 
     static int onCloseSocket(void* user, curl_socket_t fd) {
-        static_cast<Impl*>(user)->sockets.erase(fd);
-        return ::close(fd);
+        return static_cast<Impl*>(user)->connections.close(fd);
     }
 
-    // Called as a request is about to go out on a connection, new or kept. A kept
-    // connection that holds bytes already answers nothing of ours: an extra copy
-    // of the last answer, or one sent while it sat idle. Such a connection is
-    // closed and the request sent again on a new one, so that a page is only ever
-    // read from the answer to its own request.
+    // Called as a request is about to go out on a connection, new or kept: one
+    // that holds bytes already is closed and the request sent again on a new one
+    // (KeptConnections.h), so that a page is only ever read from the answer to its
+    // own request.
     static int onRequest(void* user, char* peerAddress, char* localAddress, int peerPort,
                          int localPort) {
         auto* t = static_cast<Transfer*>(user);
         const ConnectionEnds ends{localAddress ? localAddress : "", localPort,
                                   peerAddress ? peerAddress : "", peerPort};
-        return t->client->connectionIsClean(*t, ends) ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
-    }
-
-    bool connectionIsClean(Transfer& t, const ConnectionEnds& ends) {
-        t.socket = -1;
-        for (auto& [fd, socket] : sockets) {
-            if (!socketHasEnds(fd, ends)) continue;
-            t.socket = fd;
-            const bool kept = socket.requests++ > 0;
-            if (!kept) return true;
-            // An answer that arrived a moment ago may have company on its way.
-            const auto since = Clock::now() - socket.lastReceived;
-            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(kSettle - since);
-            pollfd readable{fd, POLLIN, 0};
-            if (::poll(&readable, 1, static_cast<int>(std::max<long>(0, wait.count()))) <= 0) {
-                return true;
-            }
-            char byte = 0;
-            if (::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) {
-                return true;  // closed by the server: curl sends the request again
-            }
-            t.strayBytes = true;
-            // The connection is of no more use to anyone.
-            ::shutdown(fd, SHUT_RDWR);
-            return false;
-        }
-        return true;
+        const KeptConnections::Request request = t->client->connections.requestGoesOut(ends);
+        t->socket = request.socket;
+        t->strayBytes = request.strayBytes;
+        return request.strayBytes ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
     }
 
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
         const std::size_t bytes = size * count;
-        t->client->received(*t);
+        t->client->connections.received(t->socket);
         t->headerBytes += bytes;
         std::string_view line(data, bytes);
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
@@ -605,8 +561,8 @@ struct PageClient::Impl {
     curl_slist* acceptEncoding = nullptr;
     TransfersInFlight<Transfer> transfers;
     std::vector<CURL*> idle;
-    // The sockets curl has open, by descriptor.
-    std::map<int, Socket> sockets;
+    // The connections curl has open.
+    KeptConnections connections;
     const Transfer* waitedFor = nullptr;
     std::atomic<bool> givenUp{false};
 };
