@@ -1,5 +1,7 @@
 #include "ProxyChoice.h"
 
+#include <curl/curl.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -97,6 +99,23 @@ std::string proxyFor(std::string_view scheme, const std::string& host,
     if (proxy.empty()) proxy = environment("all_proxy");
     if (proxy.empty()) proxy = environment("ALL_PROXY");
     return proxy;
+}
+
+std::string proxyFor(const std::string& address) {
+    CURLU* url = curl_url();
+    if (!url) return {};
+    std::string scheme;
+    std::string host;
+    if (curl_url_set(url, CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+        char* part = nullptr;
+        if (curl_url_get(url, CURLUPART_SCHEME, &part, 0) == CURLUE_OK) scheme = part;
+        curl_free(part);
+        part = nullptr;
+        if (curl_url_get(url, CURLUPART_HOST, &part, 0) == CURLUE_OK) host = part;
+        curl_free(part);
+    }
+    curl_url_cleanup(url);
+    return proxyFor(scheme, host);
 }
 
 }  // namespace hoofmark

@@ -26,5 +26,8 @@ bool excludedFromProxy(std::string host, std::string_view noProxy);
 // all_proxy or ALL_PROXY; none for a host in no_proxy or NO_PROXY); empty for none.
 std::string proxyFor(std::string_view scheme, const std::string& host,
                      const EnvironmentLookup& environment = processEnvironment);
+// The proxy for `address` (its scheme and host as libcurl reads them) from the
+// process's environment; empty for none.
+std::string proxyFor(const std::string& address);
 
 }  // namespace hoofmark
