@@ -162,4 +162,35 @@ std::string causeOf(DWORD error, std::chrono::milliseconds timeout) {
     }
 }
 
+std::optional<std::uint64_t> headerBytesCut(HINTERNET request, std::uint64_t received) {
+    const std::optional<std::wstring> raw = header(request, WINHTTP_QUERY_RAW_HEADERS_CRLF);
+    if (!raw || !raw->ends_with(L"\r\n\r\n")) return std::nullopt;
+    const std::uint64_t kept = raw->size();
+    return received > kept ? received - kept : 0;
+}
+
+bool announcedLength(HINTERNET request, std::optional<std::uint64_t>& length) {
+    for (DWORD index = 0;; ++index) {
+        const std::optional<std::wstring> announced =
+            header(request, WINHTTP_QUERY_CONTENT_LENGTH, index);
+        if (!announced) return true;
+        try {
+            length = std::stoull(*announced);
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+}
+
+bool hostBracketOpen(const std::string& address) {
+    const std::size_t start = address.find("://");
+    if (start == std::string::npos) return false;
+    const std::size_t end = std::min(address.find_first_of("/?#", start + 3), address.size());
+    const std::string_view authority = std::string_view(address).substr(start + 3, end - start - 3);
+    const std::size_t at = authority.rfind('@');
+    const std::string_view host =
+        at == std::string_view::npos ? authority : authority.substr(at + 1);
+    return host.starts_with("[") && host.find(']') == std::string_view::npos;
+}
+
 }  // namespace hoofmark::winhttp

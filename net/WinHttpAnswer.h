@@ -11,6 +11,7 @@
 #include <winhttp.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,21 @@ std::string sentBytes(std::wstring_view text);
 // The header that asks for a page with the user name and password of `user` and
 // `password` (percent escapes undone), as curl sends them: basic authentication.
 std::wstring basicAuthorization(std::wstring_view user, std::wstring_view password);
+
+// How many bytes an answer's header held past those WinHTTP kept of it, of the
+// `received` it counted as the header arrived (wine's WinHTTP cuts each line to
+// 1460 bytes and reads on; its last read may hold bytes of the body too); empty
+// when the header is not whole (a NUL in it ends what WinHTTP shows of it).
+std::optional<std::uint64_t> headerBytesCut(HINTERNET request, std::uint64_t received);
+
+// The length an answer announces in `length` (of several Content-Length headers
+// the last counts, as libcurl takes it; none when it announces none); false when
+// one is not a number.
+bool announcedLength(HINTERNET request, std::optional<std::uint64_t>& length);
+
+// Whether an address names its host in brackets (an IPv6 address) without
+// closing them, which WinHTTP would look up as a host name.
+bool hostBracketOpen(const std::string& address);
 
 // The cause of a failed request, by WinHTTP's or Winsock's code.
 std::string causeOf(DWORD error, std::chrono::milliseconds timeout);
