@@ -131,12 +131,6 @@ MainWindow::~MainWindow() {
     grid_.reset();
 }
 
-QString MainWindow::selectedCellsText(bool withHeaders) const {
-    return grid_->selectedCellsText(withHeaders);
-}
-
-std::string MainWindow::exportText() const { return grid_->exportText(); }
-
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == client_ && event->type() == QEvent::Resize) grid_->fit(client_->size());
     return QMainWindow::eventFilter(watched, event);

@@ -18,6 +18,7 @@
 #include "PageCache.h"
 #include "PageClient.h"
 #include "ResultsFolder.h"
+#include "ResultsGrid.h"
 #include "SearchCatalog.h"
 #include "Searches.h"
 #include "WindowLayout.h"
@@ -61,8 +62,10 @@ class MainWindow final : public QMainWindow {
 
     // The grid's selected cells as Copy puts them on the clipboard, and the
     // listed rows as Export Data writes them (ResultsGrid).
-    QString selectedCellsText(bool withHeaders) const;
-    std::string exportText() const;
+    QString selectedCellsText(bool withHeaders) const {
+        return grid_->selectedCellsText(withHeaders);
+    }
+    std::string exportText() const { return grid_->exportText(); }
 
   signals:
     // A search ended and the window is ready for the next.
