@@ -1,6 +1,10 @@
 // A kept-alive HTTP/1.1 server that sends answers nobody asked for.
 #include "StrayServer.h"
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 namespace hoofmark::testing {
 
 StrayServer::StrayServer(std::function<std::string(const std::string&)> page, Stray stray)
@@ -18,11 +22,25 @@ StrayServer::~StrayServer() {
 
 int StrayServer::sendStrays() {
     std::lock_guard lock(mutex_);
-    int sent = 0;
-    for (auto& [connection, last] : idle_) {
-        if (!last.empty() && sendAll(connection, last)) ++sent;
-        last.clear();  // once an idle spell
+    // A client that keeps no connection may still be closing its last one (WinHTTP
+    // closes a socket some time after its request is done): a connection that
+    // turns readable within a short while is closing, not waiting.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    std::vector<Socket> waiting;
+    for (const auto& [connection, last] : idle_) {
+        if (!last.empty()) waiting.push_back(connection);
     }
+    std::erase_if(waiting, [&](Socket connection) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        return waitFor(connection, false, stop_,
+                       static_cast<int>(std::max<long long>(0, left.count()))) == Waited::Ready;
+    });
+    int sent = 0;
+    for (Socket connection : waiting) {
+        if (sendAll(connection, idle_[connection])) ++sent;
+    }
+    for (auto& [connection, last] : idle_) last.clear();  // once an idle spell
     return sent;
 }
 
