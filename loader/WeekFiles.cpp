@@ -26,30 +26,37 @@ std::string writeWholeFile(const std::filesystem::path& path, const std::string&
     // emptied first: a file system that sees a file emptied and written again
     // (ext4) sends it to the disk on closing, which cost about a millisecond a week.
     int error = 0;
-    PlatformFile file = PlatformFile::openExistingForWriting(path, error);
+    PlatformFile file;
     std::uint64_t before = 0;  // the old length
-    bool replace = false;
-    if (file.isOpen()) {
-        PlatformFile::Status status;
-        if (const int statusError = file.status(status)) return couldNotWrite(statusError);
-        replace = !status.regular || status.links != 1;
-        before = status.size;
-    } else if (error == ELOOP || error == ENXIO) {
-        replace = true;  // a symbolic link, or a FIFO that nobody reads
-    } else if (error != ENOENT) {
-        return couldNotWrite(error);
-    }
-    if (replace) {
-        file = PlatformFile();
-        if (const int removeError = removeFileName(path); removeError && removeError != ENOENT) {
-            return couldNotWrite(removeError);
+    // Another Hoofmark in the same folder may make the file between our look and
+    // our making it: then it is there to be written over, and we look again.
+    for (int attempt = 0; attempt < 3 && !file.isOpen(); ++attempt) {
+        file = PlatformFile::openExistingForWriting(path, error);
+        bool replace = false;
+        if (file.isOpen()) {
+            PlatformFile::Status status;
+            if (const int statusError = file.status(status)) return couldNotWrite(statusError);
+            replace = !status.regular || status.links != 1;
+            before = status.size;
+        } else if (error == ELOOP || error == ENXIO) {
+            replace = true;  // a symbolic link, or a FIFO that nobody reads
+        } else if (error != ENOENT) {
+            return couldNotWrite(error);
+        }
+        if (replace) {
+            file = PlatformFile();
+            if (const int removeError = removeFileName(path);
+                removeError && removeError != ENOENT) {
+                return couldNotWrite(removeError);
+            }
+        }
+        if (!file.isOpen()) {
+            file = PlatformFile::createNew(path, false, error);
+            if (!file.isOpen() && error != EEXIST) return couldNotWrite(error);
+            before = 0;
         }
     }
-    if (!file.isOpen()) {
-        file = PlatformFile::createNew(path, false, error);
-        if (!file.isOpen()) return couldNotWrite(error);
-        before = 0;
-    }
+    if (!file.isOpen()) return couldNotWrite(error);
     const std::size_t endingSize = std::strlen(ending);
     for (std::string_view part : {std::string_view(text), std::string_view(ending, endingSize)}) {
         if (const int writeError = file.writeAll(part)) return couldNotWrite(writeError);

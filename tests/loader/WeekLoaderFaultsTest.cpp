@@ -2,12 +2,15 @@
 // and without its side thread, and at the bounds of its tables.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "TestFiles.h"
+#include "WeekFiles.h"
 #include "WeekLoaderFixture.h"
 
 namespace hoofmark {
@@ -192,6 +195,23 @@ TEST_F(WeekLoaderTest, ResultsFileWithTensOfMegabytesAfterItsRacesLoads) {
               840, {{"608.0101", podium("x", "x", "x")}, {"608.0102", podium("Next", "B", "C")}}));
     load(608);
     EXPECT_EQ(winners(), std::vector<std::string>{"Next"});
+}
+
+TEST_F(WeekLoaderTest, TwoLoadersInOneFolderBothWriteTheScratchFile) {
+    // Two Hoofmarks in one folder make weekpage.txt at the same moment, again and
+    // again: neither fails because the other made it first.
+    const std::filesystem::path scratch = dir.path() / kScratchFileName;
+    std::atomic<int> failures{0};
+    auto write = [&](char fill) {
+        for (int round = 0; round < 3000; ++round) {
+            if (fill == 'a') std::filesystem::remove(scratch);
+            if (!writeWholeFile(scratch, std::string(100, fill), "\r\n").empty()) ++failures;
+        }
+    };
+    std::thread other(write, 'b');
+    write('a');
+    other.join();
+    EXPECT_EQ(failures.load(), 0);
 }
 
 TEST_F(WeekLoaderTest, UnwritableScratchFileIsAnError) {
