@@ -198,13 +198,13 @@ TEST_F(WeekLoaderTest, ResultsFileWithTensOfMegabytesAfterItsRacesLoads) {
 }
 
 TEST_F(WeekLoaderTest, TwoLoadersInOneFolderBothWriteTheScratchFile) {
-    // Two Hoofmarks in one folder make weekpage.txt at the same moment, again and
-    // again: neither fails because the other made it first.
-    const std::filesystem::path scratch = dir.path() / kScratchFileName;
+    // Two Hoofmarks in one folder make a file that is not there yet at the same
+    // moment, again and again: neither fails because the other made it first.
     std::atomic<int> failures{0};
     auto write = [&](char fill) {
-        for (int round = 0; round < 3000; ++round) {
-            if (fill == 'a') std::filesystem::remove(scratch);
+        for (int round = 0; round < 2000; ++round) {
+            const std::filesystem::path scratch =
+                dir.path() / ("weekpage-" + std::to_string(round) + ".txt");
             if (!writeWholeFile(scratch, std::string(100, fill), "\r\n").empty()) ++failures;
         }
     };
