@@ -150,12 +150,12 @@ void GridModel::sort(int column, Qt::SortOrder order) {
         for (int row = 1; row < rows; ++row)
             (store_.rowHoldsText(row) ? filled : empty).push_back(row);
         std::vector<SortKey> keys(static_cast<std::size_t>(rows));
-        const ColumnSpec& spec = columnSpec(column);
+        const GridColumn& sorted = gridColumn(column);
         for (int row : filled) {
             const QString text = QString::fromStdString(store_.text(row, column));
             SortKey& key = keys[static_cast<std::size_t>(row)];
             key.empty = text.isEmpty();
-            key.number = spec.sortValue(*store_.race(row), store_.numberFormat());
+            key.number = sorted.sortValue(*store_.race(row), store_.numberFormat());
             key.text = text;
         }
         std::stable_sort(filled.begin(), filled.end(), [&](int a, int b) {

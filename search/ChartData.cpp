@@ -243,7 +243,7 @@ ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, Search
         const std::optional<int> week = wholeWeek(race->week);
         const std::optional<double> purse = readUserNumber(purseText, format);
         const std::optional<double> figure =
-            columnSpec(Column::WinningSpeed).sortValue(*race, format);
+            gridColumn(Column::WinningSpeed).sortValue(*race, format);
         const std::string about =
             name + "\nRace ID " + raceId + ", week " + (week ? std::to_string(*week) : "?");
 

@@ -62,7 +62,7 @@ std::optional<double> speedValue(const ListedRace& race, const NumberFormat&) {
 
 }  // namespace
 
-const std::array<ColumnSpec, kGridCols> kColumns{{
+const std::array<GridColumn, kGridCols> kColumns{{
     {"Race Name", 3600, kAlignLeftCenter, -1, 0, textOf<&ListedRace::name>,
      numberOf<&ListedRace::name>},
     {"Race ID (add a 1)", 1800, -1, kAlignCenterBottom, 0, raceIdOf, raceIdValue},

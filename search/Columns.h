@@ -38,7 +38,7 @@ constexpr int columnIndex(Column column) { return static_cast<int>(column); }
 // grid scrolls sideways.
 inline constexpr Column kFixedColumn = Column::RaceName;
 
-struct ColumnSpec final {
+struct GridColumn final {
     std::string_view caption;
     int widthTwips;       // 0: the grid's default
     int cellAlignment;    // -1: the grid's general alignment (text left, numbers right)
@@ -52,12 +52,12 @@ struct ColumnSpec final {
     std::optional<double> (*sortValue)(const ListedRace& race, const NumberFormat& format);
 };
 
-extern const std::array<ColumnSpec, kGridCols> kColumns;
+extern const std::array<GridColumn, kGridCols> kColumns;
 
-inline const ColumnSpec& columnSpec(Column column) {
+inline const GridColumn& gridColumn(Column column) {
     return kColumns[static_cast<std::size_t>(columnIndex(column))];
 }
-inline const ColumnSpec& columnSpec(int column) {
+inline const GridColumn& gridColumn(int column) {
     return kColumns[static_cast<std::size_t>(column)];
 }
 

@@ -7,7 +7,7 @@ void setUpGrid(Screen& screen) {
     screen.showProgress(true);
     GridStore& grid = screen.grid();
     for (int col = 0; col < kGridCols; ++col) {
-        const int width = columnSpec(col).widthTwips;
+        const int width = gridColumn(col).widthTwips;
         if (width > 0) grid.setColumnWidth(col, width);
     }
     grid.showHeader(true);

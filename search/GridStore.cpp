@@ -105,7 +105,7 @@ void GridStore::assignRows(int firstRow, const std::vector<SharedRace>& races) {
 GridStore::Cell GridStore::cell(int row, int col) const {
     checkRange("row", row, rowCount());
     checkRange("column", col, kGridCols);
-    const ColumnSpec& column = columnSpec(col);
+    const GridColumn& column = gridColumn(col);
     Cell shown;
     if (row == 0) {
         if (!headerShown_) return shown;
@@ -127,9 +127,9 @@ GridStore::Cell GridStore::cell(int row, int col) const {
 std::string GridStore::text(int row, int col) const {
     checkRange("row", row, rowCount());
     checkRange("column", col, kGridCols);
-    if (row == 0) return headerShown_ ? std::string(columnSpec(col).caption) : std::string();
+    if (row == 0) return headerShown_ ? std::string(gridColumn(col).caption) : std::string();
     const ListedRace* listed = races_[static_cast<std::size_t>(row)].get();
-    return listed ? columnSpec(col).text(*listed, format_) : std::string();
+    return listed ? gridColumn(col).text(*listed, format_) : std::string();
 }
 
 bool GridStore::rowHoldsText(int row) const {
