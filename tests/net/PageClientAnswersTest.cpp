@@ -21,7 +21,6 @@
 #include "PageClient.h"
 #include "RawServer.h"
 #include "TestSystem.h"
-#include "WeekFixtures.h"
 #include "WeekLoader.h"
 
 namespace hoofmark {
@@ -29,9 +28,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::LocalServer;
-using testing::makeResultsFile;
-using testing::makeWeekPage;
-using testing::podium;
 using testing::RawServer;
 
 // A client with one deadline for a page and, if given, a size limit.
