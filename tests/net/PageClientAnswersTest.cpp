@@ -21,6 +21,7 @@
 #include "PageClient.h"
 #include "RawServer.h"
 #include "TestSystem.h"
+#include "WeekFixtures.h"
 #include "WeekLoader.h"
 
 namespace hoofmark {
