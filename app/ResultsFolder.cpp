@@ -22,17 +22,19 @@ ResultsFolder::ResultsFolder(std::filesystem::path given) : path_(std::move(give
     const QString kept = windowSettings().value(kRememberedKey).toString();
     std::error_code error;
     const std::filesystem::path chosen = kept.toStdU16String();
-    path_ = !kept.isEmpty() && std::filesystem::is_directory(chosen, error)
-                ? chosen
-                : std::filesystem::current_path(error);
+    if (!kept.isEmpty() && std::filesystem::is_directory(chosen, error)) {
+        path_ = chosen;
+        return;
+    }
+    if (!kept.isEmpty()) gone_ = chosen;
+    path_ = std::filesystem::current_path(error);
 }
 
-QString ResultsFolder::named() const {
-    return QDir::toNativeSeparators(QString::fromStdU16String(path_.u16string()));
-}
+namespace {
 
-QString ResultsFolder::shown() const {
-    QString folder = QString::fromStdU16String(path_.u16string());
+// In the system's separators, the home folder as "~".
+QString shortened(const std::filesystem::path& path) {
+    QString folder = QString::fromStdU16String(path.u16string());
     const QString home = QDir::homePath();
     if (folder == home || folder.startsWith(home + QLatin1Char('/'))) {
         folder = QLatin1Char('~') + folder.mid(home.size());
@@ -40,11 +42,23 @@ QString ResultsFolder::shown() const {
     return QDir::toNativeSeparators(folder);
 }
 
+}  // namespace
+
+QString ResultsFolder::named() const {
+    return QDir::toNativeSeparators(QString::fromStdU16String(path_.u16string()));
+}
+
+QString ResultsFolder::shown() const {
+    if (gone_.empty()) return shortened(path_);
+    return shortened(path_) + QStringLiteral(" (") + shortened(gone_) + QStringLiteral(" is gone)");
+}
+
 bool ResultsFolder::choose(QWidget* parent) {
     const QString chosen = QFileDialog::getExistingDirectory(
         parent, QStringLiteral("Results Folder"), QString::fromStdU16String(path_.u16string()));
     if (chosen.isEmpty()) return false;
     path_ = std::filesystem::path(chosen.toStdU16String());
+    gone_.clear();
     windowSettings().setValue(kRememberedKey, chosen);
     return true;
 }

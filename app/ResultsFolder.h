@@ -20,7 +20,8 @@ class ResultsFolder final {
     explicit ResultsFolder(std::filesystem::path given);
 
     const std::filesystem::path& path() const { return path_; }
-    // As the title shows it: in the system's separators, the home folder as "~".
+    // As the title shows it: in the system's separators, the home folder as "~";
+    // and a remembered folder that is gone, until another is chosen.
     QString shown() const;
     // As a message names it: the whole path in the system's separators.
     QString named() const;
@@ -29,6 +30,7 @@ class ResultsFolder final {
 
   private:
     std::filesystem::path path_;
+    std::filesystem::path gone_;  // the remembered folder, no longer there
 };
 
 }  // namespace hoofmark

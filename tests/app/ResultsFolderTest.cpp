@@ -2,6 +2,7 @@
 // a player meets first when the window is started from the desktop.
 #include <QDir>
 #include <QHeaderView>
+#include <QSettings>
 #include <filesystem>
 
 #include "SearchWindowFixture.h"
@@ -55,6 +56,25 @@ TEST_F(SearchWindowTest, TheResultsFolderIsChosenRememberedAndUsed) {
     window = std::make_unique<MainWindow>(
         MainWindowSettings{QString::fromStdString(server.address()), {}, 30000ms, 1});
     EXPECT_EQ(window->resultsFolder(), dir.path());
+}
+
+TEST_F(SearchWindowTest, ARememberedResultsFolderThatIsGoneIsSaidInTheTitle) {
+    const std::filesystem::path gone = dir.path() / "racing";
+    QSettings(u"Hoofmark"_s, u"Hoofmark"_s)
+        .setValue(u"results/folder"_s, QString::fromStdString(gone.string()));
+    window.reset();
+    window = std::make_unique<MainWindow>(
+        MainWindowSettings{QString::fromStdString(server.address()), {}, 30000ms, 1});
+    EXPECT_EQ(window->resultsFolder(), std::filesystem::current_path());
+    const QString said =
+        QDir::toNativeSeparators(QString::fromStdString(gone.string())) + u" is gone)"_s;
+    EXPECT_TRUE(window->windowTitle().endsWith(said)) << window->windowTitle().toStdString();
+    // Once another folder is chosen, the title names it alone.
+    modals.fileNames.push_back(QString::fromStdString(dir.path().string()));
+    trigger(child<QAction>("mnuFileResultsFolder"));
+    EXPECT_FALSE(window->windowTitle().contains(u"is gone"_s))
+        << window->windowTitle().toStdString();
+    QSettings(u"Hoofmark"_s, u"Hoofmark"_s).remove(u"results/folder"_s);
 }
 
 TEST_F(SearchWindowTest, ViewHorseWaitsForARowPickedAfterANewSearch) {
