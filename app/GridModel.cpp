@@ -89,19 +89,24 @@ Qt::Alignment GridModel::alignmentFor(int code, const QString& text) {
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    const GridStore::Cell cell = store_.cell(storeRow(index.row()), index.column());
+    const int row = storeRow(index.row());
+    const int col = index.column();
+    // Each role makes only what it needs: a cell's text is made anew when asked.
     switch (role) {
         case Qt::DisplayRole:
-            return shownText(cell.text);
-        case Qt::TextAlignmentRole:
-            return QVariant::fromValue(
-                alignmentFor(cell.alignment, QString::fromStdString(cell.text)));
+            return shownText(store_.text(row, col));
+        case Qt::TextAlignmentRole: {
+            const int code = store_.alignment(row, col);
+            return QVariant::fromValue(alignmentFor(
+                code,
+                code == kAlignGeneral ? QString::fromStdString(store_.text(row, col)) : QString()));
+        }
         case Qt::ForegroundRole:
-            if (cell.foreColor == kDefaultColor) return {};
-            return QBrush(QColor((cell.foreColor >> 16) & 0xff, (cell.foreColor >> 8) & 0xff,
-                                 cell.foreColor & 0xff));
+            if (!store_.marked(row, col)) return {};
+            return QBrush(
+                QColor((kMarkColor >> 16) & 0xff, (kMarkColor >> 8) & 0xff, kMarkColor & 0xff));
         case Qt::FontRole:
-            return cell.bold ? boldFont_ : font_;
+            return store_.marked(row, col) ? boldFont_ : font_;
         case Qt::BackgroundRole:
             if (index.column() == columnIndex(kFixedColumn))
                 return QApplication::palette().brush(QPalette::Button);

@@ -67,19 +67,19 @@ SearchControls::SearchControls(QWidget* client) : QObject(client) {
     label(client, "Label1", QStringLiteral("First Week"), twips(120, 240, 855, 255));
     label(client, "Label2", QStringLiteral("Last Week"), twips(120, 840, 855, 255));
     weekSearchButton_ =
-        searchButton(client, static_cast<int>(SearchKind::Week), twips(1200, 1200, 975, 495));
+        searchButton(client, searchEntry(SearchKind::Week), twips(1200, 1200, 975, 495));
     viewHorseButton_ = place(new WrapButton(QStringLiteral("View Horse"), client), "Command2",
                              twips(8880, 1200, 1335, 495));
     label(client, "Label5",
           QStringLiteral("Opens SimSports page for winning horse                ---->"),
           twips(7200, 1080, 1455, 615));
     g1SearchButton_ =
-        searchButton(client, static_cast<int>(SearchKind::G1Only), twips(240, 1200, 735, 495));
+        searchButton(client, searchEntry(SearchKind::G1Only), twips(240, 1200, 735, 495));
     termBox_ = place(new QLineEdit(client), "Text3", twips(3960, 240, 2295, 375));
     raceSearchButton_ =
-        searchButton(client, static_cast<int>(SearchKind::RaceName), twips(4560, 840, 855, 735));
+        searchButton(client, searchEntry(SearchKind::RaceName), twips(4560, 840, 855, 735));
     trackSearchButton_ =
-        searchButton(client, static_cast<int>(SearchKind::Track), twips(5760, 840, 855, 735));
+        searchButton(client, searchEntry(SearchKind::Track), twips(5760, 840, 855, 735));
     label(client, "Label6", QStringLiteral("Race Name/ Track ID"), twips(2640, 240, 1095, 375));
     progressLabel_ = label(client, "Label7", QString(), twips(8880, 360, 1455, 615));
     progressLabel_->setFont(sansSerif(13.5, true));
@@ -90,7 +90,7 @@ SearchControls::SearchControls(QWidget* client) : QObject(client) {
     progress_->setTextVisible(false);
     progress_->hide();
     horseSearchButton_ =
-        searchButton(client, static_cast<int>(SearchKind::Horse), twips(3360, 840, 855, 735));
+        searchButton(client, searchEntry(SearchKind::Horse), twips(3360, 840, 855, 735));
     label(client, "Label3", QStringLiteral("Week Currently Being Searched:"),
           twips(7560, 360, 1215, 495));
 
@@ -104,8 +104,8 @@ SearchControls::SearchControls(QWidget* client) : QObject(client) {
 }
 
 // A search's command, captioned and named as the catalog says.
-QPushButton* SearchControls::searchButton(QWidget* client, int kind, const QRect& geometry) {
-    const SearchEntry& entry = searchEntry(static_cast<SearchKind>(kind));
+QPushButton* SearchControls::searchButton(QWidget* client, const SearchEntry& entry,
+                                          const QRect& geometry) {
     auto* button = place(new WrapButton(QString::fromLatin1(entry.buttonCaption), client),
                          entry.buttonName, geometry);
     connect(button, &QPushButton::clicked, this, [this, &entry] { emit searchClicked(&entry); });

@@ -45,7 +45,7 @@ class SearchControls final : public QObject {
     void viewHorseClicked();
 
   private:
-    QPushButton* searchButton(QWidget* client, int kind, const QRect& geometry);
+    QPushButton* searchButton(QWidget* client, const SearchEntry& search, const QRect& geometry);
 
     QLineEdit* firstWeekBox_ = nullptr;
     QLineEdit* lastWeekBox_ = nullptr;

@@ -21,6 +21,10 @@ struct JoinedRace {
     Number week = 0;   // the week it ran, which decides the form of its race ID
 
     bool finished() const { return !winner.empty(); }
+    // The horse that finished `finish`: 1 the winner, 2 the place, 3 the show.
+    const std::string& horse(int finish) const {
+        return finish == 1 ? winner : finish == 2 ? place : show;
+    }
 };
 
 }  // namespace hoofmark

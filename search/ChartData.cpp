@@ -30,10 +30,6 @@ int markedFinish(const ListedRace& race) {
     return 0;
 }
 
-const std::string& horseOf(const ListedRace& race, int finish) {
-    return finish == 1 ? race.winner : finish == 2 ? race.place : race.show;
-}
-
 // The series of a grade: G1, G2 and G3 in that order, with their own colour and
 // marker, any other grade after them.
 struct GradeLook final {
@@ -284,7 +280,7 @@ ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, Search
                     continue;
                 }
                 if (subject.empty()) {
-                    subject = horseOf(*race, finish);
+                    subject = race->horse(finish);
                 }
                 seriesOfGrade(chart.series, grade)
                     .points.push_back({static_cast<double>(*week), static_cast<double>(finish), row,

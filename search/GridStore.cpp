@@ -103,25 +103,8 @@ void GridStore::assignRows(int firstRow, const std::vector<SharedRace>& races) {
 }
 
 GridStore::Cell GridStore::cell(int row, int col) const {
-    checkRange("row", row, rowCount());
-    checkRange("column", col, kGridCols);
-    const GridColumn& column = gridColumn(col);
-    Cell shown;
-    if (row == 0) {
-        if (!headerShown_) return shown;
-        shown.text = std::string(column.caption);
-        if (column.headerAlignment >= 0) shown.alignment = column.headerAlignment;
-        return shown;
-    }
-    const ListedRace* listed = races_[static_cast<std::size_t>(row)].get();
-    if (!listed) return shown;
-    shown.text = column.text(*listed, format_);
-    if (column.cellAlignment >= 0) shown.alignment = column.cellAlignment;
-    if (column.finish > 0 && listed->marked(column.finish)) {
-        shown.foreColor = kMarkColor;
-        shown.bold = true;
-    }
-    return shown;
+    const bool mark = marked(row, col);
+    return Cell{text(row, col), alignment(row, col), mark ? kMarkColor : kDefaultColor, mark};
 }
 
 std::string GridStore::text(int row, int col) const {
@@ -130,6 +113,24 @@ std::string GridStore::text(int row, int col) const {
     if (row == 0) return headerShown_ ? std::string(gridColumn(col).caption) : std::string();
     const ListedRace* listed = races_[static_cast<std::size_t>(row)].get();
     return listed ? gridColumn(col).text(*listed, format_) : std::string();
+}
+
+int GridStore::alignment(int row, int col) const {
+    checkRange("row", row, rowCount());
+    checkRange("column", col, kGridCols);
+    const GridColumn& column = gridColumn(col);
+    const int code = row == 0 ? (headerShown_ ? column.headerAlignment : -1)
+                     : races_[static_cast<std::size_t>(row)] ? column.cellAlignment
+                                                             : -1;
+    return code >= 0 ? code : kDefaultAlignment;
+}
+
+bool GridStore::marked(int row, int col) const {
+    checkRange("row", row, rowCount());
+    checkRange("column", col, kGridCols);
+    const ListedRace* listed = row == 0 ? nullptr : races_[static_cast<std::size_t>(row)].get();
+    const int finish = gridColumn(col).finish;
+    return listed && finish > 0 && listed->marked(finish);
 }
 
 bool GridStore::rowHoldsText(int row) const {

@@ -99,7 +99,10 @@ class GridStore final {
         bool bold = false;
     };
     Cell cell(int row, int col) const;
+    // Its parts, each made alone: a view asks for them one at a time.
     std::string text(int row, int col) const;
+    int alignment(int row, int col) const;
+    bool marked(int row, int col) const;  // the horse a search marks: red and bold
     // The current cell's text.
     std::string text() const { return text(row_, col_); }
     // Whether the row lists a race: the rows listed, as against the empty rows a

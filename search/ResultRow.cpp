@@ -44,9 +44,8 @@ void sizeGridForBatch(GridStore& grid, int base, int n) {
 
 void writeResultRow(GridStore& grid, int r, JoinedRace race, const std::string* marked) {
     ListedRace listed{std::move(race)};
-    const std::string* finishers[] = {&listed.winner, &listed.place, &listed.show};
     for (int finish = 1; finish <= 3; ++finish) {
-        const std::string& horse = *finishers[finish - 1];
+        const std::string& horse = listed.horse(finish);
         if (marked && !horse.empty() && horse == *marked) {
             listed.markedFinishes |= static_cast<std::uint8_t>(1u << (finish - 1));
         }
