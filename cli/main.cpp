@@ -51,7 +51,7 @@ constexpr int kExitOutputFailed = 74;
 const char* const kUsage =
     "Usage: hoofmark-cli [-C DIR] [--server URL]\n"
     "                    [--format csv|csv-semicolon|tsv|table]\n"
-    "                    [--read-ahead N] [--no-cache] [--chart FILE.svg]\n"
+    "                    [--read-ahead N] [--no-cache] [--chart FILE.svg] [--verbose]\n"
     "                    SEARCH FIRST LAST [TERM]\n"
     "\n"
     "Runs one of Hoofmark's searches and prints the grid's rows: the header row, then\n"
@@ -70,18 +70,23 @@ const char* const kUsage =
     "                    the decimal point is a comma), tsv or table\n"
     "  --read-ahead N    week pages fetched at once, 1 to 8 (default:\n"
     "                    HOOFMARK_READ_AHEAD, else 4)\n"
-    "  --no-cache        fetch every week page again, not from the page cache, and\n"
-    "                    keep what is fetched\n"
+    "  --no-cache        fetch every week page again, not from the page cache, read\n"
+    "                    every week from its files, not the week index, and keep\n"
+    "                    what is fetched and read\n"
     "  --chart FILE.svg  also write the window's chart of the rows as SVG: purse\n"
     "                    against winning figure by grade (week, g1, track), the\n"
     "                    race's winning figure and purse by week (race), the\n"
     "                    horse's finishes by week (horse)\n"
+    "  --verbose         say where the weeks came from: the week index, kept pages\n"
+    "                    or the game server\n"
     "  --version         the version\n"
     "  -h, --help        this text\n"
     "\n"
     "Results files (WEEK.zip) are read from the current directory, and weekpage.txt\n"
     "is written there. Pages of weeks that loaded are kept in HOOFMARK_CACHE_DIR\n"
-    "(default ~/.cache/hoofmark; off: none) and not fetched again, at most\n"
+    "(default ~/.cache/hoofmark; off: none) and not fetched again, with what the\n"
+    "week's search needs of the page and its results file (the week index: a week\n"
+    "whose results file has not changed is not read again), at most\n"
     "HOOFMARK_CACHE_MAX bytes (a whole number, optionally followed by K, M or G;\n"
     "default 256M; 0: none).\n"
     "\n"
@@ -99,6 +104,7 @@ struct Arguments {
     int readAhead = kDefaultReadAhead;
     std::int64_t cacheMax = kDefaultCacheMaxBytes;
     bool fetchAgain = false;
+    bool verbose = false;
     std::optional<std::string> chartFile;
     std::optional<std::string> directory;  // the results folder, as if started there
     const SearchEntry* search = nullptr;
@@ -193,6 +199,7 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
     app.add_flag("-h,--help", help)->disable_flag_override();
     app.add_flag("--version", version)->disable_flag_override();
     app.add_flag("--no-cache", parsed.fetchAgain)->disable_flag_override();
+    app.add_flag("--verbose", parsed.verbose)->disable_flag_override();
     app.add_option("-C,--directory", parsed.directory);
     app.add_option("--server", server);
     app.add_option("--format", format);
@@ -320,6 +327,11 @@ int run(const Arguments& arguments) {
     }
     if (arguments.chartFile && !writeChart(screen.grid(), arguments, *arguments.chartFile)) {
         return kExitOutputFailed;
+    }
+    if (arguments.verbose) {
+        const CachedPages::Sources& from = pages.sources();
+        std::cerr << "Weeks: " << from.fromIndex << " from the week index, " << from.fromCache
+                  << " from kept pages, " << from.fetched << " fetched" << std::endl;
     }
     if (end == SearchEnd::Done) std::cerr << kDoneTitle << ": " << kDoneMessage << std::endl;
     switch (end) {

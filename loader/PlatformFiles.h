@@ -14,6 +14,21 @@
 
 namespace hoofmark {
 
+// Which file a name stood for and how it stood when looked at: its file system and
+// file number, size, and the times of its last change of content and of status, in
+// nanoseconds since 1970. A file written, touched or replaced gives another.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The time now, in nanoseconds since 1970, as the file system dates files.
+std::int64_t nanosecondsNow();
+
 // An open file, closed when it goes.
 class PlatformFile final {
   public:
@@ -44,6 +59,7 @@ class PlatformFile final {
         bool regular = false;  // a plain file: no folder, link, FIFO, device or socket
         std::uint64_t size = 0;
         std::uint64_t links = 0;  // the names it has
+        FileStamp stamp;
     };
     // 0, or the error number.
     int status(Status& out) const;

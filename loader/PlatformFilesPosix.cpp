@@ -61,6 +61,12 @@ int PlatformFile::status(Status& out) const {
     out.regular = S_ISREG(status.st_mode);
     out.size = static_cast<std::uint64_t>(status.st_size);
     out.links = static_cast<std::uint64_t>(status.st_nlink);
+    auto nanoseconds = [](const timespec& time) {
+        return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    out.stamp = FileStamp{static_cast<std::uint64_t>(status.st_dev),
+                          static_cast<std::uint64_t>(status.st_ino), out.size,
+                          nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
     return 0;
 }
 
@@ -114,6 +120,12 @@ std::optional<std::int64_t> fileUsedTime(const std::filesystem::path& path) {
     const auto time = std::filesystem::last_write_time(path, error);
     if (error) return std::nullopt;
     return static_cast<std::int64_t>(time.time_since_epoch().count());
+}
+
+std::int64_t nanosecondsNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 std::string describeErrno(int error) { return std::strerror(error); }

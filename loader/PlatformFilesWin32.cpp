@@ -59,6 +59,14 @@ int errnoOf(DWORD error) {
 
 int lastErrno() { return errnoOf(::GetLastError()); }
 
+// Windows dates files in 100 ns steps since 1601.
+constexpr std::int64_t kFileTimeAt1970 = 116444736000000000;
+std::int64_t unixNanoseconds(std::int64_t fileTime) { return (fileTime - kFileTimeAt1970) * 100; }
+std::int64_t unixNanoseconds(const FILETIME& time) {
+    return unixNanoseconds(static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime));
+}
+
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // The handle as PlatformFile keeps it, -1 with `error` set when it did not open.
@@ -120,6 +128,18 @@ int PlatformFile::status(Status& out) const {
                   ::GetFileType(handleOf(handle_)) == FILE_TYPE_DISK;
     out.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     out.links = info.nNumberOfLinks;
+    // The time of the last change of status is NTFS's change time, which only the
+    // basic information gives; a file system without it dates it as written.
+    FILE_BASIC_INFO basic{};
+    const std::int64_t written = unixNanoseconds(info.ftLastWriteTime);
+    const std::int64_t changed =
+        ::GetFileInformationByHandleEx(handleOf(handle_), FileBasicInfo, &basic, sizeof basic) &&
+                basic.ChangeTime.QuadPart != 0
+            ? unixNanoseconds(basic.ChangeTime.QuadPart)
+            : written;
+    out.stamp = FileStamp{info.dwVolumeSerialNumber,
+                          (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow, out.size,
+                          written, changed};
     return 0;
 }
 
@@ -195,6 +215,12 @@ std::optional<std::int64_t> fileUsedTime(const std::filesystem::path& path) {
     return static_cast<std::int64_t>(
         (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
         data.ftLastWriteTime.dwLowDateTime);
+}
+
+std::int64_t nanosecondsNow() {
+    FILETIME now;
+    ::GetSystemTimePreciseAsFileTime(&now);
+    return unixNanoseconds(now);
 }
 
 std::string describeErrno(int error) { return std::strerror(error); }

@@ -129,6 +129,7 @@ void WeekLoader::readResults(Number w, const WeekShape& shape, ResultsFailure& f
 
     const std::filesystem::path path = resultsPath(w);
     resultsPlace_ = "the results file " + path.string();
+    resultsOpenedAt_ = nanosecondsNow();
     if (std::string cause = resultsFile_.readFile(path); !cause.empty()) {
         const LoadFailure kind = resultsFile_.openFailed() ? LoadFailure::ResultsNotOpened
                                                            : LoadFailure::ResultsUnreadable;

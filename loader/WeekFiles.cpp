@@ -91,6 +91,7 @@ std::string FileBuffer::readFile(const std::filesystem::path& path, std::size_t 
     // Opened without waiting for a writer (a FIFO) and read only when it is a
     // regular file: a folder, FIFO, device or socket could block or never end.
     int error = 0;
+    stamp_ = FileStamp{};
     PlatformFile file = PlatformFile::openForReading(path, error, followLinks);
     openFailed_ = !file.isOpen();
     if (openFailed_) return "it could not be opened (" + describeErrno(error) + ")";
@@ -98,6 +99,7 @@ std::string FileBuffer::readFile(const std::filesystem::path& path, std::size_t 
     if (const int statusError = file.status(status))
         return "it could not be read (" + describeErrno(statusError) + ")";
     if (!status.regular) return "it is not a regular file (a folder, FIFO, device or socket)";
+    stamp_ = status.stamp;
     auto tooLarge = [maxBytes] {
         return "it holds more than " + std::to_string(maxBytes / (1024 * 1024)) +
                " MB, far more than a week's file";

@@ -28,6 +28,8 @@ class FileBuffer final {
     // Whether the last readFile failed because the file could not be opened (most
     // often: it is not there), rather than read.
     bool openFailed() const { return openFailed_; }
+    // How the file read last stood when it was opened.
+    const FileStamp& stamp() const { return stamp_; }
     // Replaces the content with text and then ending.
     void assign(std::string_view text, std::string_view ending);
 
@@ -38,6 +40,7 @@ class FileBuffer final {
     std::size_t capacity_ = 0;
     std::size_t size_ = 0;
     bool openFailed_ = false;
+    FileStamp stamp_;
 };
 
 // Writes text and ending as the whole content of the file at path, never through a

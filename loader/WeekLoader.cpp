@@ -39,6 +39,12 @@ std::filesystem::path WeekLoader::resultsPath(Number week) const {
 WeekRaces WeekLoader::loadWeek(Number w, const WeekRequest& request) {
     const std::string address = weekAddress(w);
     if (caption_) caption_(numberText(w));
+    if (loadFromIndex(w, address, request.g1Only)) {
+        unsavedPage_ = address;
+        unsavedWeek_ = w;
+        return WeekRaces{keptCount_, join(w, request)};
+    }
+    const bool indexing = pages_.indexesWeeks();
     const WeekShape shape = racesPerWeek(w);
     ResultsFailure sideFailure;
     ResultsFailure ownFailure;
@@ -69,8 +75,13 @@ WeekRaces WeekLoader::loadWeek(Number w, const WeekRequest& request) {
             readResultsHere();  // no thread to be had: read it here first
         }
         fetchAndSavePage(w, address);
-        readRaceList(w, shape, request.g1Only);
+        // The index keeps every graded race, whatever this search keeps.
+        readRaceList(w, shape, request.g1Only && !indexing);
         cleanNames();
+        if (indexing) {
+            indexRaces();
+            if (request.g1Only) keepOnlyG1();
+        }
         // Then this thread takes its share of the races not read yet: each race
         // goes to one thread and writes only its own record and finishers.
         if (racesPhase_.waitWhile(kRacesReading) == kRacesReady) {
@@ -82,13 +93,15 @@ WeekRaces WeekLoader::loadWeek(Number w, const WeekRequest& request) {
             ? ownFailure
             : sideFailure;
     if (failure.error) std::rethrow_exception(failure.error);
+    if (indexing) indexResults();
     std::vector<JoinedRace> wanted = join(w, request);
     // The page as fetched, up to the end of its last record: the saved page without
     // the line end added to it, and without whatever a server sent after the races
     // (the loader never reads it, so a page source need not keep it).
     const std::string_view saved = page_.view();
     const std::size_t fetched = saved.size() - std::strlen(kPageEnding);
-    pages_.loaded(address, saved.substr(0, std::min(pageRead_, fetched)));
+    pages_.loaded(address, saved.substr(0, std::min(pageRead_, fetched)),
+                  indexing ? &indexed_ : nullptr);
     return WeekRaces{keptCount_, std::move(wanted)};
 }
 
@@ -104,6 +117,7 @@ void WeekLoader::fetchAndSavePage(Number w, const std::string& address) {
     if (std::string cause = writeWholeFile(scratch, fetched.body, kPageEnding); !cause.empty()) {
         throw LoadError(LoadFailure::ScratchFile, w, place, "", cause);
     }
+    unsavedPage_.clear();
     // The page as saved, its line end added, is read from what was written rather
     // than from the file, which another Hoofmark in the same folder may be writing.
     page_.assign(fetched.body, kPageEnding);

@@ -94,6 +94,11 @@ class WeekLoader final {
     }
     const WeekResults& results() const { return results_; }
 
+    // After a search's last week: when that week came from the page source's week
+    // index, which leaves the scratch file as an earlier week left it, writes its page
+    // there, as loading it from its files would have. Throws LoadError.
+    void savePageOfIndexedWeek();
+
     // The weeks that loadWeek will load next, in order, the next one first: their pages
     // may be fetched ahead. An empty list gives up the pages fetched ahead.
     void expectWeeks(const std::vector<Number>& weeks);
@@ -106,6 +111,15 @@ class WeekLoader final {
     void fetchAndSavePage(Number w, const std::string& address);
     void readRaceList(Number w, const WeekShape& shape, bool g1Only);
     void cleanNames();
+    // Serves week w from the page source's week index, when it holds the week for
+    // its results file as it stands: the kept races and results races as the
+    // files would give them. False to read the files.
+    bool loadFromIndex(Number w, const std::string& address, bool g1Only);
+    // What the index keeps of a week read from its files: its graded races, taken
+    // before the G1-only search keeps fewer, and the results races among them.
+    void indexRaces();
+    void keepOnlyG1();
+    void indexResults();
     // A thread's failure while reading the results file and the race it came in (0
     // for the file as a whole); a thread stops at its first. Of the two threads'
     // failures, the one in the earlier race is the week's.
@@ -157,6 +171,12 @@ class WeekLoader final {
     int walked_ = 0;
     std::atomic<int> nextChunk_{0};
     SharedState racesPhase_{kRacesReading};
+    // What the week index keeps of the week, made or read by the loader; the
+    // address and week of a week it served whose page the scratch file lacks.
+    IndexedWeek indexed_;
+    std::int64_t resultsOpenedAt_ = 0;
+    std::string unsavedPage_;
+    Number unsavedWeek_ = 0;
     // Reads the results file beside the page; last, so that it stops first.
     SideThread side_;
 };

@@ -14,6 +14,7 @@
 #include "OutsideText.h"
 #include "PlatformFiles.h"
 #include "WeekFiles.h"
+#include "WeekIndex.h"
 #include "WeekLoader.h"
 
 namespace hoofmark {
@@ -26,21 +27,14 @@ constexpr std::string_view kMagic = "HOOFMARK PAGE 1\n";
 // an entry, and an entry's name ".tmp-" PROCESS "-" COUNT while it is written.
 constexpr std::string_view kEntryPrefix = "hoofmark-";
 constexpr std::string_view kEntryExtension = ".page";
+constexpr std::string_view kWeekExtension = ".week";
 constexpr std::string_view kTemporaryMark = ".tmp-";
 constexpr std::size_t kHashDigits = 16;
 // A temporary file this old was left by a writer that was killed: a page is
 // written in far less.
 constexpr auto kLeftOverAge = std::chrono::minutes(1);
 
-// FNV-1a, 64 bits: enough to name a page and to see a damaged one.
-std::uint64_t hashOf(std::string_view bytes) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const unsigned char c : bytes) {
-        hash ^= c;
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
+std::uint64_t hashOf(std::string_view bytes) { return cacheChecksum(bytes); }
 
 std::string hex(std::uint64_t value) {
     char text[17];
@@ -63,6 +57,11 @@ bool isDigits(std::string_view text) {
 // versions before it, named without "hoofmark-", that begins as the cache's
 // entries do.
 bool isEntry(const std::filesystem::path& path, std::string_view name) {
+    if (name.ends_with(kWeekExtension)) {
+        name.remove_suffix(kWeekExtension.size());
+        return name.starts_with(kEntryPrefix) &&
+               isHexDigits(name.substr(kEntryPrefix.size()), kHashDigits);
+    }
     const bool shaped = name.ends_with(kEntryExtension);
     name.remove_suffix(shaped ? kEntryExtension.size() : 0);
     if (shaped && name.starts_with(kEntryPrefix)) {
@@ -85,7 +84,8 @@ bool isTemporary(std::string_view name) {
     const std::string_view entry = name.substr(0, mark);
     const std::string_view writer = name.substr(mark + kTemporaryMark.size());
     const std::size_t dash = writer.find('-');
-    return entry.starts_with(kEntryPrefix) && entry.ends_with(kEntryExtension) &&
+    return entry.starts_with(kEntryPrefix) &&
+           (entry.ends_with(kEntryExtension) || entry.ends_with(kWeekExtension)) &&
            isHexDigits(entry.substr(kEntryPrefix.size(),
                                     entry.size() - kEntryPrefix.size() - kEntryExtension.size()),
                        kHashDigits) &&
@@ -102,7 +102,41 @@ std::optional<std::string_view> takeLine(std::string_view& rest) {
     return line;
 }
 
+// Reads a page entry's head off `rest`, leaving the page: the address it keeps
+// (as keyed), the page's length and checksum. No value when it is not one.
+std::optional<PageStamp> takeHead(std::string_view& rest, const std::string& key) {
+    if (!rest.starts_with(kMagic)) return std::nullopt;
+    rest.remove_prefix(kMagic.size());
+    const std::optional<std::string_view> kept = takeLine(rest);
+    const std::optional<std::string_view> sums = kept ? takeLine(rest) : std::nullopt;
+    if (!sums || *kept != key) return std::nullopt;
+    const std::size_t blank = sums->find(' ');
+    if (blank == std::string_view::npos) return std::nullopt;
+    const std::string_view lengthText = sums->substr(0, blank);
+    const std::string_view sumText = sums->substr(blank + 1);
+    PageStamp stamp;
+    const auto [lengthEnd, lengthError] =
+        std::from_chars(lengthText.data(), lengthText.data() + lengthText.size(), stamp.length);
+    const auto [sumEnd, sumError] =
+        std::from_chars(sumText.data(), sumText.data() + sumText.size(), stamp.checksum, 16);
+    if (lengthError != std::errc{} || lengthEnd != lengthText.data() + lengthText.size() ||
+        sumError != std::errc{} || sumEnd != sumText.data() + sumText.size() || sumText.empty()) {
+        return std::nullopt;
+    }
+    return stamp;
+}
+
 }  // namespace
+
+std::uint64_t cacheChecksum(std::string_view bytes) {
+    // FNV-1a, 64 bits: enough to name a page and to see a damaged one.
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
 
 std::optional<std::int64_t> parseCacheMax(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -132,50 +166,6 @@ std::optional<std::int64_t> cacheMaxSetting() {
     const char* set = std::getenv("HOOFMARK_CACHE_MAX");
     if (!set) return kDefaultCacheMaxBytes;
     return parseCacheMax(set);
-}
-
-std::string keyedHost(std::string host) {
-    // The name of this machine and its loopback address reach one server.
-    if (host == "localhost") return "127.0.0.1";
-    if (host.size() < 2 || host.front() != '[' || host.back() != ']') return host;
-    // Eight groups of 16 bits, "::" standing for groups of zeros, the last two
-    // possibly written as an IPv4 address.
-    std::string_view text = std::string_view(host).substr(1, host.size() - 2);
-    std::vector<unsigned> head, tail;
-    std::vector<unsigned>* groups = &head;
-    std::optional<std::string> ipv4;
-    while (!text.empty()) {
-        if (text.starts_with("::") && groups == &head) {
-            groups = &tail;
-            text.remove_prefix(2);
-            continue;
-        }
-        if (text.front() == ':' && !groups->empty()) text.remove_prefix(1);
-        const std::string_view group = text.substr(0, text.find(':'));
-        text.remove_prefix(group.size());
-        unsigned value = 0;
-        const auto [end, error] =
-            std::from_chars(group.data(), group.data() + group.size(), value, 16);
-        if (text.empty() && group.find('.') != std::string_view::npos) {
-            ipv4 = std::string(group);
-        } else if (group.empty() || group.size() > 4 || error != std::errc{} ||
-                   end != group.data() + group.size()) {
-            return host;
-        } else {
-            groups->push_back(value);
-        }
-    }
-    const std::size_t written = head.size() + tail.size() + (ipv4 ? 2 : 0);
-    if (written > 8 || (groups == &head && written != 8)) return host;
-    head.resize(8 - tail.size() - (ipv4 ? 2 : 0), 0);
-    head.insert(head.end(), tail.begin(), tail.end());
-    if (!std::all_of(head.begin(), head.begin() + 5, [](unsigned g) { return g == 0; }) ||
-        head[5] != 0xffff) {
-        return host;
-    }
-    if (ipv4) return *ipv4;
-    return std::to_string(head[6] >> 8) + "." + std::to_string(head[6] & 0xff) + "." +
-           std::to_string(head[7] >> 8) + "." + std::to_string(head[7] & 0xff);
 }
 
 std::optional<std::filesystem::path> cacheDirSetting() {
@@ -208,6 +198,15 @@ PageCache::PageCache(std::filesystem::path dir, std::int64_t maxBytes)
 std::filesystem::path PageCache::pathOf(const std::string& address) const {
     return dir_ / (std::string(kEntryPrefix) + hex(hashOf(cacheKeyOf(address))) +
                    std::string(kEntryExtension));
+}
+
+std::filesystem::path PageCache::weekPathOf(const std::string& address) const {
+    return dir_ / (std::string(kEntryPrefix) + hex(hashOf(cacheKeyOf(address))) +
+                   std::string(kWeekExtension));
+}
+
+bool isWeekEntryName(std::string_view name) {
+    return name.ends_with(kWeekExtension) && isEntry({}, name);
 }
 
 void PageCache::trim() const {
@@ -259,26 +258,8 @@ std::optional<std::string> PageCache::read(const std::string& address) const {
         return std::nullopt;
     }
     std::string_view rest = file.view();
-    const bool magic = rest.starts_with(kMagic);
-    if (magic) rest.remove_prefix(kMagic.size());
-    const std::optional<std::string_view> kept = magic ? takeLine(rest) : std::nullopt;
-    const std::optional<std::string_view> sums = kept ? takeLine(rest) : std::nullopt;
-    std::size_t length = 0;
-    std::uint64_t checksum = 0;
-    bool whole = false;
-    if (sums && *kept == cacheKeyOf(address)) {
-        const std::size_t blank = sums->find(' ');
-        const std::string_view lengthText = sums->substr(0, blank);
-        const std::string_view sumText =
-            blank == std::string_view::npos ? std::string_view() : sums->substr(blank + 1);
-        const auto [lengthEnd, lengthError] =
-            std::from_chars(lengthText.data(), lengthText.data() + lengthText.size(), length);
-        const auto [sumEnd, sumError] =
-            std::from_chars(sumText.data(), sumText.data() + sumText.size(), checksum, 16);
-        whole = lengthError == std::errc{} && lengthEnd == lengthText.data() + lengthText.size() &&
-                sumError == std::errc{} && sumEnd == sumText.data() + sumText.size() &&
-                !sumText.empty() && rest.size() == length && hashOf(rest) == checksum;
-    }
+    const std::optional<PageStamp> stamp = takeHead(rest, cacheKeyOf(address));
+    const bool whole = stamp && rest.size() == stamp->length && hashOf(rest) == stamp->checksum;
     std::error_code ignored;
     if (!whole) {
         std::filesystem::remove(path, ignored);
@@ -289,6 +270,27 @@ std::optional<std::string> PageCache::read(const std::string& address) const {
     return std::string(rest);
 }
 
+std::optional<PageStamp> PageCache::pageStampOf(const std::string& address) const {
+    int error = 0;
+    PlatformFile file = PlatformFile::openForReading(pathOf(address), error, false);
+    PlatformFile::Status status;
+    if (!file.isOpen() || file.status(status) != 0 || !status.regular) return std::nullopt;
+    // The head: the magic, the address as keyed and the sums, in the first bytes.
+    std::string head(4096, '\0');
+    std::size_t got = 0;
+    while (got < head.size()) {
+        const std::ptrdiff_t read = file.read(head.data() + got, head.size() - got, error);
+        if (read <= 0) break;
+        got += static_cast<std::size_t>(read);
+    }
+    std::string_view rest(head.data(), got);
+    const std::optional<PageStamp> stamp = takeHead(rest, cacheKeyOf(address));
+    // A page cut short is no page.
+    const std::size_t headBytes = got - rest.size();
+    if (!stamp || status.size != headBytes + stamp->length) return std::nullopt;
+    return stamp;
+}
+
 bool PageCache::holds(const std::string& address) const {
     std::error_code ignored;
     return std::filesystem::symlink_status(pathOf(address), ignored).type() ==
@@ -296,15 +298,18 @@ bool PageCache::holds(const std::string& address) const {
 }
 
 bool PageCache::write(const std::string& address, std::string_view page) const {
-    const std::string key = cacheKeyOf(address);
-    const std::string head = std::string(kMagic) + key + "\n" + std::to_string(page.size()) + " " +
-                             hex(hashOf(page)) + "\n";
-    const auto bytes = static_cast<std::int64_t>(head.size() + page.size());
+    const std::string head = std::string(kMagic) + cacheKeyOf(address) + "\n" +
+                             std::to_string(page.size()) + " " + hex(hashOf(page)) + "\n";
+    return writeEntry(pathOf(address), head, page);
+}
+
+bool PageCache::writeEntry(const std::filesystem::path& path, std::string_view head,
+                           std::string_view body) const {
+    const auto bytes = static_cast<std::int64_t>(head.size() + body.size());
     if (bytes > maxBytes_) return false;
     std::error_code error;
     std::filesystem::create_directories(dir_, error);
     if (error) return false;
-    const std::filesystem::path path = pathOf(address);
     static std::atomic<unsigned> written{0};
     const std::filesystem::path temporary = path.string() + std::string(kTemporaryMark) +
                                             std::to_string(currentProcessId()) + "-" +
@@ -313,7 +318,7 @@ bool PageCache::write(const std::string& address, std::string_view page) const {
         int opening = 0;
         PlatformFile file = PlatformFile::createNew(temporary, true, opening);
         if (!file.isOpen()) return false;
-        if (file.writeAll(head) != 0 || file.writeAll(page) != 0 || file.close() != 0) {
+        if (file.writeAll(head) != 0 || file.writeAll(body) != 0 || file.close() != 0) {
             std::filesystem::remove(temporary, error);
             return false;
         }
@@ -325,8 +330,8 @@ bool PageCache::write(const std::string& address, std::string_view page) const {
     }
     // Its time of last use, to the clock's full precision.
     markFileUsedNow(path);
-    // Counted again from the folder after every page kept: other Hoofmarks may
-    // have kept pages there meanwhile, and the folder ends under its maximum only
+    // Counted again from the folder after every entry kept: other Hoofmarks may
+    // have kept entries there meanwhile, and the folder ends under its maximum only
     // when each writer counts theirs too.
     trim();
     return true;
@@ -335,17 +340,28 @@ bool PageCache::write(const std::string& address, std::string_view page) const {
 CachedPages::CachedPages(PageSource& pages, std::optional<std::filesystem::path> cacheDir,
                          std::int64_t maxBytes)
     : pages_(pages) {
-    if (cacheDir && maxBytes > 0) cache_.emplace(std::move(*cacheDir), maxBytes);
+    if (cacheDir && maxBytes > 0) {
+        cache_.emplace(std::move(*cacheDir), maxBytes);
+        index_ = std::make_unique<WeekIndex>(*cache_);
+    }
+}
+
+CachedPages::~CachedPages() = default;
+
+void CachedPages::setSettleTime(std::int64_t nanoseconds) {
+    if (index_) index_->setSettleTime(nanoseconds);
 }
 
 FetchResult CachedPages::fetch(const std::string& address) {
     if (cache_ && !fetchAgain_) {
         if (std::optional<std::string> kept = cache_->read(address)) {
             lastAddress_.clear();
+            ++sources_.fromCache;
             return FetchResult{std::move(*kept), {}};
         }
     }
     FetchResult fetched = pages_.fetch(address);
+    if (fetched.ok()) ++sources_.fetched;
     if (cache_ && fetched.ok()) lastAddress_ = address;
     return fetched;
 }
@@ -360,10 +376,26 @@ void CachedPages::expect(const std::vector<std::string>& addresses) {
     pages_.expect(fetched);
 }
 
-void CachedPages::loaded(const std::string& address, std::string_view page) {
-    if (!cache_ || address != lastAddress_) return;
-    cache_->write(address, page);
-    lastAddress_.clear();
+void CachedPages::loaded(const std::string& address, std::string_view page,
+                         const IndexedWeek* week) {
+    if (!cache_) return;
+    if (address == lastAddress_) {
+        cache_->write(address, page);
+        lastAddress_.clear();
+    }
+    if (week) index_->keep(address, page, *week);
+}
+
+bool CachedPages::findWeek(const std::string& address, const FileStamp& resultsFile,
+                           IndexedWeek& week) {
+    if (!cache_ || fetchAgain_ || !index_->find(address, resultsFile, week)) return false;
+    ++sources_.fromIndex;
+    return true;
+}
+
+std::optional<std::string> CachedPages::keptPage(const std::string& address) {
+    if (!cache_) return std::nullopt;
+    return cache_->read(address);
 }
 
 }  // namespace hoofmark

@@ -9,13 +9,17 @@
 // one that does not match them is dropped and the page fetched again. The folder
 // holds at most a set number of bytes: the pages used longest ago go first.
 //
+// Beside a page, the week index may keep what the week's join needs ("hoofmark-"
+// HASH ".week", see WeekIndex.h), counted with the pages.
+//
 // The folder may hold the user's own files: the cache reads, removes and counts
-// only files of its own name shape ("hoofmark-" HASH ".page", and that name
-// ".tmp-" PROCESS "-" COUNT while it is written), never through a link.
+// only files of its own name shape ("hoofmark-" HASH ".page" or ".week", and that
+// name ".tmp-" PROCESS "-" COUNT while it is written), never through a link.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +29,22 @@
 
 namespace hoofmark {
 
+class WeekIndex;
+
 inline constexpr std::int64_t kDefaultCacheMaxBytes = std::int64_t{256} * 1024 * 1024;
+
+// The checksum that the cache's entries carry of what they keep.
+std::uint64_t cacheChecksum(std::string_view bytes);
+
+// A kept page's length and checksum, as its entry's head gives them.
+struct PageStamp {
+    std::uint64_t length = 0;
+    std::uint64_t checksum = 0;
+    bool operator==(const PageStamp&) const = default;
+};
+
+// Whether a file name is a week index entry's.
+bool isWeekEntryName(std::string_view name);
 
 // The cache folder: HOOFMARK_CACHE_DIR, else "hoofmark" in the user's cache folder
 // (XDG_CACHE_HOME, else ~/.cache); no value when it is the word "off" in any letter
@@ -62,7 +81,16 @@ class PageCache final {
     // (the search goes on uncached).
     bool write(const std::string& address, std::string_view page) const;
 
+    // The length and checksum of the whole page kept for `address`, from its head
+    // alone; no value when none is kept.
+    std::optional<PageStamp> pageStampOf(const std::string& address) const;
+    // Writes `head` and `body` as the entry at `path` (a name of the cache's shape)
+    // so that readers see all of it or none, then trims the folder.
+    bool writeEntry(const std::filesystem::path& path, std::string_view head,
+                    std::string_view body) const;
+
     std::filesystem::path pathOf(const std::string& address) const;
+    std::filesystem::path weekPathOf(const std::string& address) const;
     const std::filesystem::path& dir() const { return dir_; }
     std::int64_t maxBytes() const { return maxBytes_; }
 
@@ -77,24 +105,45 @@ class PageCache final {
 
 // Pages from the cache where it holds them, else from `pages` (whose read-ahead is
 // asked only for pages not kept). A page that made a week load without error is
-// kept. With `fetchAgain` set, pages are fetched whether kept or not, and what is
-// fetched is kept anew.
+// kept, and what the week index keeps of the week beside it. With `fetchAgain`
+// set, pages are fetched whether kept or not, weeks read from their files, and
+// both kept anew.
 class CachedPages final : public PageSource {
   public:
     CachedPages(PageSource& pages, std::optional<std::filesystem::path> cacheDir,
                 std::int64_t maxBytes = cacheMaxSetting().value_or(kDefaultCacheMaxBytes));
+    ~CachedPages() override;
 
     FetchResult fetch(const std::string& address) override;
     void expect(const std::vector<std::string>& addresses) override;
-    void loaded(const std::string& address, std::string_view page) override;
+    void loaded(const std::string& address, std::string_view page,
+                const IndexedWeek* week) override;
+    bool indexesWeeks() const override { return cache_.has_value(); }
+    bool findWeek(const std::string& address, const FileStamp& resultsFile,
+                  IndexedWeek& week) override;
+    std::optional<std::string> keptPage(const std::string& address) override;
 
     void setFetchAgain(bool fetchAgain) { fetchAgain_ = fetchAgain; }
     bool enabled() const { return cache_.has_value(); }
+    // How old a results file must be, when read, to be indexed (see WeekIndex).
+    void setSettleTime(std::int64_t nanoseconds);
+
+    // Where the weeks came from since the count was last reset: the week index,
+    // pages kept, pages fetched.
+    struct Sources {
+        int fromIndex = 0;
+        int fromCache = 0;
+        int fetched = 0;
+    };
+    const Sources& sources() const { return sources_; }
+    void resetSources() { sources_ = {}; }
 
   private:
     PageSource& pages_;
     std::optional<PageCache> cache_;
+    std::unique_ptr<WeekIndex> index_;
     bool fetchAgain_ = false;
+    Sources sources_;
     // The address fetched last from the server rather than the cache: its page is
     // kept once its week has loaded.
     std::string lastAddress_;

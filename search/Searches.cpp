@@ -115,8 +115,8 @@ int weeksInWalk(Number first, Number last) {
 // the walk with its message in `failure`; a stop asked for ends it after the
 // week. s.currentWeek is the week being loaded, then the week after the last.
 template <class AfterLoad>
-SearchEnd walkWeeks(SearchScope& s, const WeekRange& range, const WeekRequest& request,
-                    SearchFailure& failure, AfterLoad&& afterLoad) {
+SearchEnd walkEachWeek(SearchScope& s, const WeekRange& range, const WeekRequest& request,
+                       SearchFailure& failure, AfterLoad&& afterLoad) {
     // However the walk ends, the pages fetched ahead are given up.
     struct GiveUpAhead {
         WeekLoader& loader;
@@ -145,6 +145,24 @@ SearchEnd walkWeeks(SearchScope& s, const WeekRange& range, const WeekRequest& r
         if (stopRequested(s)) return SearchEnd::Stopped;
     }
     return SearchEnd::Done;
+}
+
+// walkEachWeek, and then the scratch file given the page of the last week
+// loaded when the week index gave that week. A page that cannot be saved is the
+// search's failure, unless it failed already or the window is closing.
+template <class AfterLoad>
+SearchEnd walkWeeks(SearchScope& s, const WeekRange& range, const WeekRequest& request,
+                    SearchFailure& failure, AfterLoad&& afterLoad) {
+    SearchEnd end = walkEachWeek(s, range, request, failure, std::forward<AfterLoad>(afterLoad));
+    try {
+        s.loader.savePageOfIndexedWeek();
+    } catch (const LoadError& error) {
+        if (end != SearchEnd::Failed && !(s.closing && s.closing())) {
+            failure = {error.kind(), error.what()};
+            end = SearchEnd::Failed;
+        }
+    }
+    return end;
 }
 
 SearchEnd weekSearch(SearchScope& s, bool g1Only) {

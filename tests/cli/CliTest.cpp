@@ -115,7 +115,7 @@ TEST_F(CliTest, RefusedEntriesFailedWeeksAndUsageErrorsHaveTheirExitStatus) {
         {"bogus", "601", "615"},
         {"--format", "xml", "week", "601", "615"},
         {"week", "601", "615", "x", "y"},
-        {"--verbose", "week", "601", "615"},
+        {"--quiet", "week", "601", "615"},
         {"--read-ahead", "0", "week", "601", "615"},
         {"--read-ahead=9", "week", "601", "615"},
         {"--chart", "", "week", "601", "615"},
