@@ -89,6 +89,7 @@ MainWindow::MainWindow(MainWindowSettings settings, QWidget* parent)
     grid_ = std::make_unique<ResultsGrid>(store_, client_);
     controls_ = new SearchControls(client_);
     controls_->orderFocusBefore(grid_->view());
+    controls_->offerNames(settings_.cacheDir);
     grid_->view()->setFocus();
     connect(controls_, &SearchControls::searchClicked, this,
             [this](const SearchEntry* search) { runSearch(*search); });
@@ -232,6 +233,7 @@ void MainWindow::searchEnded(SearchEnd end, const std::string& error,
                  .arg(listed == 1 ? QStringLiteral("race") : QStringLiteral("races"));
     setWindowTitle(shownTitle(title));
     grid_->searchEnded();
+    controls_->reloadNames();
     setCommandsEnabled(true);
     searching_ = false;
     refreshChart();

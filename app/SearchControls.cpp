@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "NameCompleter.h"
 #include "SearchCatalog.h"
 #include "WindowLayout.h"
 #include "WrapButton.h"
@@ -114,6 +115,15 @@ QPushButton* SearchControls::searchButton(QWidget* client, const SearchEntry& en
 
 std::string SearchControls::firstWeek() const { return firstWeekBox_->text().toStdString(); }
 std::string SearchControls::lastWeek() const { return lastWeekBox_->text().toStdString(); }
+void SearchControls::offerNames(std::optional<std::filesystem::path> cacheDir) {
+    names_ = new NameCompleter(termBox_, std::move(cacheDir));
+    names_->reload();
+}
+
+void SearchControls::reloadNames() {
+    if (names_) names_->reload();
+}
+
 std::string SearchControls::term() const { return termBox_->text().toStdString(); }
 
 void SearchControls::orderFocusBefore(QWidget* grid) {

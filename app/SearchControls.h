@@ -5,6 +5,8 @@
 
 #include <QObject>
 #include <QString>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -14,6 +16,7 @@ class QPushButton;
 
 namespace hoofmark {
 
+class NameCompleter;
 struct SearchEntry;
 
 class SearchControls final : public QObject {
@@ -28,6 +31,12 @@ class SearchControls final : public QObject {
     // Tab follows the layout: the week boxes, the term box, the search commands
     // left to right, View Horse, then `grid`.
     void orderFocusBefore(QWidget* grid);
+    // The term box offers the race and horse names of the week index in
+    // `cacheDir` as the player types; reloadNames reads them again after a search.
+    void offerNames(std::optional<std::filesystem::path> cacheDir);
+    void reloadNames();
+    NameCompleter* names() const { return names_; }
+
     // The commands are off while a search runs.
     void setCommandsEnabled(bool enabled);
     bool viewHorseEnabled() const;
@@ -50,6 +59,7 @@ class SearchControls final : public QObject {
     QLineEdit* firstWeekBox_ = nullptr;
     QLineEdit* lastWeekBox_ = nullptr;
     QLineEdit* termBox_ = nullptr;
+    NameCompleter* names_ = nullptr;
     QLabel* progressLabel_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QPushButton* weekSearchButton_ = nullptr;

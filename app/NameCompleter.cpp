@@ -1,0 +1,119 @@
+// The term box's names, read from the week index on a thread and offered as the
+// player types.
+#include "NameCompleter.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QThread>
+#include <utility>
+
+#include "ShownText.h"
+#include "WeekIndex.h"
+
+namespace hoofmark {
+
+namespace {
+
+// The name itself, beside the text shown of it.
+constexpr int kNameRole = Qt::UserRole + 1;
+
+}  // namespace
+
+NameCompleter::NameCompleter(QLineEdit* box, std::optional<std::filesystem::path> cacheDir)
+    : QObject(box),
+      box_(box),
+      cacheDir_(std::move(cacheDir)),
+      completer_(new QCompleter(this)),
+      offered_(new QStandardItemModel(this)),
+      names_(std::make_shared<Names>()) {
+    completer_->setModel(offered_);
+    // The list is made here, by prefix and inside the name in any letter case; the
+    // completer only shows it and puts the exact name in the box.
+    completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    completer_->setCompletionRole(kNameRole);
+    completer_->setMaxVisibleItems(12);
+    completer_->setWidget(box_);
+    connect(box_, &QLineEdit::textEdited, this, &NameCompleter::offer);
+    connect(completer_, qOverload<const QModelIndex&>(&QCompleter::activated), this,
+            [this](const QModelIndex& index) { box_->setText(index.data(kNameRole).toString()); });
+}
+
+NameCompleter::~NameCompleter() {
+    if (loading_) {
+        loading_->wait();
+        delete loading_;
+    }
+}
+
+int NameCompleter::nameCount() const { return static_cast<int>(names_->size()); }
+
+void NameCompleter::reload() {
+    if (!cacheDir_) return;
+    if (loading_) {
+        reloadAgain_ = true;
+        return;
+    }
+    auto loaded = std::make_shared<Names>();
+    loaded_ = loaded;
+    loading_ = QThread::create([loaded, dir = *cacheDir_] {
+        const IndexedNames names = indexedNames(dir);
+        loaded->reserve(names.races.size() + names.horses.size());
+        for (const auto& [list, horse] :
+             {std::pair{&names.races, false}, std::pair{&names.horses, true}}) {
+            for (const std::string& name : *list) {
+                if (name.empty()) continue;
+                const QString text = QString::fromStdString(name);
+                loaded->push_back(Name{text, text.toCaseFolded(), horse});
+            }
+        }
+    });
+    connect(loading_, &QThread::finished, this, &NameCompleter::takeLoaded);
+    loading_->start(QThread::LowPriority);
+}
+
+void NameCompleter::takeLoaded() {
+    loading_->wait();
+    delete loading_;
+    loading_ = nullptr;
+    names_ = std::move(loaded_);
+    emit namesLoaded();
+    if (std::exchange(reloadAgain_, false)) reload();
+}
+
+void NameCompleter::offer(const QString& typed) {
+    const QString wanted = typed.trimmed().toCaseFolded();
+    offered_->clear();
+    if (wanted.isEmpty()) {
+        completer_->popup()->hide();
+        return;
+    }
+    // Names that begin with what was typed first, then names that hold it.
+    std::vector<const Name*> starting, holding;
+    for (const Name& name : *names_) {
+        const qsizetype at = name.folded.indexOf(wanted);
+        if (at == 0) {
+            starting.push_back(&name);
+        } else if (at > 0 && static_cast<int>(holding.size()) < kMostOffered) {
+            holding.push_back(&name);
+        }
+    }
+    starting.insert(starting.end(), holding.begin(), holding.end());
+    if (static_cast<int>(starting.size()) > kMostOffered) starting.resize(kMostOffered);
+    for (const Name* name : starting) {
+        auto* item = new QStandardItem(
+            shownText(name->text) +
+            (name->horse ? QStringLiteral("  \u2014 horse") : QStringLiteral("  \u2014 race")));
+        item->setData(name->text, kNameRole);
+        item->setEditable(false);
+        offered_->appendRow(item);
+    }
+    if (offered_->rowCount() == 0) {
+        completer_->popup()->hide();
+        return;
+    }
+    completer_->complete();
+}
+
+}  // namespace hoofmark

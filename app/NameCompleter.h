@@ -1,0 +1,63 @@
+// Names offered in the term box as the player types: the race names and horse names
+// of the weeks in the week index, found in any letter case at the start of a name or
+// inside it, a few dozen at most, each said to be a race or a horse. Picking one puts
+// its exact spelling in the box; what a search matches stays exact.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QCompleter;
+class QLineEdit;
+class QStandardItemModel;
+class QThread;
+
+namespace hoofmark {
+
+class NameCompleter final : public QObject {
+    Q_OBJECT
+  public:
+    // The most names offered at once.
+    static constexpr int kMostOffered = 30;
+
+    // Offers in `box` the names of the week index in `cacheDir` (none: nothing).
+    NameCompleter(QLineEdit* box, std::optional<std::filesystem::path> cacheDir);
+    ~NameCompleter() override;
+
+    // Reads the index's names again, on a thread of its own: the box offers the
+    // names read so far until they arrive.
+    void reload();
+    int nameCount() const;
+    QCompleter* completer() const { return completer_; }
+
+  signals:
+    // The names read by the last reload are offered.
+    void namesLoaded();
+
+  private:
+    struct Name {
+        QString text;
+        QString folded;  // for finding it in any letter case
+        bool horse = false;
+    };
+    using Names = std::vector<Name>;
+
+    void offer(const QString& typed);
+    void takeLoaded();
+
+    QLineEdit* box_;
+    std::optional<std::filesystem::path> cacheDir_;
+    QCompleter* completer_;
+    QStandardItemModel* offered_;
+    std::shared_ptr<const Names> names_;
+    // The reading under way, what it read, and whether to read again after it.
+    QThread* loading_ = nullptr;
+    std::shared_ptr<Names> loaded_;
+    bool reloadAgain_ = false;
+};
+
+}  // namespace hoofmark
