@@ -368,10 +368,14 @@ FetchResult CachedPages::fetch(const std::string& address) {
 
 void CachedPages::expect(const std::vector<std::string>& addresses) {
     if (!cache_ || fetchAgain_) return pages_.expect(addresses);
-    // Pages that are kept are not fetched ahead.
+    // Pages that are kept are not fetched ahead. The list moves on by a week at a
+    // time: each address is looked for once a walk.
+    if (addresses.empty()) held_.clear();
     std::vector<std::string> fetched;
     for (const std::string& address : addresses) {
-        if (!cache_->holds(address)) fetched.push_back(address);
+        auto [known, added] = held_.try_emplace(address, false);
+        if (added) known->second = cache_->holds(address);
+        if (!known->second) fetched.push_back(address);
     }
     pages_.expect(fetched);
 }

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "PageSource.h"
@@ -147,6 +148,8 @@ class CachedPages final : public PageSource {
     // The address fetched last from the server rather than the cache: its page is
     // kept once its week has loaded.
     std::string lastAddress_;
+    // Whether the cache held each page asked for ahead since the walk began.
+    std::unordered_map<std::string, bool> held_;
 };
 
 }  // namespace hoofmark
