@@ -241,6 +241,12 @@ void PageCache::trim() const {
         const int removing = removeFileName(entry.path);
         if (removing == 0 || removing == ENOENT) held -= entry.bytes;
     }
+    held_ = held;
+    recountDue_ = false;
+}
+
+void PageCache::recount() const {
+    if (recountDue_) trim();
 }
 
 std::optional<std::string> PageCache::read(const std::string& address) const {
@@ -330,10 +336,18 @@ bool PageCache::writeEntry(const std::filesystem::path& path, std::string_view h
     }
     // Its time of last use, to the clock's full precision.
     markFileUsedNow(path);
-    // Counted again from the folder after every entry kept: other Hoofmarks may
-    // have kept entries there meanwhile, and the folder ends under its maximum only
-    // when each writer counts theirs too.
-    trim();
+    // Counted from the folder when this cache has not counted it yet or when what
+    // it kept since may have filled it; else counted up, and counted again from the
+    // folder by recount() at the end of the search: other Hoofmarks may have kept
+    // entries meanwhile, and the folder ends under its maximum when each writer
+    // counts at its end. A count after every entry cost a whole-game search 380,000
+    // looks at files.
+    if (held_ && *held_ + bytes <= maxBytes_) {
+        *held_ += bytes;
+        recountDue_ = true;
+    } else {
+        trim();
+    }
     return true;
 }
 
@@ -346,7 +360,9 @@ CachedPages::CachedPages(PageSource& pages, std::optional<std::filesystem::path>
     }
 }
 
-CachedPages::~CachedPages() = default;
+CachedPages::~CachedPages() {
+    if (cache_) cache_->recount();
+}
 
 void CachedPages::setSettleTime(std::int64_t nanoseconds) {
     if (index_) index_->setSettleTime(nanoseconds);

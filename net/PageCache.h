@@ -95,13 +95,21 @@ class PageCache final {
     const std::filesystem::path& dir() const { return dir_; }
     std::int64_t maxBytes() const { return maxBytes_; }
 
+    // Counts the folder again, and trims it, when entries were kept since it was
+    // last counted: at the end of a search.
+    void recount() const;
+
   private:
-    // Removes the pages used longest ago until the folder holds at most maxBytes_,
-    // counting every page there, other Hoofmarks' too.
+    // Removes the entries used longest ago until the folder holds at most
+    // maxBytes_, counting every entry there, other Hoofmarks' too.
     void trim() const;
 
     std::filesystem::path dir_;
     std::int64_t maxBytes_;
+    // The bytes the folder held when last counted, with what was kept since, and
+    // whether anything was.
+    mutable std::optional<std::int64_t> held_;
+    mutable bool recountDue_ = false;
 };
 
 // Pages from the cache where it holds them, else from `pages` (whose read-ahead is
