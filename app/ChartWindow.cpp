@@ -12,12 +12,13 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QSvgGenerator>
-#include <QValueAxis>
+#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <sstream>
 
+#include "ChartAxes.h"
+#include "ChartSvg.h"
 #include "ChartView.h"
 #include "Searches.h"
 #include "ShownText.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr double kHitRadius = 6;  // pixels from a point's centre that still hit it
 constexpr qreal kMarkerSize = 9;
+constexpr qreal kDimmed = 0.35;  // opacity of a hidden series' legend entry
 
 QColor colorOf(SeriesColor color, bool dark) {
     return QColor::fromRgb(static_cast<QRgb>(seriesRgb(color, dark)));
@@ -68,30 +70,6 @@ QImage markerImage(MarkerShape shape, const QColor& fill, const QColor& edge, qr
     return image;
 }
 
-// An axis of the chart as ChartData gives it: values with their round bounds and
-// ticks, or named values (1st, 2nd, 3rd) at their places.
-QAbstractAxis* makeAxis(const ChartAxis& given) {
-    QValueAxis* axis = nullptr;
-    if (given.named) {
-        auto* named = new QCategoryAxis;
-        named->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        named->setStartValue(given.min);
-        for (const ChartTick& tick : given.ticks) {
-            named->append(shownMarkup(tick.label), tick.value);
-        }
-        axis = named;
-    } else {
-        axis = new QValueAxis;
-        axis->setTickCount(std::max(2, static_cast<int>(given.ticks.size())));
-        axis->setLabelFormat(QStringLiteral("%.") + QString::number(given.decimals) +
-                             QStringLiteral("f"));
-    }
-    axis->setRange(given.min, given.max);
-    axis->setReverse(given.reversed);
-    axis->setTitleText(shownMarkup(given.title));
-    return axis;
-}
-
 }  // namespace
 
 ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -100,21 +78,29 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     chart_ = new QChart;
     chart_->legend()->setAlignment(Qt::AlignBottom);
     chart_->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
-    // Labels in the user's number format, ungrouped as the grid shows numbers.
-    QLocale numbers = QLocale::system();
-    numbers.setNumberOptions(QLocale::OmitGroupSeparator);
-    chart_->setLocale(numbers);
-    chart_->setLocalizeNumbers(true);
+    axes_ = std::make_unique<ChartAxes>(chart_);
     view_ = new ChartView(chart_, this);
+    // Said over the plot when no race is drawn, instead of bare axes.
+    empty_ = new QLabel(QStringLiteral("No races to chart"), view_->viewport());
+    empty_->setObjectName("NoRaces");
+    empty_->setTextFormat(Qt::PlainText);
+    empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont larger = empty_->font();
+    if (larger.pointSizeF() > 0) larger.setPointSizeF(larger.pointSizeF() * 1.5);
+    empty_->setFont(larger);
+    auto* over = new QVBoxLayout(view_->viewport());
+    over->addWidget(empty_, 0, Qt::AlignCenter);
+    empty_->hide();
 
     note_ = new QLabel(this);
     note_->setObjectName("ChartNote");
     note_->setTextFormat(Qt::PlainText);
     auto* hint = new QLabel(
         QStringLiteral("Wheel or drag to zoom, double-click to see it all; click a point to "
-                       "select its row."),
+                       "select its row, a legend entry to hide or show its series."),
         this);
     hint->setTextFormat(Qt::PlainText);
+    hint->setWordWrap(true);
     hint->setEnabled(false);
     saveButton_ = new QPushButton(QStringLiteral("Save &Image..."), this);
     saveButton_->setObjectName("SaveImage");
@@ -140,10 +126,6 @@ QChartView* ChartWindow::chartView() const { return view_; }
 void ChartWindow::showChart(ChartData chart) {
     data_ = std::move(chart);
     chart_->removeAllSeries();
-    for (QAbstractAxis* axis : chart_->axes()) {
-        chart_->removeAxis(axis);
-        delete axis;
-    }
     drawn_.clear();
     byX_.clear();
     // Qt Charts reads its titles, axis titles and legend as markup.
@@ -151,17 +133,15 @@ void ChartWindow::showChart(ChartData chart) {
     note_->setText(QString::fromStdString(data_.note()));
     note_->setVisible(!data_.note().empty());
 
-    QAbstractAxis* x = makeAxis(data_.x);
-    QAbstractAxis* y = makeAxis(data_.y);
-    chart_->addAxis(x, Qt::AlignBottom);
-    chart_->addAxis(y, Qt::AlignLeft);
-    QAbstractAxis* y2 = nullptr;
-    if (data_.y2) {
-        y2 = makeAxis(*data_.y2);
-        chart_->addAxis(y2, Qt::AlignRight);
+    axes_->setUp(data_);
+    const bool empty = data_.races == 0;
+    empty_->setVisible(empty);
+    for (QAbstractAxis* axis : chart_->axes()) {
+        styleAxis(axis);
+        axis->setVisible(!empty);
     }
-    for (QAbstractAxis* axis : chart_->axes()) styleAxis(axis);
-    for (const ChartSeries& given : data_.series) {
+    for (std::size_t s = 0; s < data_.series.size(); ++s) {
+        ChartSeries& given = data_.series[s];
         // Every series a line series, points and all: Qt Charts keeps a graphics
         // item per point of a scatter series, which takes seconds for thousands of
         // races, and draws a line series' points as it paints. Races that are only
@@ -170,6 +150,9 @@ void ChartWindow::showChart(ChartData chart) {
         series->setPointsVisible(given.markers);
         series->setMarkerSize(kMarkerSize);
         series->setName(shownMarkup(given.name));
+        // A series the player hid stays hidden when the chart is drawn again.
+        given.shown = !hidden_.contains(given.name);
+        series->setVisible(given.shown);
         // Styled before it holds points, so that no marker is made to be thrown away.
         styleSeries(series, given);
         QList<QPointF> points;
@@ -177,8 +160,8 @@ void ChartWindow::showChart(ChartData chart) {
         for (const ChartPoint& point : given.points) points.append(QPointF(point.x, point.y));
         series->replace(points);
         chart_->addSeries(series);
-        series->attachAxis(x);
-        series->attachAxis(given.rightAxis && y2 ? y2 : y);
+        series->attachAxis(axes_->x());
+        series->attachAxis(given.rightAxis && axes_->y2() ? axes_->y2() : axes_->y());
         drawn_.push_back(series);
 
         std::vector<int> order(given.points.size());
@@ -188,6 +171,36 @@ void ChartWindow::showChart(ChartData chart) {
                    given.points[static_cast<std::size_t>(b)].x;
         });
         byX_.push_back(given.markers ? std::move(order) : std::vector<int>());
+
+        for (QLegendMarker* marker : chart_->legend()->markers(series)) {
+            connect(marker, &QLegendMarker::clicked, this, [this, s] { toggleSeries(s); });
+        }
+        styleLegendEntry(s);
+    }
+}
+
+void ChartWindow::toggleSeries(std::size_t s) {
+    if (s >= drawn_.size()) return;
+    ChartSeries& given = data_.series[s];
+    given.shown = !given.shown;
+    if (given.shown) {
+        hidden_.erase(given.name);
+    } else {
+        hidden_.insert(given.name);
+    }
+    drawn_[s]->setVisible(given.shown);
+    styleSeries(drawn_[s], given);
+    styleLegendEntry(s);
+}
+
+void ChartWindow::styleLegendEntry(std::size_t s) {
+    // Hiding a series hides its legend entry too: kept, dimmed, to be clicked again.
+    const bool shown = data_.series[s].shown;
+    QColor text = palette().color(QPalette::Text);
+    if (!shown) text.setAlphaF(kDimmed);
+    for (QLegendMarker* marker : chart_->legend()->markers(drawn_[s])) {
+        marker->setVisible(true);
+        marker->setLabelBrush(text);
     }
 }
 
@@ -246,21 +259,17 @@ QPointF ChartWindow::positionOf(const ChartPoint& point) const {
 
 bool ChartWindow::saveImage(const QString& path) {
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        QFile::remove(path);
-        {
-            QSvgGenerator svg;
-            svg.setFileName(path);
-            svg.setSize(view_->size());
-            svg.setViewBox(QRect(QPoint(), view_->size()));
-            // Written into the file as it is given: escaped here for XML.
-            svg.setTitle(shownText(data_.title).toHtmlEscaped());
-            QPainter painter;
-            if (!painter.begin(&svg)) return false;
-            view_->render(&painter);
-            if (!painter.end()) return false;
-        }
-        const QFileInfo written(path);
-        return written.exists() && written.size() > 0;
+        // Vector shapes, as the command line writes its chart, of what is shown:
+        // the range zoomed to, the series not hidden, and the note.
+        ChartData shown = data_;
+        axes_->showing(shown);
+        std::ostringstream svg;
+        writeChartSvg(shown, svg);
+        const std::string bytes = svg.str();
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return false;
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        return file.commit();
     }
     return view_->grab().save(path, "PNG");
 }
@@ -300,7 +309,10 @@ void ChartWindow::applyPalette() {
     chart_->setTitleBrush(palette().brush(QPalette::Text));
     chart_->legend()->setLabelColor(palette().color(QPalette::Text));
     for (QAbstractAxis* axis : chart_->axes()) styleAxis(axis);
-    for (std::size_t s = 0; s < drawn_.size(); ++s) styleSeries(drawn_[s], data_.series[s]);
+    for (std::size_t s = 0; s < drawn_.size(); ++s) {
+        styleSeries(drawn_[s], data_.series[s]);
+        styleLegendEntry(s);
+    }
     styling_ = false;
 }
 
@@ -310,8 +322,13 @@ void ChartWindow::styleAxis(QAbstractAxis* axis) const {
 }
 
 void ChartWindow::styleSeries(QXYSeries* series, const ChartSeries& given) const {
-    const QColor color = colorOf(given.color, dark());
-    const QColor edge = color.darker(dark() ? 100 : 140);
+    QColor color = colorOf(given.color, dark());
+    QColor edge = color.darker(dark() ? 100 : 140);
+    if (!given.shown) {
+        // Only its legend entry shows: dimmed.
+        color.setAlphaF(kDimmed);
+        edge.setAlphaF(kDimmed);
+    }
     QPen pen(color, 2);
     if (!given.line) pen.setStyle(Qt::NoPen);
     if (!given.markers) pen.setStyle(Qt::DashLine);

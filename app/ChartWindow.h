@@ -1,10 +1,14 @@
 // The chart window: the listed rows drawn with Qt Charts as ChartData lays them
 // out. Hovering a point names its race, clicking it asks for its grid row; the
-// wheel and a dragged rectangle zoom, a double-click shows the whole chart again.
+// wheel and a dragged rectangle zoom, a double-click shows the whole chart again;
+// a click on a legend entry hides or shows its series.
 #pragma once
 
 #include <QChart>
 #include <QWidget>
+#include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "ChartData.h"
@@ -17,6 +21,7 @@ class QXYSeries;
 
 namespace hoofmark {
 
+class ChartAxes;
 class ChartView;
 
 class ChartWindow final : public QWidget {
@@ -31,8 +36,9 @@ class ChartWindow final : public QWidget {
     QChart* chart() const { return chart_; }
     QChartView* chartView() const;
 
-    // Writes the chart as it is shown: SVG when the name ends in .svg, else PNG.
-    // False when the file could not be written.
+    // Writes the chart as it is shown: SVG when the name ends in .svg (vector
+    // shapes, as the command line writes it), else PNG. False when the file could
+    // not be written.
     bool saveImage(const QString& path);
 
     // The point drawn nearest `at` (chart view coordinates) within a few pixels,
@@ -54,11 +60,17 @@ class ChartWindow final : public QWidget {
     void applyPalette();
     void styleAxis(QAbstractAxis* axis) const;
     void styleSeries(QXYSeries* series, const ChartSeries& given) const;
+    void styleLegendEntry(std::size_t series);
+    // A click on a legend entry: hides its series, or shows it again.
+    void toggleSeries(std::size_t series);
 
     ChartData data_;
     QChart* chart_ = nullptr;
+    std::unique_ptr<ChartAxes> axes_;
     ChartView* view_ = nullptr;
     QLabel* note_ = nullptr;
+    QLabel* empty_ = nullptr;
+    std::set<std::string> hidden_;  // the names of the series the player hid
     QPushButton* saveButton_ = nullptr;
     // Drawn series, one per ChartData series, and each one's points by x for
     // finding the point under the mouse.

@@ -210,8 +210,9 @@ void ResultsGrid::selectRow(int storeRow) {
     const QModelIndex index = model_->index(model_->modelRow(storeRow), 0);
     view_->selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    // Through QTableView, whose scrollTo the grid view keeps clear of its frozen column.
-    static_cast<QTableView*>(view_)->scrollTo(index);
+    // Through QTableView, whose scrollTo the grid view keeps clear of its frozen
+    // column; in the middle, clear of a window over either edge.
+    static_cast<QTableView*>(view_)->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void ResultsGrid::moveCurrentCell(int storeRow, int column) {

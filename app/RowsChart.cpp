@@ -24,7 +24,9 @@ void RowsChart::open(SearchKind search) {
 
 void RowsChart::refresh(SearchKind search) {
     if (!chart_) return;
-    chart_->showChart(buildChart(store_, grid_.rowsAsShown(), search, windowNumberFormat()));
+    // Purses with the locale's digit grouping, as a chart is read at a glance.
+    chart_->showChart(buildChart(store_, grid_.rowsAsShown(), search, windowNumberFormat(),
+                                 PurseDigits::Grouped));
 }
 
 }  // namespace hoofmark

@@ -1,13 +1,16 @@
 // The chart of a large search: 22,000 graded races (a week search of most of the
 // game), how long the chart takes to work out, to draw in the chart window, to
-// answer the mouse hovering over it and to be written as SVG, on whatever Qt
-// platform is running (QT_QPA_PLATFORM=offscreen without a display).
+// answer the mouse hovering over it, to be written as SVG, and to be saved as SVG
+// from the window (its size too), on whatever Qt platform is running
+// (QT_QPA_PLATFORM=offscreen without a display).
 //
 //   chart_draw [RACES] [ROUNDS]
 #include <QApplication>
 #include <QChartView>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -73,7 +76,9 @@ int main(int argc, char* argv[]) {
     QApplication::processEvents();
     QChartView* view = window.chartView();
 
-    std::vector<double> buildMs, drawMs, repaintMs, svgMs, hoverMs;
+    std::vector<double> buildMs, drawMs, repaintMs, svgMs, savedMs, hoverMs;
+    const QTemporaryDir scratch;
+    const QString saved = scratch.filePath(QStringLiteral("chart.svg"));
     hoofmark::ChartData chart;
     QElapsedTimer clock;
     for (int round = 0; round < rounds; ++round) {
@@ -97,6 +102,11 @@ int main(int argc, char* argv[]) {
         std::ostringstream svg;
         hoofmark::writeChartSvg(chart, svg);
         svgMs.push_back(clock.nsecsElapsed() / 1e6);
+
+        // "Save Image..." as SVG: the chart as shown, written to a file.
+        clock.restart();
+        window.saveImage(saved);
+        savedMs.push_back(clock.nsecsElapsed() / 1e6);
     }
 
     // The mouse across the plot: each move finds the point under it and shows or
@@ -117,9 +127,11 @@ int main(int argc, char* argv[]) {
     }
     std::printf(
         "races=%d marks=%d left_out=%d rounds=%d build_ms=%.1f draw_ms=%.1f repaint_ms=%.1f "
-        "svg_ms=%.1f hover_median_ms=%.3f hover_max_ms=%.3f hover_hits=%d/2000\n",
+        "svg_ms=%.1f saved_svg_ms=%.1f saved_svg_kb=%lld hover_median_ms=%.3f "
+        "hover_max_ms=%.3f hover_hits=%d/2000\n",
         races, chart.races, chart.withoutFinishers, rounds, median(buildMs), median(drawMs),
-        median(repaintMs), median(svgMs), median(hoverMs),
+        median(repaintMs), median(svgMs), median(savedMs),
+        static_cast<long long>(QFileInfo(saved).size() / 1024), median(hoverMs),
         *std::max_element(hoverMs.begin(), hoverMs.end()), hits);
     return 0;
 }

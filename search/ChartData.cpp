@@ -76,16 +76,29 @@ struct Span final {
 // An axis over the values; a single value gets room either side of it: a week
 // either side on a week axis, a tenth of it on others (a purse of 75000 shows
 // from 70000 to 80000).
-enum class Measure { Weeks, Amounts };
-ChartAxis axisOver(std::string title, Span span, Measure measure, const NumberFormat& format) {
+enum class Measure { Weeks, Amounts, Purses };
+ChartAxis axisOver(std::string title, Span span, Measure measure, const NumberFormat& format,
+                   PurseDigits purses = PurseDigits::AsListed) {
     const bool whole = measure == Measure::Weeks;
-    if (span.empty()) return roundedAxis(std::move(title), 0, 1, whole, format);
+    const bool grouped = measure == Measure::Purses && purses == PurseDigits::Grouped;
+    if (span.empty()) return roundedAxis(std::move(title), 0, 1, whole, format, 6, grouped);
+    const Span drawn = span;
     if (span.lo == span.hi) {
         const double room = whole ? 1.0 : std::max(0.5, std::fabs(span.lo) * 0.1);
         span.lo -= room;
         span.hi += room;
     }
-    return roundedAxis(std::move(title), span.lo, span.hi, whole, format);
+    ChartAxis axis = roundedAxis(std::move(title), span.lo, span.hi, whole, format, 6, grouped);
+    axis.lowest = drawn.lo;
+    axis.highest = drawn.hi;
+    return axis;
+}
+
+// A purse as the hover label shows it: as listed, or grouped (1,500,000).
+std::string purseShown(const std::string& listed, double purse, const NumberFormat& format,
+                       PurseDigits purses) {
+    if (purses == PurseDigits::AsListed) return listed;
+    return chartNumber(purse, purse == std::floor(purse) ? 0 : 2, format, true);
 }
 
 // Races of one week with the same finish would hide each other: they are set
@@ -152,74 +165,12 @@ std::vector<int> gridRows(const GridStore& grid) {
     return rows;
 }
 
-std::string chartNumber(double value, int decimals, const NumberFormat& format) {
-    decimals = std::clamp(decimals, 0, 9);
-    // No "-0.0" for a value that rounds to nothing.
-    if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    std::string out;
-    for (const char* c = buffer; *c; ++c) {
-        if (*c == '-') {
-            out += format.negativeSign;
-        } else if (*c == '.') {
-            out += format.decimalPoint;
-        } else {
-            out += *c;
-        }
-    }
-    return out;
-}
-
-ChartAxis roundedAxis(std::string title, double lo, double hi, bool whole,
-                      const NumberFormat& format, int ticks) {
-    ChartAxis axis;
-    axis.title = std::move(title);
-    if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi) {
-        lo = 0;
-        hi = 1;
-    }
-    if (hi - lo < 1e-9 * std::max(1.0, std::fabs(hi))) {
-        // One value: a little room either side of it.
-        const double pad = whole ? 1.0 : std::max(0.5, std::fabs(lo) * 0.05);
-        lo -= pad;
-        hi += pad;
-    }
-    const double rough = (hi - lo) / std::max(ticks - 1, 1);
-    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
-    const double fraction = rough / magnitude;
-    double factor = 10;
-    for (double nice : {1.0, 2.0, 2.5, 5.0}) {
-        // Steps of 2.5 are whole only from 25 on.
-        if (nice == 2.5 && whole && magnitude < 10) continue;
-        if (fraction <= nice + 1e-9) {
-            factor = nice;
-            break;
-        }
-    }
-    double step = factor * magnitude;
-    if (whole) step = std::max(1.0, std::round(step));
-    axis.min = std::floor(lo / step + 1e-9) * step;
-    axis.max = std::ceil(hi / step - 1e-9) * step;
-    axis.decimals = 0;
-    while (axis.decimals < 6) {
-        const double scaled = step * std::pow(10.0, axis.decimals);
-        if (std::fabs(scaled - std::round(scaled)) < 1e-6) break;
-        ++axis.decimals;
-    }
-    const int steps = static_cast<int>(std::lround((axis.max - axis.min) / step));
-    for (int i = 0; i <= steps; ++i) {
-        const double value = axis.min + step * i;
-        axis.ticks.push_back({value, chartNumber(value, axis.decimals, format)});
-    }
-    return axis;
-}
-
 ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, SearchKind search,
-                     const NumberFormat& format) {
+                     const NumberFormat& format, PurseDigits purses) {
     ChartData chart;
+    chart.numbers = format;
     chart.kind = searchEntry(search).chart;
-    Span xs, ys, purses;
+    Span xs, ys, purseSpan;
     std::string subject;  // the race or horse a chart is about, from its first row
     ChartSeries figures;
     ChartSeries pursesByWeek;
@@ -252,7 +203,8 @@ ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, Search
                 if (subject.empty()) subject = trackOf(*race);
                 seriesOfGrade(chart.series, grade)
                     .points.push_back({*purse, *figure, row,
-                                       about + " (" + grade + ")\nPurse " + purseText +
+                                       about + " (" + grade + ")\nPurse " +
+                                           purseShown(purseText, *purse, format, purses) +
                                            ", winning figure " + figureText});
                 xs.add(*purse);
                 ys.add(*figure);
@@ -264,13 +216,13 @@ ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, Search
                     continue;
                 }
                 if (subject.empty()) subject = name;
-                figures.points.push_back(
-                    {static_cast<double>(*week), *figure, row,
-                     about + "\nWinning figure " + figureText + ", purse " + purseText});
+                figures.points.push_back({static_cast<double>(*week), *figure, row,
+                                          about + "\nWinning figure " + figureText + ", purse " +
+                                              purseShown(purseText, *purse, format, purses)});
                 pursesByWeek.points.push_back({static_cast<double>(*week), *purse, row, {}});
                 xs.add(*week);
                 ys.add(*figure);
-                purses.add(*purse);
+                purseSpan.add(*purse);
                 break;
             }
             case ChartKind::FinishByWeek: {
@@ -298,7 +250,7 @@ ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, Search
             chart.title = search == SearchKind::Track && !subject.empty()
                               ? "Track " + subject + ": purse and winning speed figure"
                               : std::string(what) + ": purse and winning speed figure";
-            chart.x = axisOver(kPurseTitle, xs, Measure::Amounts, format);
+            chart.x = axisOver(kPurseTitle, xs, Measure::Purses, format, purses);
             chart.y = axisOver(kFigureTitle, ys, Measure::Amounts, format);
             break;
         }
@@ -307,7 +259,7 @@ ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, Search
                           ": winning speed figure and purse by week";
             chart.x = axisOver(kWeekTitle, xs, Measure::Weeks, format);
             chart.y = axisOver(kFigureTitle, ys, Measure::Amounts, format);
-            chart.y2 = axisOver(kPurseTitle, purses, Measure::Amounts, format);
+            chart.y2 = axisOver(kPurseTitle, purseSpan, Measure::Purses, format, purses);
             // One line each, by week; races of one week stay in the order listed.
             auto byWeek = [](const ChartPoint& a, const ChartPoint& b) { return a.x < b.x; };
             std::stable_sort(figures.points.begin(), figures.points.end(), byWeek);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ChartAxis.h"
 #include "GridStore.h"
 #include "NumberFormat.h"
 #include "SearchCatalog.h"
@@ -37,24 +38,8 @@ struct ChartSeries final {
     bool markers = true;     // a mark on each point (one per race); else a bare line
     bool line = false;       // the points joined, in order of x
     bool rightAxis = false;  // measured on the second value axis
+    bool shown = true;       // false: hidden from the plot, its legend entry dimmed
     std::vector<ChartPoint> points;
-};
-
-struct ChartTick final {
-    double value = 0;
-    std::string label;
-};
-
-struct ChartAxis final {
-    std::string title;
-    double min = 0;
-    double max = 1;
-    int decimals = 0;       // of the tick labels
-    bool reversed = false;  // larger values towards the origin (first place on top)
-    // Evenly spaced from min to max; labels in the user's number format. An axis
-    // with named values (1st, 2nd, 3rd) has ticks only at them.
-    std::vector<ChartTick> ticks;
-    bool named = false;
 };
 
 struct ChartData final {
@@ -67,6 +52,7 @@ struct ChartData final {
     int races = 0;             // races drawn, one mark each
     int withoutFinishers = 0;  // listed races left out: no winner
     int unreadable = 0;        // listed races left out: a value that is not a number
+    NumberFormat numbers;      // the format of its labels, for ticks made later alike
     // What the chart says under it about the races it leaves out; empty when none.
     std::string note() const;
 };
@@ -74,18 +60,13 @@ struct ChartData final {
 // The grid rows after the header, in grid order (the command line's order).
 std::vector<int> gridRows(const GridStore& grid);
 
+// How the purses of a chart read: as the grid lists them, or with the user's
+// digit grouping (the window's axis and hover labels: 1,500,000).
+enum class PurseDigits { AsListed, Grouped };
+
 // The chart of `rows`, grid rows in the order listed. Rows without text are
 // passed over; rows without a winner are counted and left out.
 ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, SearchKind search,
-                     const NumberFormat& format);
-
-// An axis from lo to hi with round steps, about `ticks` of them; whole steps only
-// when `whole`. The same bounds whether the chart is drawn or written.
-ChartAxis roundedAxis(std::string title, double lo, double hi, bool whole,
-                      const NumberFormat& format, int ticks = 6);
-
-// A value as the chart's labels show it: with `decimals` decimals and the user's
-// decimal point, never grouped (as the grid's cells are).
-std::string chartNumber(double value, int decimals, const NumberFormat& format);
+                     const NumberFormat& format, PurseDigits purses = PurseDigits::AsListed);
 
 }  // namespace hoofmark

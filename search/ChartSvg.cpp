@@ -67,7 +67,28 @@ struct Frame final {
         const double share = span > 0 ? (value - axis.min) / span : 0.5;
         return top + (axis.reversed ? share : 1 - share) * height;
     }
+    // Whether (x, y) lies within `by` pixels of the plot.
+    bool near(double atX, double atY, double by) const {
+        return atX >= left - by && atX <= left + width + by && atY >= top - by &&
+               atY <= top + height + by;
+    }
 };
+
+// Whether a series shown reaches outside the axes (a zoomed chart of the window).
+bool reachesOutside(const ChartData& chart) {
+    auto inside = [](const ChartAxis& axis, double value) {
+        const double slack = (axis.max - axis.min) * 1e-9;
+        return value >= axis.min - slack && value <= axis.max + slack;
+    };
+    for (const ChartSeries& series : chart.series) {
+        if (!series.shown) continue;
+        const ChartAxis& yAxis = series.rightAxis && chart.y2 ? *chart.y2 : chart.y;
+        for (const ChartPoint& point : series.points) {
+            if (!inside(chart.x, point.x) || !inside(yAxis, point.y)) return true;
+        }
+    }
+    return false;
+}
 
 void text(std::ostream& out, double x, double y, std::string_view anchor, std::string_view words,
           std::string_view extra = {}) {
@@ -177,6 +198,23 @@ void writeChartSvg(const ChartData& chart, std::ostream& out, int width, int hei
         << "<title>" << xmlText(chart.title) << "</title>\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     text(out, width / 2.0, 30, "middle", chart.title, " font-size=\"16\" font-weight=\"bold\"");
+    const double legendY = bottom + 66;
+    const std::string note = chart.note();
+    if (chart.races == 0) {
+        // Nothing to draw: said, rather than bare axes.
+        text(out, width / 2.0, frame.top + frame.height / 2, "middle", "No races to chart",
+             " class=\"empty\" font-size=\"16\"");
+        if (!note.empty()) text(out, frame.left, legendY + 24, "start", note, " class=\"note\"");
+        out << "</svg>\n";
+        return;
+    }
+    // Marks and lines stay inside the plot when they reach past it.
+    const bool clipped = reachesOutside(chart);
+    if (clipped) {
+        out << "<defs><clipPath id=\"plot\"><rect x=\"" << coord(frame.left) << "\" y=\""
+            << coord(frame.top) << "\" width=\"" << coord(frame.width) << "\" height=\""
+            << coord(frame.height) << "\"/></clipPath></defs>\n";
+    }
 
     // Grid lines and tick labels, then the frame over them.
     out << "<g class=\"axes\" fill=\"" << kInk << "\">\n";
@@ -213,9 +251,11 @@ void writeChartSvg(const ChartData& chart, std::ostream& out, int width, int hei
 
     // The series: lines under their marks, one mark per race.
     for (const ChartSeries& series : chart.series) {
+        if (!series.shown) continue;
         const ChartAxis& yAxis = series.rightAxis && second ? *chart.y2 : chart.y;
         const std::string colour = rgbText(seriesRgb(series.color, false));
-        out << "<g class=\"series\" fill=\"" << colour << "\">\n";
+        out << "<g class=\"series\" fill=\"" << colour << "\""
+            << (clipped ? " clip-path=\"url(#plot)\"" : "") << ">\n";
         if (series.line && series.points.size() > 1) {
             out << "<polyline class=\"line\" fill=\"none\" stroke=\"" << colour
                 << "\" stroke-width=\"2\"" << (series.markers ? "" : " stroke-dasharray=\"6 4\"")
@@ -228,7 +268,10 @@ void writeChartSvg(const ChartData& chart, std::ostream& out, int width, int hei
         }
         if (series.markers) {
             for (const ChartPoint& point : series.points) {
-                marker(out, series.marker, frame.x(chart.x, point.x), frame.y(yAxis, point.y), 8,
+                const double atX = frame.x(chart.x, point.x);
+                const double atY = frame.y(yAxis, point.y);
+                if (!frame.near(atX, atY, 8)) continue;  // out of sight
+                marker(out, series.marker, atX, atY, 8,
                        " class=\"mark\" data-row=\"" + std::to_string(point.row) + "\">");
                 out << "<title>" << xmlText(point.text) << "</title></" << tagOf(series.marker)
                     << ">\n";
@@ -240,21 +283,22 @@ void writeChartSvg(const ChartData& chart, std::ostream& out, int width, int hei
     // The legend under the axis title, then what was left out.
     out << "<g class=\"legend\" fill=\"" << kInk << "\">\n";
     double x = frame.left;
-    const double legendY = bottom + 66;
     for (const ChartSeries& series : chart.series) {
         const std::string colour = rgbText(seriesRgb(series.color, false));
+        // A series hidden in the window keeps its entry, dimmed.
+        const std::string dimmed = series.shown ? "" : " opacity=\"0.35\"";
         if (series.markers) {
             marker(out, series.marker, x + 6, legendY - 4, 9,
-                   " fill=\"" + colour + "\" class=\"key\"/>\n");
+                   " fill=\"" + colour + "\" class=\"key\"" + dimmed + "/>\n");
         } else {
             out << "<line x1=\"" << coord(x) << "\" y1=\"" << coord(legendY - 4) << "\" x2=\""
                 << coord(x + 14) << "\" y2=\"" << coord(legendY - 4) << "\" stroke=\"" << colour
-                << "\" stroke-width=\"2\" stroke-dasharray=\"6 4\" class=\"key\"/>\n";
+                << "\" stroke-width=\"2\" stroke-dasharray=\"6 4\" class=\"key\"" << dimmed
+                << "/>\n";
         }
-        text(out, x + 18, legendY, "start", series.name);
+        text(out, x + 18, legendY, "start", series.name, dimmed);
         x += 30 + 7.0 * static_cast<double>(series.name.size());
     }
-    const std::string note = chart.note();
     if (!note.empty()) text(out, frame.left, legendY + 24, "start", note, " class=\"note\"");
     out << "</g>\n</svg>\n";
 }

@@ -3,61 +3,18 @@
 // search draws, a point per race with a winner, following the grid, clicks and
 // hovering, zoom, saving and the palette.
 #include <QCategoryAxis>
-#include <QChartView>
 #include <QImage>
 #include <QLineSeries>
 #include <QValueAxis>
 #include <QWheelEvent>
 
-#include "ChartWindow.h"
-#include "WorkplaceFixture.h"
+#include "ChartFixture.h"
 #include "XmlCheck.h"
 
 using namespace Qt::StringLiterals;
 
 namespace hoofmark::workplacetest {
 namespace {
-
-class ChartWindowTest : public WorkplaceTest {
-  protected:
-    ChartWindow* openChart() {
-        child<QAction>("mnuSearchChart")->trigger();
-        auto* chart = window->findChild<ChartWindow*>(u"ChartWindow"_s);
-        EXPECT_NE(chart, nullptr);
-        if (chart) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(chart));
-        }
-        return chart;
-    }
-    // Listed rows with a winner, and those without.
-    std::pair<int, int> winnersAndNot() const {
-        int winners = 0;
-        int without = 0;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            if (model->index(row, 0).data().toString().isEmpty()) continue;
-            (model->index(row, 7).data().toString().isEmpty() ? without : winners) += 1;
-        }
-        return {winners, without};
-    }
-    static int marksDrawn(QChart* chart) {
-        int marks = 0;
-        for (QAbstractSeries* series : chart->series()) {
-            auto* xy = qobject_cast<QXYSeries*>(series);
-            if (xy && xy->pointsVisible()) marks += static_cast<int>(xy->count());
-        }
-        return marks;
-    }
-    // A point of the chart that nothing else covers, and where it is drawn.
-    static const ChartPoint* clearPoint(ChartWindow* chart, QPointF& at) {
-        for (const ChartSeries& series : chart->chartData().series) {
-            for (const ChartPoint& point : series.points) {
-                at = chart->positionOf(point);
-                if (chart->pointAt(at) == &point) return &point;
-            }
-        }
-        return nullptr;
-    }
-};
 
 TEST_F(ChartWindowTest, EachSearchDrawsItsKindOfChartWithAPointPerRaceWithAWinner) {
     const gameserver::GradedRace race = data.gradedRaces(601).front();
