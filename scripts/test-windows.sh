@@ -42,11 +42,11 @@ if grep -nE '#include <(unistd|fcntl|malloc|poll|signal|windows|io)\.h>|#include
   echo "app/ includes a platform's own header" >&2
   exit 1
 fi
-if pkg-config --exists Qt6Widgets Qt6Charts Qt6Svg; then
+if pkg-config --exists Qt6Widgets Qt6Charts; then
   for source in app/*.cpp; do
     x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -DQT_NO_CAST_FROM_ASCII \
       -DQT_NO_CAST_TO_ASCII -DQT_NO_NARROWING_CONVERSIONS_IN_CONNECT \
-      $(pkg-config --cflags Qt6Widgets Qt6Charts Qt6Svg) -Iapp -Isearch -Iloader -Inet -Ilocale \
+      $(pkg-config --cflags Qt6Widgets Qt6Charts) -Iapp -Isearch -Iloader -Inet -Ilocale \
       -I"$dir"/generated "$source"
   done
   echo "app/: $(ls app/*.cpp | wc -l) sources compile with mingw-w64"
