@@ -91,11 +91,11 @@ class WeekIndexTest : public ::testing::Test {
     // Runs the search over every week with the cache on or off, as a new run of
     // the program would.
     Output search(const SearchEntry& entry, const std::string& term, bool cached,
-                  bool fetchAgain = false) {
+                  bool fetchAgain = false, char decimalPoint = '.') {
         CachedPages source(pages, cached ? std::optional(cache.path()) : std::nullopt);
         source.setFetchAgain(fetchAgain);
         source.setSettleTime(0);
-        SearchContext context(source, kServer, results.path(), '.');
+        SearchContext context(source, kServer, results.path(), decimalPoint);
         testing::MemoryScreen screen;
         screen.box1 = std::to_string(kFirstWeek);
         screen.box2 = std::to_string(kLastWeek);
@@ -133,6 +133,12 @@ TEST_F(WeekIndexTest, EverySearchListsFromTheIndexWhatItListsFromTheFiles) {
         EXPECT_EQ(indexed, files);
         EXPECT_EQ(fromIndex, weeks());
     }
+    // Weeks indexed where the decimal point is a point list with a comma where
+    // it is a comma.
+    const Output comma = search(kSearchCatalog[0], "", false, false, ',');
+    EXPECT_NE(comma.rows.find("8,5"), std::string::npos);
+    EXPECT_EQ(search(kSearchCatalog[0], "", true, false, ','), comma);
+    EXPECT_EQ(fromIndex, weeks());
     // Fetching the pages again reads every week from its files too.
     EXPECT_EQ(search(kSearchCatalog[0], "", true, true), weekSearch(false));
     EXPECT_EQ(fromIndex, 0);
