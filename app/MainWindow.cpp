@@ -185,7 +185,7 @@ void MainWindow::runSearch(const SearchEntry& search, bool fetchAgain) {
         windowNumberFormat(),
         windowDecimalPoint()};
     SearchReports reports;
-    reports.rows = [this](const GridBatch& batch) { batch.applyTo(store_); };
+    reports.rows = [this](const GridBatch& batch) { grid_->takeRows(batch); };
     reports.progressCaption = [this](const std::string& caption) {
         controls_->setProgressCaption(QString::fromStdString(caption));
     };
