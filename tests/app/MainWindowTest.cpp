@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <set>
 #include <string>
 
@@ -309,6 +310,22 @@ TEST(MainWindowTest, TheFrozenRaceNameNeverHidesAnotherColumnsText) {
             sideways->triggerAction(QAbstractSlider::SliderPageStepAdd);
             check("page right");
         }
+        // The wheel sideways, a notch at a time, back to the start.
+        for (int step = 0; sideways->value() > 0 && step < 100; ++step) {
+            const QPointF at(grid->viewport()->width() / 2.0, 20);
+            QWheelEvent notch(at, grid->viewport()->mapToGlobal(at), {}, QPoint(120, 0),
+                              Qt::NoButton, {}, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(grid->viewport(), &notch);
+            check("wheel left");
+        }
+        EXPECT_EQ(sideways->value(), 0);
+        // The slider dragged along its groove, pixel by pixel.
+        sideways->setSliderDown(true);
+        for (int position = 0; position <= sideways->maximum(); position += 7) {
+            sideways->setSliderPosition(position);
+            check("slider dragged");
+        }
+        sideways->setSliderDown(false);
         EXPECT_EQ(static_cast<int>(shownWhole.size()), last) << width;
         // The keys: each column in turn, left to right, in view and clear of Race Name.
         sideways->setValue(0);
