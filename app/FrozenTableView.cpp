@@ -6,10 +6,12 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <algorithm>
+#include <cstdlib>
 
 #include "ShownText.h"
 
@@ -89,6 +91,27 @@ FrozenTableView::FrozenTableView(QWidget* parent)
             &QAbstractSlider::setValue);
     connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
             &QAbstractSlider::setValue);
+
+    // Sideways, every way of scrolling ends at a column stop: the scroll bar's
+    // arrows, page clicks and the wheel at the next one in their direction, a
+    // dragged slider at the nearest; any other position set moves on to a stop.
+    QScrollBar* sideways = horizontalScrollBar();
+    connect(sideways, &QAbstractSlider::actionTriggered, this, [this, sideways](int action) {
+        const int to = sideways->sliderPosition();
+        sideways->setSliderPosition(action == QAbstractSlider::SliderMove &&
+                                            sideways->isSliderDown()
+                                        ? nearestStop(to)
+                                        : stopToward(sideways->value(), to));
+    });
+    connect(sideways, &QAbstractSlider::valueChanged, this, [this, sideways](int value) {
+        if (settling_) return;
+        const int stop = stopToward(shownStop_, value);
+        if (stop != value) {
+            QScopedValueRollback<bool> guard(settling_, true);
+            sideways->setValue(stop);
+        }
+        shownStop_ = sideways->value();
+    });
 }
 
 void FrozenTableView::setModel(QAbstractItemModel* model) {
@@ -210,8 +233,64 @@ void FrozenTableView::resizeEvent(QResizeEvent* event) {
 }
 
 void FrozenTableView::updateGeometries() {
-    QTableView::updateGeometries();
+    {
+        QScrollBar* sideways = horizontalScrollBar();
+        // Where the grid stood, before the table view fits the scroll bar's range
+        // to the columns as they are now.
+        const int before = sideways->value();
+        QScopedValueRollback<bool> guard(settling_, true);
+        QTableView::updateGeometries();
+        // The scroll bar's end is the stop that shows the last column whole; a
+        // page is the room right of the frozen column.
+        sideways->setMaximum(columnStops().back());
+        sideways->setPageStep(std::max(1, viewport()->width() - columnWidth(0)));
+        sideways->setValue(nearestStop(std::min(before, sideways->maximum())));
+        shownStop_ = sideways->value();
+    }
     updateFrozenGeometry();
+}
+
+std::vector<int> FrozenTableView::columnStops() const {
+    std::vector<int> stops{0};
+    const QHeaderView* header = horizontalHeader();
+    if (!model()) return stops;
+    // The scroll bar's end as the table view sets it: the last column's right
+    // edge at the viewport's right edge. Columns come in visual order, left to right.
+    const int end = horizontalScrollBar()->maximum();
+    for (int visual = 1; visual < header->count() && stops.back() < end; ++visual) {
+        const int col = header->logicalIndex(visual);
+        if (col <= 0 || header->isSectionHidden(col)) continue;
+        stops.push_back(std::max(stops.back(), header->sectionPosition(col) - columnWidth(0)));
+    }
+    return stops;
+}
+
+int FrozenTableView::nearestStop(int position) const {
+    const std::vector<int> stops = columnStops();
+    int nearest = stops.front();
+    for (int stop : stops) {
+        if (std::abs(stop - position) < std::abs(nearest - position)) nearest = stop;
+    }
+    return nearest;
+}
+
+int FrozenTableView::stopToward(int from, int to) const {
+    const std::vector<int> stops = columnStops();
+    if (to > from) {
+        // The last stop at or before `to`, at least the first after `from`.
+        const auto past = std::upper_bound(stops.begin(), stops.end(), to);
+        const int reached = past == stops.begin() ? stops.front() : *(past - 1);
+        const auto next = std::upper_bound(stops.begin(), stops.end(), from);
+        return next == stops.end() ? reached : std::max(reached, *next);
+    }
+    if (to < from) {
+        // The first stop at or after `to`, at least the last before `from`.
+        const auto atLeast = std::lower_bound(stops.begin(), stops.end(), to);
+        const int reached = atLeast == stops.end() ? stops.back() : *atLeast;
+        const auto notBefore = std::lower_bound(stops.begin(), stops.end(), from);
+        return notBefore == stops.begin() ? reached : std::min(reached, *(notBefore - 1));
+    }
+    return nearestStop(to);
 }
 
 void FrozenTableView::updateFrozenGeometry() {
@@ -220,16 +299,23 @@ void FrozenTableView::updateFrozenGeometry() {
 }
 
 void FrozenTableView::scrollTo(const QModelIndex& index, ScrollHint hint) {
-    const int horizontal = horizontalScrollBar()->value();
+    QScrollBar* sideways = horizontalScrollBar();
+    const int horizontal = sideways->value();
+    QScopedValueRollback<bool> guard(settling_, true);
     QTableView::scrollTo(index, hint);
     if (index.column() == 0) {
         // A cell of the frozen column is always in view sideways: scroll only up or down.
-        horizontalScrollBar()->setValue(horizontal);
-        return;
+        sideways->setValue(horizontal);
+    } else if (index.isValid()) {
+        // The table view shows the cell inside the viewport, but maybe under the
+        // frozen column: the first stop from there that leaves the cell's column
+        // whole, and at most the stop that starts the column where the frozen one ends.
+        const std::vector<int> stops = columnStops();
+        const auto next = std::lower_bound(stops.begin(), stops.end(), sideways->value());
+        const int columnStop = horizontalHeader()->sectionPosition(index.column()) - columnWidth(0);
+        sideways->setValue(std::min(next == stops.end() ? stops.back() : *next, columnStop));
     }
-    // Keep any other cell clear of the frozen column that covers the left edge.
-    const int hidden = frozen_->columnWidth(0) - visualRect(index).left();
-    if (hidden > 0) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
+    shownStop_ = sideways->value();
 }
 
 }  // namespace hoofmark

@@ -2,10 +2,13 @@
 // an overlay view over the same model and selection shows only column 0. The
 // header row stays in view as the horizontal header. The overlay only shows: the
 // grid itself handles every click, drag and key, so a selection has one anchor
-// and may start, end or pass in the frozen column.
+// and may start, end or pass in the frozen column. Sideways the grid moves a
+// column at a time, so that a column never lies partly under the overlay, where
+// its text would be hidden.
 #pragma once
 
 #include <QTableView>
+#include <vector>
 
 namespace hoofmark {
 
@@ -41,11 +44,20 @@ class FrozenTableView final : public QTableView {
   private:
     void hideUnfrozenColumns();
     void updateFrozenGeometry();
+    // The sideways scroll positions at which a column starts where the frozen
+    // column ends, from 0 to the first that shows the last column whole.
+    std::vector<int> columnStops() const;
+    // The stop a move from `from` towards `to` ends at: the last one within reach,
+    // at least the next one in that direction.
+    int stopToward(int from, int to) const;
+    int nearestStop(int position) const;
 
     QTableView* frozen_;
     // The cell where the selection being made started: a click, a shift-click's
     // start, a drag's first cell, the cell the keyboard last moved to without Shift.
     QPersistentModelIndex anchor_;
+    int shownStop_ = 0;      // the sideways position last settled on
+    bool settling_ = false;  // the position is being set here, and not to be moved
 };
 
 }  // namespace hoofmark

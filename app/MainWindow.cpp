@@ -11,14 +11,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPointer>
 #include <QSettings>
 #include <QShortcut>
 #include <QStringList>
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <fstream>
 
 #include "Columns.h"
@@ -35,20 +32,6 @@
 #include "WindowLocale.h"
 
 namespace hoofmark {
-
-namespace {
-
-// The program's icon (a horseshoe on turf), drawn at each size the desktop uses.
-QIcon programIcon() {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/hoofmark.png").arg(size),
-                     QSize(size, size));
-    }
-    return icon;
-}
-
-}  // namespace
 
 // The window as the grid set-up sees it when the window opens.
 class MainWindow::StartScreen final : public Screen {
@@ -139,15 +122,22 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 QString MainWindow::titleBase() const { return QStringLiteral("Hoofmark - ") + folder_.shown(); }
 
-void MainWindow::chooseResultsFolder() {
-    if (!searching_ && folder_.choose(this)) setWindowTitle(shownTitle(titleBase()));
+void MainWindow::chooseResultsFolder(bool firstStart) {
+    if (searching_) return;
+    if (firstStart ? folder_.askOnFirstStart(this) : folder_.choose(this))
+        setWindowTitle(shownTitle(titleBase()));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // Once, when its frame is known.
-    if (!placedOnScreen_) keepInsideScreen(*this);
+    if (placedOnScreen_) return;
+    keepInsideScreen(*this);
     placedOnScreen_ = true;
+    // The question comes over the window shown, after its first paint.
+    if (settings_.askForFolderOnFirstStart && folder_.firstStartWithoutResults())
+        QMetaObject::invokeMethod(
+            this, [this] { chooseResultsFolder(true); }, Qt::QueuedConnection);
 }
 
 QString MainWindow::aboutTitle() {
@@ -182,7 +172,7 @@ void MainWindow::runSearch(const SearchEntry& search, bool fetchAgain) {
         windowNumberFormat(),
         windowDecimalPoint()};
     SearchReports reports;
-    reports.rows = [this](const GridBatch& batch) { batch.applyTo(store_); };
+    reports.rows = [this](const GridBatch& batch) { grid_->takeRows(batch); };
     reports.progressCaption = [this](const std::string& caption) {
         controls_->setProgressCaption(QString::fromStdString(caption));
     };
@@ -326,7 +316,7 @@ void MainWindow::buildMenus() {
     QMenu* mnuFile = addMenu("mnuFile", QStringLiteral("&File"));
     resultsFolderAction_ =
         addEntry(mnuFile, "mnuFileResultsFolder", QStringLiteral("&Results Folder..."));
-    connect(resultsFolderAction_, &QAction::triggered, this, &MainWindow::chooseResultsFolder);
+    connect(resultsFolderAction_, &QAction::triggered, this, [this] { chooseResultsFolder(); });
     exportAction_ = addEntry(mnuFile, "mnuFileWrite", QStringLiteral("&Export Data"));
     connect(exportAction_, &QAction::triggered, this, &MainWindow::exportData);
     connect(addEntry(mnuFile, "mnuFileClose", QStringLiteral("&Close")), &QAction::triggered, this,

@@ -41,6 +41,10 @@ struct MainWindowSettings final {
     std::chrono::milliseconds fetchTimeout = kPageTimeout;
     int readAhead = readAheadSetting().value_or(kDefaultReadAhead);
     std::optional<std::filesystem::path> cacheDir = cacheDirSetting();  // none: no page cache
+    // On a first start whose folder holds no results file, ask once for the
+    // results folder when the window is first shown (the program does; windows
+    // made for tests and benchmarks do not).
+    bool askForFolderOnFirstStart = false;
 };
 
 class SearchRunner;
@@ -90,8 +94,9 @@ class MainWindow final : public QMainWindow {
     void runSearch(const SearchEntry& search, bool fetchAgain = false);
     // The end of a search, as the runner reports it.
     void searchEnded(SearchEnd end, const std::string& error, const std::string& stoppedAt);
-    // File > Results Folder...: the folder of the results files, remembered.
-    void chooseResultsFolder();
+    // File > Results Folder...: the folder of the results files, remembered; on a
+    // first start, after a question that says why.
+    void chooseResultsFolder(bool firstStart = false);
     // "Hoofmark - ~/racing": the program and its results folder.
     QString titleBase() const;
     class StartScreen;

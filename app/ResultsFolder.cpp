@@ -3,13 +3,21 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
+#include <algorithm>
+
+#include "ShownText.h"
 
 namespace hoofmark {
 
 namespace {
 
 const QString kRememberedKey = QStringLiteral("results/folder");
+// Set once the first start has asked for the folder, whatever the answer.
+const QString kAskedKey = QStringLiteral("results/asked");
 
 }  // namespace
 
@@ -19,7 +27,9 @@ QSettings windowSettings() {
 
 ResultsFolder::ResultsFolder(std::filesystem::path given) : path_(std::move(given)) {
     if (!path_.empty()) return;
-    const QString kept = windowSettings().value(kRememberedKey).toString();
+    const QSettings settings = windowSettings();
+    const QString kept = settings.value(kRememberedKey).toString();
+    firstStart_ = kept.isEmpty() && !settings.value(kAskedKey).toBool();
     std::error_code error;
     const std::filesystem::path chosen = kept.toStdU16String();
     if (!kept.isEmpty() && std::filesystem::is_directory(chosen, error)) {
@@ -61,6 +71,39 @@ bool ResultsFolder::choose(QWidget* parent) {
     gone_.clear();
     windowSettings().setValue(kRememberedKey, chosen);
     return true;
+}
+
+bool ResultsFolder::firstStartWithoutResults() const {
+    if (!firstStart_) return false;
+    // A week's results file, as the loader names it: the week's number and ".zip".
+    static const QRegularExpression resultsName(QStringLiteral("^[0-9]+\\.zip$"));
+    const QDir folder(QString::fromStdU16String(path_.u16string()));
+    const QStringList names =
+        folder.entryList({QStringLiteral("*.zip")}, QDir::Files | QDir::Readable);
+    return std::none_of(names.cbegin(), names.cend(),
+                        [](const QString& name) { return resultsName.match(name).hasMatch(); });
+}
+
+bool ResultsFolder::askOnFirstStart(QWidget* parent) {
+    if (!firstStartWithoutResults()) return false;
+    firstStart_ = false;
+    windowSettings().setValue(kAskedKey, true);
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Results Folder"),
+                         QStringLiteral("Hoofmark reads the results files of the game's weeks "
+                                        "(601.zip, 602.zip, ...) from its results folder, and ") +
+                             shownText(named()) +
+                             QStringLiteral(" holds none.\n\nChoose the folder that holds them? "
+                                            "File > Results Folder... changes it at any time."),
+                         QMessageBox::NoButton, parent);
+    // A folder's name is shown as it is, never read as markup.
+    question.setTextFormat(Qt::PlainText);
+    QPushButton* choose =
+        question.addButton(QStringLiteral("&Choose Folder..."), QMessageBox::AcceptRole);
+    QPushButton* notNow = question.addButton(QStringLiteral("&Not Now"), QMessageBox::RejectRole);
+    question.setDefaultButton(choose);
+    question.setEscapeButton(notNow);
+    question.exec();
+    return question.clickedButton() == choose && this->choose(parent);
 }
 
 }  // namespace hoofmark

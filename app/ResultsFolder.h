@@ -1,5 +1,6 @@
 // The results folder: where the window reads results files and writes
-// weekpage.txt. Chosen with File > Results Folder... and remembered between runs.
+// weekpage.txt. Chosen with File > Results Folder... (or when a first start finds
+// no results file) and remembered between runs.
 #pragma once
 
 #include <QString>
@@ -28,9 +29,18 @@ class ResultsFolder final {
     // Asks for another folder; false when the player cancels.
     bool choose(QWidget* parent);
 
+    // A first start: no folder given, none remembered, the question never asked
+    // before, and no results file in the folder the window starts with.
+    bool firstStartWithoutResults() const;
+    // Asks the player, on a first start, whether to choose the folder that holds
+    // the results files, then lets them choose it. Asked once: the answer, or a
+    // Cancel, is remembered. True when another folder was chosen.
+    bool askOnFirstStart(QWidget* parent);
+
   private:
     std::filesystem::path path_;
     std::filesystem::path gone_;  // the remembered folder, no longer there
+    bool firstStart_ = false;     // nothing given, remembered or asked before
 };
 
 }  // namespace hoofmark

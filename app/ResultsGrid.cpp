@@ -16,6 +16,7 @@
 #include "FrozenTableView.h"
 #include "GridModel.h"
 #include "GridText.h"
+#include "SearchRunner.h"
 #include "WindowLayout.h"
 
 namespace hoofmark {
@@ -219,6 +220,11 @@ void ResultsGrid::moveCurrentCell(int storeRow, int column) {
     keepSelection_ = true;
     store_.setCurrentColumn(column);
     store_.setCurrentRow(storeRow);
+}
+
+void ResultsGrid::takeRows(const GridBatch& batch) {
+    batch.applyTo(store_);
+    model_->flushUpdate();
 }
 
 void ResultsGrid::searchStarted() {

@@ -22,6 +22,7 @@ namespace hoofmark {
 
 class FrozenTableView;
 class GridModel;
+struct GridBatch;
 
 class ResultsGrid final : public QObject {
     Q_OBJECT
@@ -54,6 +55,10 @@ class ResultsGrid final : public QObject {
     // Makes a cell the current one, in the store and on screen, and keeps the
     // player's selection, as View Horse does.
     void moveCurrentCell(int storeRow, int column);
+    // A batch of a search's rows, taken whole: the store brought up to date and
+    // the view told at once, in one change, rather than when the model's own
+    // pace next allows (the search sends batches at that pace already).
+    void takeRows(const GridBatch& batch);
     // A new search lists in search order from the top-left of the grid, and no row
     // is picked until the player picks one.
     void searchStarted();

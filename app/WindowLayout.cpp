@@ -14,6 +14,15 @@ QRect twips(int left, int top, int width, int height) {
                  height / kTwipsPerPixel);
 }
 
+QIcon programIcon() {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/hoofmark.png").arg(size),
+                     QSize(size, size));
+    }
+    return icon;
+}
+
 QFont sansSerif(qreal points, bool bold) {
     // Where MS Sans Serif is missing, the nearest fonts in width keep the captions
     // close to their boxes.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <QIcon>
 #include <QRect>
 
 class QWidget;
@@ -19,6 +20,9 @@ QRect twips(int left, int top, int width, int height);
 
 // The window's sans-serif font, or the nearest in width where it is missing.
 QFont sansSerif(qreal points, bool bold);
+
+// The program's icon (a horseshoe on turf), drawn at each size the desktop uses.
+QIcon programIcon();
 
 // Keeps a window inside the screen it opens on: a size larger than the screen is
 // cut to it (never below the window's least), a place off it moved onto it. Its

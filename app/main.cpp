@@ -9,7 +9,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // Ties the window to its launcher entry, whose icon the desktop then shows.
     QApplication::setDesktopFileName(QStringLiteral("io.github.hoofmark.Hoofmark"));
-    hoofmark::MainWindow window;
+    hoofmark::MainWindowSettings settings;
+    settings.askForFolderOnFirstStart = true;
+    hoofmark::MainWindow window(settings);
     window.show();
     return app.exec();
 }

@@ -12,7 +12,11 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
+#include <set>
+#include <string>
 
+#include "Columns.h"
 #include "ExpectedColumns.h"
 #include "FrozenTableView.h"
 #include "GridModel.h"
@@ -239,6 +243,108 @@ TEST(MainWindowTest, FirstColumnAndHeaderRowStayInViewWhenTheGridScrolls) {
     EXPECT_EQ(grid->currentIndex(), current);
     EXPECT_EQ(grid->verticalScrollBar()->value(), scrolled);
     EXPECT_EQ(frozen->verticalScrollBar()->value(), scrolled);
+}
+
+TEST(MainWindowTest, TheFrozenRaceNameNeverHidesAnotherColumnsText) {
+    MainWindow window;
+    window.grid().setRowCount(40);
+    for (int row = 1; row < 40; ++row) {
+        ListedRace race;
+        race.name = "Race " + std::to_string(row);
+        race.grade = "G1";
+        race.winner = "Zenyatta";
+        race.week = 601;
+        window.grid().setRace(row, race);
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* grid = child<FrozenTableView>(window, "Grd1");
+    QScrollBar* sideways = grid->horizontalScrollBar();
+    const int grade = columnIndex(Column::Grade);
+    const int last = grid->model()->columnCount() - 1;
+
+    // Wherever the grid stands sideways, a column either starts where the frozen
+    // Race Name ends (or right of it) or lies wholly under it; and every column,
+    // Grade too, is shown whole at some place along the way.
+    std::set<int> shownWhole;
+    auto check = [&](const std::string& how) {
+        const int frozenEdge = grid->frozenColumnView()->width();
+        ASSERT_EQ(frozenEdge, grid->columnWidth(0));
+        for (int col = 1; col <= last; ++col) {
+            const int left = grid->columnViewportPosition(col);
+            const int right = left + grid->columnWidth(col);
+            EXPECT_FALSE(left < frozenEdge && right > frozenEdge)
+                << how << " at " << sideways->value() << ": column " << col << " spans " << left
+                << " to " << right << ", the frozen column ends at " << frozenEdge;
+            if (left >= frozenEdge && right <= grid->viewport()->width()) shownWhole.insert(col);
+        }
+        // Grade's text, where a row shows it, is drawn clear of the frozen column.
+        const QRect cell = grid->visualRect(grid->model()->index(0, grade));
+        if (cell.right() >= frozenEdge && cell.left() < grid->viewport()->width()) {
+            EXPECT_GE(cell.left(), frozenEdge) << how << " at " << sideways->value();
+            EXPECT_EQ(grid->model()->index(0, grade).data().toString(), u"G1"_s);
+        }
+    };
+    for (const int width : {window.width(), window.width() + 333}) {
+        window.resize(width, window.height());
+        QApplication::processEvents();
+        ASSERT_GT(sideways->maximum(), 0) << width;
+        shownWhole.clear();
+        // Every position set, as a program or a test sets it, one pixel at a time.
+        for (int value = 0; value <= sideways->maximum(); ++value) {
+            sideways->setValue(value);
+            check("set");
+        }
+        // The scroll bar's arrows, there and back, and its page steps.
+        sideways->setValue(0);
+        for (int step = 0; sideways->value() < sideways->maximum() && step < 100; ++step) {
+            sideways->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            check("arrow right");
+        }
+        EXPECT_EQ(sideways->value(), sideways->maximum());
+        for (int step = 0; sideways->value() > 0 && step < 100; ++step) {
+            sideways->triggerAction(QAbstractSlider::SliderSingleStepSub);
+            check("arrow left");
+        }
+        for (int step = 0; sideways->value() < sideways->maximum() && step < 100; ++step) {
+            sideways->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            check("page right");
+        }
+        // The wheel sideways, a notch at a time, back to the start.
+        for (int step = 0; sideways->value() > 0 && step < 100; ++step) {
+            const QPointF at(grid->viewport()->width() / 2.0, 20);
+            QWheelEvent notch(at, grid->viewport()->mapToGlobal(at), {}, QPoint(120, 0),
+                              Qt::NoButton, {}, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(grid->viewport(), &notch);
+            check("wheel left");
+        }
+        EXPECT_EQ(sideways->value(), 0);
+        // The slider dragged along its groove, pixel by pixel.
+        sideways->setSliderDown(true);
+        for (int position = 0; position <= sideways->maximum(); position += 7) {
+            sideways->setSliderPosition(position);
+            check("slider dragged");
+        }
+        sideways->setSliderDown(false);
+        EXPECT_EQ(static_cast<int>(shownWhole.size()), last) << width;
+        // The keys: each column in turn, left to right, in view and clear of Race Name.
+        sideways->setValue(0);
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        for (int col = 1; col <= last; ++col) {
+            QTest::keyClick(grid, Qt::Key_Right);
+            ASSERT_EQ(grid->currentIndex().column(), col);
+            check("key right");
+            const QRect current = grid->visualRect(grid->currentIndex());
+            EXPECT_GE(current.left(), grid->columnWidth(0)) << col;
+            EXPECT_LT(current.right(), grid->viewport()->width()) << col;
+        }
+        for (int col = last - 1; col >= 1; --col) {
+            QTest::keyClick(grid, Qt::Key_Left);
+            check("key left");
+            EXPECT_GE(grid->visualRect(grid->currentIndex()).left(), grid->columnWidth(0)) << col;
+        }
+    }
 }
 
 }  // namespace

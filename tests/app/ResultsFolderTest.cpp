@@ -77,6 +77,71 @@ TEST_F(SearchWindowTest, ARememberedResultsFolderThatIsGoneIsSaidInTheTitle) {
     QSettings(u"Hoofmark"_s, u"Hoofmark"_s).remove(u"results/folder"_s);
 }
 
+TEST_F(SearchWindowTest, AFirstStartWithoutResultsFilesAsksOnceForTheResultsFolder) {
+    // Started from a folder, as a menu starts it from the home folder.
+    struct Started final {
+        explicit Started(const std::filesystem::path& folder) {
+            std::filesystem::current_path(folder);
+        }
+        ~Started() { std::filesystem::current_path(before); }
+        std::filesystem::path before = std::filesystem::current_path();
+    };
+    testing::TempDir empty;
+    empty.write("weekpage.txt", "a page");
+    empty.write("601.zip.part", "");
+    empty.write("notes.zip", "");
+    QSettings settings(u"Hoofmark"_s, u"Hoofmark"_s);
+    // The questions a window asks once it is shown.
+    auto startIn = [&](const std::filesystem::path& folder, bool asks) {
+        const Started started(folder);
+        window.reset();
+        modals.clear();
+        window = std::make_unique<MainWindow>(MainWindowSettings{
+            QString::fromStdString(server.address()), {}, 30000ms, 1, std::nullopt, asks});
+        window->show();
+        QTest::qWait(100);
+        QStringList titles;
+        for (const auto& seen : modals.seen()) titles << seen.title;
+        return titles;
+    };
+
+    // A folder with a results file, or a window that is told not to ask: no question.
+    settings.clear();
+    EXPECT_EQ(startIn(dir.path(), true), QStringList());
+    EXPECT_EQ(startIn(empty.path(), false), QStringList());
+
+    // The question says why, names the folder as plain text, and offers the folder
+    // chooser; Cancel there keeps the folder the window started in.
+    const QStringList questionThenChooser{u"Results Folder"_s, u"Results Folder"_s};
+    EXPECT_EQ(startIn(empty.path(), true), questionThenChooser);
+    ASSERT_EQ(modals.seen().size(), 2u);
+    const auto& question = modals.seen()[0];
+    EXPECT_TRUE(question.text.contains(
+        QDir::toNativeSeparators(QString::fromStdString(empty.path().string()))))
+        << question.text.toStdString();
+    EXPECT_TRUE(question.plainText);
+    EXPECT_EQ(question.buttons, (QStringList{u"&Choose Folder..."_s, u"&Not Now"_s}));
+    EXPECT_TRUE(modals.seen()[1].prompt);  // the folder chooser, cancelled
+    EXPECT_EQ(window->resultsFolder(), empty.path());
+    EXPECT_FALSE(window->windowTitle().contains(u"is gone"_s));
+
+    // Asked once: the next start, from the same folder, goes straight to work.
+    EXPECT_EQ(startIn(empty.path(), true), QStringList());
+    EXPECT_EQ(window->resultsFolder(), empty.path());
+
+    // On a first start again, the folder chosen is used, shown and remembered.
+    settings.clear();
+    modals.fileNames.push_back(QString::fromStdString(dir.path().string()));
+    EXPECT_EQ(startIn(empty.path(), true), questionThenChooser);
+    EXPECT_EQ(window->resultsFolder(), dir.path());
+    EXPECT_TRUE(window->windowTitle().endsWith(
+        QDir::toNativeSeparators(QString::fromStdString(dir.path().string()))))
+        << window->windowTitle().toStdString();
+    EXPECT_EQ(startIn(empty.path(), true), QStringList());
+    EXPECT_EQ(window->resultsFolder(), dir.path());
+    settings.clear();
+}
+
 TEST_F(SearchWindowTest, ViewHorseWaitsForARowPickedAfterANewSearch) {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(u"http"_s, &catcher, "open");
