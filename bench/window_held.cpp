@@ -181,18 +181,7 @@ int main(int argc, char* argv[]) {
         QApplication::processEvents();
     }
     QElapsedTimer clock;
-    double seconds = -1;
-    QString message;
-    // The first box is the end of the search: its time is taken and it is closed.
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || seconds >= 0) return;
-        seconds = clock.nsecsElapsed() / 1e9;
-        message = box->windowTitle() + QStringLiteral(": ") + box->text();
-        box->buttons().first()->click();
-    });
-    answer.start(1);
+    hoofmark::bench::SearchEndWatch end(clock);
     HoldWatch holds(clock);
     app.longestMs = 0;  // the events of the search only
     clock.start();
@@ -217,8 +206,8 @@ int main(int argc, char* argv[]) {
         "holds_over_100ms=%d worked_max_ms=%.1f worked_s=%.3f seconds=%.4f rows=%d rss_mib=%.1f "
         "peak_mib=%.1f event_max_ms=%.1f event=%d:%s message=%s\n",
         holds.longestMs(), holds.longestAtSeconds(), holds.longestWorkedMs(), holds.over50(),
-        holds.over100(), holds.mostWorkedMs(), holds.workedSeconds(), seconds, rows,
+        holds.over100(), holds.mostWorkedMs(), holds.workedSeconds(), end.seconds, rows,
         statusMiB("VmRSS"), statusMiB("VmHWM"), longestEventMs, static_cast<int>(app.longestType),
-        qPrintable(app.longestReceiver), qPrintable(message));
-    return message == QStringLiteral("Done: Done!") ? 0 : 1;
+        qPrintable(app.longestReceiver), qPrintable(end.message));
+    return end.done() ? 0 : 1;
 }

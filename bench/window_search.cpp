@@ -44,18 +44,7 @@ int main(int argc, char* argv[]) {
     hoofmark::MainWindow& window = *opened;
 
     QElapsedTimer clock;
-    double seconds = -1;
-    QString message;
-    // The first box is the end of the search: its time is taken and it is closed.
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || seconds >= 0) return;
-        seconds = clock.nsecsElapsed() / 1e9;
-        message = box->windowTitle() + QStringLiteral(": ") + box->text();
-        box->buttons().first()->click();
-    });
-    answer.start(1);
+    hoofmark::bench::SearchEndWatch end(clock);
     clock.start();
     // The search runs on its own thread; the window's loop runs until it ends.
     QEventLoop searching;
@@ -68,7 +57,7 @@ int main(int argc, char* argv[]) {
     }
     // What the window holds with the rows listed, painted once more.
     QApplication::processEvents();
-    std::printf("seconds=%.4f rows=%d rss_mib=%.1f peak_mib=%.1f message=%s\n", seconds, rows,
-                statusMiB("VmRSS"), statusMiB("VmHWM"), qPrintable(message));
-    return message == QStringLiteral("Done: Done!") ? 0 : 1;
+    std::printf("seconds=%.4f rows=%d rss_mib=%.1f peak_mib=%.1f message=%s\n", end.seconds, rows,
+                statusMiB("VmRSS"), statusMiB("VmHWM"), qPrintable(end.message));
+    return end.done() ? 0 : 1;
 }
