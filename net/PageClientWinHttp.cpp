@@ -301,36 +301,17 @@ class WinHttpPageClient : public PageClientCore<WinHttpPageClient, WinHttpTransf
         if (PageClock::now() >= t.deadline)
             return finish(t, fetchfailure::timedOut(settings.timeout));
         t.attempt = Attempt(settings.maxPageBytes);
-        const std::wstring address = winhttp::wide(t.current);
-        URL_COMPONENTS parts{};
-        parts.dwStructSize = sizeof parts;
-        parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength =
-            parts.dwExtraInfoLength = parts.dwUserNameLength = parts.dwPasswordLength = DWORD(-1);
-        if (winhttp::hostBracketOpen(t.current) ||
-            !::WinHttpCrackUrl(address.c_str(), static_cast<DWORD>(address.size()), 0, &parts) ||
-            parts.dwHostNameLength == 0) {
-            return finish(t, fetchfailure::kInvalidAddress);
-        }
-        const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-        std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
-        path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-        if (path.empty()) path = L"/";
-        std::wstring headers = L"Accept-Encoding: gzip, deflate\r\n";
-        if (parts.dwUserNameLength > 0) {
-            // As curl does with a user name in the address: basic authentication.
-            headers += winhttp::basicAuthorization({parts.lpszUserName, parts.dwUserNameLength},
-                                                   {parts.lpszPassword, parts.dwPasswordLength});
-        }
+        const std::optional<winhttp::RequestParts> parts = winhttp::requestParts(t.current);
+        if (!parts) return finish(t, fetchfailure::kInvalidAddress);
         auto request = std::make_unique<Request>();
         request->client = this;
         request->lock = sharedLock;
         request->transfer = &t;
-        request->connection = ::WinHttpConnect(session, host.c_str(), parts.nPort, 0);
+        request->connection = ::WinHttpConnect(session, parts->host.c_str(), parts->port, 0);
         if (!request->connection) return failed(t, ::GetLastError());
-        const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
-        request->handle = ::WinHttpOpenRequest(request->connection, L"GET", path.c_str(), nullptr,
-                                               WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                               secure ? WINHTTP_FLAG_SECURE : 0);
+        request->handle = ::WinHttpOpenRequest(
+            request->connection, L"GET", parts->path.c_str(), nullptr, WINHTTP_NO_REFERER,
+            WINHTTP_DEFAULT_ACCEPT_TYPES, parts->secure ? WINHTTP_FLAG_SECURE : 0);
         if (!request->handle) {
             const DWORD error = ::GetLastError();
             ::WinHttpCloseHandle(request->connection);
@@ -352,8 +333,9 @@ class WinHttpPageClient : public PageClientCore<WinHttpPageClient, WinHttpTransf
                            sizeof headerBytes);
         // From here on the request belongs to WinHTTP's callback, which frees it.
         t.request = request.release();
-        if (!::WinHttpSendRequest(t.request->handle, headers.c_str(),
-                                  static_cast<DWORD>(headers.size()), WINHTTP_NO_REQUEST_DATA, 0, 0,
+        if (!::WinHttpSendRequest(t.request->handle, parts->headers.c_str(),
+                                  static_cast<DWORD>(parts->headers.size()),
+                                  WINHTTP_NO_REQUEST_DATA, 0, 0,
                                   reinterpret_cast<DWORD_PTR>(t.request))) {
             failed(t, ::GetLastError());
         }
