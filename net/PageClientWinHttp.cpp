@@ -90,8 +90,11 @@ class WinHttpPageClient : public PageClientCore<WinHttpPageClient, WinHttpTransf
         DWORD connections = static_cast<DWORD>(settings.readAhead);
         ::WinHttpSetOption(session, WINHTTP_OPTION_MAX_CONNS_PER_SERVER, &connections,
                            sizeof connections);
+        // No time-out for looking a host up: with one, WinHTTP looks each host up
+        // on a thread of its own, one more thread for each page in flight (about
+        // 1 MB each under wine); the page's one deadline still ends its fetch.
         const int timeout = static_cast<int>(settings.timeout.count());
-        ::WinHttpSetTimeouts(session, timeout, timeout, timeout, timeout);
+        ::WinHttpSetTimeouts(session, 0, timeout, timeout, timeout);
         // The bytes received are counted while the header arrives.
         ::WinHttpSetStatusCallback(session, &WinHttpPageClient::onStatus,
                                    WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS |
