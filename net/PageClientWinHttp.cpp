@@ -32,6 +32,11 @@ using winhttp::utf8;
 
 // Bytes asked of WinHTTP at a time.
 constexpr DWORD kReadSize = static_cast<DWORD>(kReadBytes);
+// What a thread of WinHTTP's holds: under wine about 1 MB of stacks, measured.
+// Wine's WinHTTP takes the steps of the requests on threads of a pool that grows
+// to as many threads as requests were in flight at once, and keeps them while it
+// has work.
+constexpr std::int64_t kLibraryThreadBytes = 1024 * 1024;
 // The header is taken up to kMaxHeaderBytes, as libcurl takes it (WinHTTP's own
 // limit is 64 kB): header lines past it are no answer, and a redirect to an
 // address of 10 kB is refused for its length, in the same words.
@@ -131,7 +136,8 @@ class WinHttpPageClient : public PageClientCore<WinHttpPageClient, WinHttpTransf
     void sendNow() {}
     // WinHTTP reads on while no fetch waits, so then none is the page asked for.
     const Transfer* pageAskedFor() const { return waitedFor; }
-    std::int64_t heldApart() const { return 0; }
+    // WinHTTP's threads, as many as requests were in flight at once.
+    std::int64_t heldApart() const { return mostRequestsAtOnce * kLibraryThreadBytes; }
     // What t holds: its body and, while its request lives, the read buffer.
     static std::int64_t heldBy(const Transfer& t) {
         return t.attempt.body.held() + (t.request ? kReadSize : 0);
@@ -336,6 +342,10 @@ class WinHttpPageClient : public PageClientCore<WinHttpPageClient, WinHttpTransf
                            sizeof headerBytes);
         // From here on the request belongs to WinHTTP's callback, which frees it.
         t.request = request.release();
+        const auto requests =
+            std::count_if(transfers.begin(), transfers.end(),
+                          [](const auto& each) { return each->request != nullptr; });
+        mostRequestsAtOnce = std::max<std::int64_t>(mostRequestsAtOnce, requests);
         if (!::WinHttpSendRequest(t.request->handle, parts->headers.c_str(),
                                   static_cast<DWORD>(parts->headers.size()),
                                   WINHTTP_NO_REQUEST_DATA, 0, 0,
@@ -356,6 +366,7 @@ class WinHttpPageClient : public PageClientCore<WinHttpPageClient, WinHttpTransf
     }
 
     HINTERNET session = nullptr;
+    std::int64_t mostRequestsAtOnce = 0;
     // Guards the transfers against WinHTTP's callback threads. WinHTTP may call the
     // callback on the thread that calls it, with the lock already held.
     std::shared_ptr<std::recursive_mutex> sharedLock = std::make_shared<std::recursive_mutex>();
