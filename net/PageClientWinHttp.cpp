@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "PageClientCore.h"
+#include "SystemMemory.h"
 #include "WinHttpAnswer.h"
 
 namespace hoofmark {
@@ -56,7 +57,9 @@ struct Request {
     WinHttpTransfer* transfer = nullptr;  // none once abandoned; guarded by client->lock
     HINTERNET connection = nullptr;
     HINTERNET handle = nullptr;
-    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kReadSize);
+    // From the system, given back to it when the request goes: from the C library's
+    // heap, the buffers of requests gone leave holes there that the process keeps.
+    SystemBuffer buffer{kReadSize};
 };
 
 // What one request for a page holds, begun anew (whole) for each address the
@@ -178,7 +181,7 @@ class WinHttpPageClient : public PageClientCore<WinHttpPageClient, WinHttpTransf
             case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE: {
                 const DWORD available = *static_cast<DWORD*>(info);
                 if (available == 0) return bodyArrived(t);
-                if (!::WinHttpReadData(h, t.request->buffer.get(), std::min(available, kReadSize),
+                if (!::WinHttpReadData(h, t.request->buffer.data(), std::min(available, kReadSize),
                                        nullptr)) {
                     failed(t, ::GetLastError());
                 }
@@ -246,7 +249,7 @@ class WinHttpPageClient : public PageClientCore<WinHttpPageClient, WinHttpTransf
     // `length` bytes of the body in the request's buffer: taken as room allows; a
     // read held back waits there, and no more is read until there is room.
     void bodyRead(Transfer& t, DWORD length) {
-        const std::string_view data(t.request->buffer.get(), length);
+        const std::string_view data(t.request->buffer.data(), length);
         switch (t.attempt.body.take(data, roomOf(t))) {
             case PageBody::Took::All:
                 if (!::WinHttpQueryDataAvailable(t.request->handle, nullptr)) {
