@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "PageClientCore.h"
+#include "SystemMemory.h"
 #include "WinHttpAnswer.h"
 
 namespace hoofmark {
@@ -32,6 +33,11 @@ using winhttp::utf8;
 
 // Bytes asked of WinHTTP at a time.
 constexpr DWORD kReadSize = static_cast<DWORD>(kReadBytes);
+// What a thread of WinHTTP's holds: under wine about 1 MB of stacks, measured.
+// Wine's WinHTTP takes the steps of the requests on threads of a pool that grows
+// to as many threads as requests were in flight at once, and keeps them while it
+// has work.
+constexpr std::int64_t kLibraryThreadBytes = 1024 * 1024;
 // The header is taken up to kMaxHeaderBytes, as libcurl takes it (WinHTTP's own
 // limit is 64 kB): header lines past it are no answer, and a redirect to an
 // address of 10 kB is refused for its length, in the same words.
@@ -51,7 +57,9 @@ struct Request {
     WinHttpTransfer* transfer = nullptr;  // none once abandoned; guarded by client->lock
     HINTERNET connection = nullptr;
     HINTERNET handle = nullptr;
-    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kReadSize);
+    // From the system, given back to it when the request goes: from the C library's
+    // heap, the buffers of requests gone leave holes there that the process keeps.
+    SystemBuffer buffer{kReadSize};
 };
 
 // What one request for a page holds, begun anew (whole) for each address the
@@ -90,8 +98,11 @@ class WinHttpPageClient : public PageClientCore<WinHttpPageClient, WinHttpTransf
         DWORD connections = static_cast<DWORD>(settings.readAhead);
         ::WinHttpSetOption(session, WINHTTP_OPTION_MAX_CONNS_PER_SERVER, &connections,
                            sizeof connections);
+        // No time-out for looking a host up: with one, WinHTTP looks each host up
+        // on a thread of its own, one more thread for each page in flight (about
+        // 1 MB each under wine); the page's one deadline still ends its fetch.
         const int timeout = static_cast<int>(settings.timeout.count());
-        ::WinHttpSetTimeouts(session, timeout, timeout, timeout, timeout);
+        ::WinHttpSetTimeouts(session, 0, timeout, timeout, timeout);
         // The bytes received are counted while the header arrives.
         ::WinHttpSetStatusCallback(session, &WinHttpPageClient::onStatus,
                                    WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS |
@@ -128,7 +139,8 @@ class WinHttpPageClient : public PageClientCore<WinHttpPageClient, WinHttpTransf
     void sendNow() {}
     // WinHTTP reads on while no fetch waits, so then none is the page asked for.
     const Transfer* pageAskedFor() const { return waitedFor; }
-    std::int64_t heldApart() const { return 0; }
+    // WinHTTP's threads, as many as requests were in flight at once.
+    std::int64_t heldApart() const { return mostRequestsAtOnce * kLibraryThreadBytes; }
     // What t holds: its body and, while its request lives, the read buffer.
     static std::int64_t heldBy(const Transfer& t) {
         return t.attempt.body.held() + (t.request ? kReadSize : 0);
@@ -169,7 +181,7 @@ class WinHttpPageClient : public PageClientCore<WinHttpPageClient, WinHttpTransf
             case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE: {
                 const DWORD available = *static_cast<DWORD*>(info);
                 if (available == 0) return bodyArrived(t);
-                if (!::WinHttpReadData(h, t.request->buffer.get(), std::min(available, kReadSize),
+                if (!::WinHttpReadData(h, t.request->buffer.data(), std::min(available, kReadSize),
                                        nullptr)) {
                     failed(t, ::GetLastError());
                 }
@@ -237,7 +249,7 @@ class WinHttpPageClient : public PageClientCore<WinHttpPageClient, WinHttpTransf
     // `length` bytes of the body in the request's buffer: taken as room allows; a
     // read held back waits there, and no more is read until there is room.
     void bodyRead(Transfer& t, DWORD length) {
-        const std::string_view data(t.request->buffer.get(), length);
+        const std::string_view data(t.request->buffer.data(), length);
         switch (t.attempt.body.take(data, roomOf(t))) {
             case PageBody::Took::All:
                 if (!::WinHttpQueryDataAvailable(t.request->handle, nullptr)) {
@@ -301,36 +313,17 @@ class WinHttpPageClient : public PageClientCore<WinHttpPageClient, WinHttpTransf
         if (PageClock::now() >= t.deadline)
             return finish(t, fetchfailure::timedOut(settings.timeout));
         t.attempt = Attempt(settings.maxPageBytes);
-        const std::wstring address = winhttp::wide(t.current);
-        URL_COMPONENTS parts{};
-        parts.dwStructSize = sizeof parts;
-        parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength =
-            parts.dwExtraInfoLength = parts.dwUserNameLength = parts.dwPasswordLength = DWORD(-1);
-        if (winhttp::hostBracketOpen(t.current) ||
-            !::WinHttpCrackUrl(address.c_str(), static_cast<DWORD>(address.size()), 0, &parts) ||
-            parts.dwHostNameLength == 0) {
-            return finish(t, fetchfailure::kInvalidAddress);
-        }
-        const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-        std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
-        path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-        if (path.empty()) path = L"/";
-        std::wstring headers = L"Accept-Encoding: gzip, deflate\r\n";
-        if (parts.dwUserNameLength > 0) {
-            // As curl does with a user name in the address: basic authentication.
-            headers += winhttp::basicAuthorization({parts.lpszUserName, parts.dwUserNameLength},
-                                                   {parts.lpszPassword, parts.dwPasswordLength});
-        }
+        const std::optional<winhttp::RequestParts> parts = winhttp::requestParts(t.current);
+        if (!parts) return finish(t, fetchfailure::kInvalidAddress);
         auto request = std::make_unique<Request>();
         request->client = this;
         request->lock = sharedLock;
         request->transfer = &t;
-        request->connection = ::WinHttpConnect(session, host.c_str(), parts.nPort, 0);
+        request->connection = ::WinHttpConnect(session, parts->host.c_str(), parts->port, 0);
         if (!request->connection) return failed(t, ::GetLastError());
-        const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
-        request->handle = ::WinHttpOpenRequest(request->connection, L"GET", path.c_str(), nullptr,
-                                               WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                               secure ? WINHTTP_FLAG_SECURE : 0);
+        request->handle = ::WinHttpOpenRequest(
+            request->connection, L"GET", parts->path.c_str(), nullptr, WINHTTP_NO_REFERER,
+            WINHTTP_DEFAULT_ACCEPT_TYPES, parts->secure ? WINHTTP_FLAG_SECURE : 0);
         if (!request->handle) {
             const DWORD error = ::GetLastError();
             ::WinHttpCloseHandle(request->connection);
@@ -352,8 +345,13 @@ class WinHttpPageClient : public PageClientCore<WinHttpPageClient, WinHttpTransf
                            sizeof headerBytes);
         // From here on the request belongs to WinHTTP's callback, which frees it.
         t.request = request.release();
-        if (!::WinHttpSendRequest(t.request->handle, headers.c_str(),
-                                  static_cast<DWORD>(headers.size()), WINHTTP_NO_REQUEST_DATA, 0, 0,
+        const auto requests =
+            std::count_if(transfers.begin(), transfers.end(),
+                          [](const auto& each) { return each->request != nullptr; });
+        mostRequestsAtOnce = std::max<std::int64_t>(mostRequestsAtOnce, requests);
+        if (!::WinHttpSendRequest(t.request->handle, parts->headers.c_str(),
+                                  static_cast<DWORD>(parts->headers.size()),
+                                  WINHTTP_NO_REQUEST_DATA, 0, 0,
                                   reinterpret_cast<DWORD_PTR>(t.request))) {
             failed(t, ::GetLastError());
         }
@@ -371,6 +369,7 @@ class WinHttpPageClient : public PageClientCore<WinHttpPageClient, WinHttpTransf
     }
 
     HINTERNET session = nullptr;
+    std::int64_t mostRequestsAtOnce = 0;
     // Guards the transfers against WinHTTP's callback threads. WinHTTP may call the
     // callback on the thread that calls it, with the lock already held.
     std::shared_ptr<std::recursive_mutex> sharedLock = std::make_shared<std::recursive_mutex>();

@@ -1,4 +1,4 @@
-// What WinHTTP tells of an answer, in the page client's terms.
+// What WinHTTP is asked and tells, in the page client's terms.
 #include "WinHttpAnswer.h"
 
 #include <algorithm>
@@ -125,11 +125,6 @@ std::optional<std::wstring> header(HINTERNET request, DWORD which, DWORD index) 
     return value;
 }
 
-std::wstring basicAuthorization(std::wstring_view user, std::wstring_view password) {
-    const std::string pair = unescaped(utf8(user)) + ":" + unescaped(utf8(password));
-    return L"Authorization: Basic " + wide(base64(pair)) + L"\r\n";
-}
-
 std::string causeOf(DWORD error, std::chrono::milliseconds timeout) {
     if (isTlsFailure(error)) return fetchfailure::tlsFailed(tlsDetail(error));
     switch (error) {
@@ -182,6 +177,15 @@ bool announcedLength(HINTERNET request, std::optional<std::uint64_t>& length) {
     }
 }
 
+namespace {
+
+// The header that asks for a page with the user name and password of `user` and
+// `password` (percent escapes undone), as curl sends them: basic authentication.
+std::wstring basicAuthorization(std::wstring_view user, std::wstring_view password) {
+    const std::string pair = unescaped(utf8(user)) + ":" + unescaped(utf8(password));
+    return L"Authorization: Basic " + wide(base64(pair)) + L"\r\n";
+}
+
 bool hostBracketOpen(const std::string& address) {
     const std::size_t start = address.find("://");
     if (start == std::string::npos) return false;
@@ -191,6 +195,36 @@ bool hostBracketOpen(const std::string& address) {
     const std::string_view host =
         at == std::string_view::npos ? authority : authority.substr(at + 1);
     return host.starts_with("[") && host.find(']') == std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<RequestParts> requestParts(const std::string& address) {
+    const std::wstring wideAddress = wide(address);
+    URL_COMPONENTS parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength =
+        parts.dwExtraInfoLength = parts.dwUserNameLength = parts.dwPasswordLength = DWORD(-1);
+    if (hostBracketOpen(address) ||
+        !::WinHttpCrackUrl(wideAddress.c_str(), static_cast<DWORD>(wideAddress.size()), 0,
+                           &parts) ||
+        parts.dwHostNameLength == 0) {
+        return std::nullopt;
+    }
+    RequestParts request;
+    request.host.assign(parts.lpszHostName, parts.dwHostNameLength);
+    request.port = parts.nPort;
+    request.path.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
+    request.path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    if (request.path.empty()) request.path = L"/";
+    request.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+    request.headers = L"Accept-Encoding: gzip, deflate\r\n";
+    if (parts.dwUserNameLength > 0) {
+        // As curl does with a user name in the address: basic authentication.
+        request.headers += basicAuthorization({parts.lpszUserName, parts.dwUserNameLength},
+                                              {parts.lpszPassword, parts.dwPasswordLength});
+    }
+    return request;
 }
 
 }  // namespace hoofmark::winhttp

@@ -1,6 +1,6 @@
-// What WinHTTP tells of an answer, in the page client's terms: text converted
-// between UTF-8 and WinHTTP's UTF-16, the answer's headers, and the causes of a
-// failed request in the same words as on Linux.
+// What WinHTTP is asked and tells, in the page client's terms: text converted
+// between UTF-8 and WinHTTP's UTF-16, the parts of a request, the answer's
+// headers, and the causes of a failed request in the same words as on Linux.
 #pragma once
 
 // Winsock's error codes; before windows.h, as it asks.
@@ -27,9 +27,21 @@ std::optional<std::wstring> header(HINTERNET request, DWORD which, DWORD index =
 // page, as the server sent them (a reason phrase in UTF-8 reads as sent).
 std::string sentBytes(std::wstring_view text);
 
-// The header that asks for a page with the user name and password of `user` and
-// `password` (percent escapes undone), as curl sends them: basic authentication.
-std::wstring basicAuthorization(std::wstring_view user, std::wstring_view password);
+// What WinHTTP is asked for the page at an address: the host, port and path
+// (with the query), whether the connection is secure, and the request's own
+// header lines: Accept-Encoding, and with a user name in the address basic
+// authentication, as curl sends it (percent escapes undone).
+struct RequestParts {
+    std::wstring host;
+    INTERNET_PORT port = 0;
+    std::wstring path;
+    bool secure = false;
+    std::wstring headers;
+};
+// None when the address is no valid web address for WinHTTP, or names its host
+// in brackets (an IPv6 address) without closing them, which WinHTTP would look
+// up as a host name.
+std::optional<RequestParts> requestParts(const std::string& address);
 
 // How many bytes an answer's header held past those WinHTTP kept of it, of the
 // `received` it counted as the header arrived (wine's WinHTTP cuts each line to
@@ -41,10 +53,6 @@ std::optional<std::uint64_t> headerBytesCut(HINTERNET request, std::uint64_t rec
 // the last counts, as libcurl takes it; none when it announces none); false when
 // one is not a number.
 bool announcedLength(HINTERNET request, std::optional<std::uint64_t>& length);
-
-// Whether an address names its host in brackets (an IPv6 address) without
-// closing them, which WinHTTP would look up as a host name.
-bool hostBracketOpen(const std::string& address);
 
 // The cause of a failed request, by WinHTTP's or Winsock's code.
 std::string causeOf(DWORD error, std::chrono::milliseconds timeout);
