@@ -9,11 +9,24 @@
 #include <QPushButton>
 #include <QString>
 #include <QTimer>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "MainWindow.h"
 
 namespace hoofmark::bench {
+
+inline  // A figure of /proc/self/status in MiB ("VmRSS", "VmHWM"); -1 where there is none.
+    double
+    statusMiB(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(name + ":", 0) == 0) return std::stod(line.substr(name.size() + 1)) / 1024;
+    }
+    return -1;
+}
 
 inline std::unique_ptr<MainWindow> openBenchWindow(const char* server, const char* dir,
                                                    const QString& firstWeek,

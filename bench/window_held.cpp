@@ -36,16 +36,6 @@
 
 namespace {
 
-// A figure of /proc/self/status in MiB ("VmRSS", "VmHWM"); -1 where there is none.
-double statusMiB(const std::string& name) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(name + ":", 0) == 0) return std::stod(line.substr(name.size() + 1)) / 1024;
-    }
-    return -1;
-}
-
 // The gaps between the ticks of a timer on the window's thread.
 class HoldWatch final {
   public:
@@ -207,7 +197,8 @@ int main(int argc, char* argv[]) {
         "peak_mib=%.1f event_max_ms=%.1f event=%d:%s message=%s\n",
         holds.longestMs(), holds.longestAtSeconds(), holds.longestWorkedMs(), holds.over50(),
         holds.over100(), holds.mostWorkedMs(), holds.workedSeconds(), end.seconds, rows,
-        statusMiB("VmRSS"), statusMiB("VmHWM"), longestEventMs, static_cast<int>(app.longestType),
-        qPrintable(app.longestReceiver), qPrintable(end.message));
+        hoofmark::bench::statusMiB("VmRSS"), hoofmark::bench::statusMiB("VmHWM"), longestEventMs,
+        static_cast<int>(app.longestType), qPrintable(app.longestReceiver),
+        qPrintable(end.message));
     return end.done() ? 0 : 1;
 }

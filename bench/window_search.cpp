@@ -19,20 +19,6 @@
 
 #include "BenchWindow.h"
 
-namespace {
-
-// A figure of /proc/self/status in MiB ("VmRSS", "VmHWM"); -1 where there is none.
-double statusMiB(const std::string& name) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(name + ":", 0) == 0) return std::stod(line.substr(name.size() + 1)) / 1024;
-    }
-    return -1;
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (argc != 5) {
@@ -58,6 +44,7 @@ int main(int argc, char* argv[]) {
     // What the window holds with the rows listed, painted once more.
     QApplication::processEvents();
     std::printf("seconds=%.4f rows=%d rss_mib=%.1f peak_mib=%.1f message=%s\n", end.seconds, rows,
-                statusMiB("VmRSS"), statusMiB("VmHWM"), qPrintable(end.message));
+                hoofmark::bench::statusMiB("VmRSS"), hoofmark::bench::statusMiB("VmHWM"),
+                qPrintable(end.message));
     return end.done() ? 0 : 1;
 }
