@@ -4,9 +4,11 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QThread>
+#include <algorithm>
 #include <utility>
 
 #include "ShownText.h"
@@ -35,6 +37,8 @@ NameCompleter::NameCompleter(QLineEdit* box, std::optional<std::filesystem::path
     completer_->setCompletionRole(kNameRole);
     completer_->setMaxVisibleItems(12);
     completer_->setWidget(box_);
+    // The list in the window's font, and as wide as its longest entry.
+    completer_->popup()->setFont(box_->font());
     connect(box_, &QLineEdit::textEdited, this, &NameCompleter::offer);
     connect(completer_, qOverload<const QModelIndex&>(&QCompleter::activated), this,
             [this](const QModelIndex& index) { box_->setText(index.data(kNameRole).toString()); });
@@ -113,7 +117,14 @@ void NameCompleter::offer(const QString& typed) {
         completer_->popup()->hide();
         return;
     }
-    completer_->complete();
+    const QFontMetrics metrics(completer_->popup()->font());
+    int widest = 0;
+    for (int row = 0; row < offered_->rowCount(); ++row) {
+        widest = std::max(widest, metrics.horizontalAdvance(offered_->item(row)->text()));
+    }
+    QRect under = box_->rect();
+    under.setWidth(std::max(under.width(), widest + metrics.averageCharWidth() * 4));
+    completer_->complete(under);
 }
 
 }  // namespace hoofmark
