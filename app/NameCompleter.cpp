@@ -51,6 +51,8 @@ NameCompleter::~NameCompleter() {
     }
 }
 
+bool NameCompleter::listShown() const { return completer_->popup()->isVisible(); }
+
 int NameCompleter::nameCount() const { return static_cast<int>(names_->size()); }
 
 void NameCompleter::reload() {

@@ -32,6 +32,9 @@ class NameCompleter final : public QObject {
     // names read so far until they arrive.
     void reload();
     int nameCount() const;
+    // Whether the list of offered names is open: Enter there picks a name (the box
+    // sees the key first).
+    bool listShown() const;
     QCompleter* completer() const { return completer_; }
 
   signals:

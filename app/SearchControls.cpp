@@ -100,7 +100,10 @@ SearchControls::SearchControls(QWidget* client) : QObject(client) {
     }
     connect(viewHorseButton_, &QPushButton::clicked, this, &SearchControls::viewHorseClicked);
     for (QLineEdit* box : {firstWeekBox_, lastWeekBox_, termBox_}) {
-        connect(box, &QLineEdit::returnPressed, this, &SearchControls::enterPressed);
+        connect(box, &QLineEdit::returnPressed, this, [this] {
+            // Enter in the list of offered names picks one; it runs no search.
+            if (!(names_ && names_->listShown())) emit enterPressed();
+        });
     }
 }
 

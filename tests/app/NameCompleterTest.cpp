@@ -58,6 +58,16 @@ TEST_F(NameCompleterTest, TheBoxOffersTheNamesOfWeeksSearchedAndPickingOneFindsI
                   QStringLiteral("Zenyatta  \u2014 horse")}));
     EXPECT_TRUE(offeredFor("secretariat").isEmpty());
 
+    // Enter in the list picks the name and runs no search.
+    offeredFor("rach");
+    QAbstractItemView* list = names()->completer()->popup();
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(child<QLineEdit>("Text3")->text(), QStringLiteral("Rachel"));
+    EXPECT_FALSE(window->searching());
+    EXPECT_EQ(rowsWithText(), 5);
+
     // Picked from the list, the exact name is searched.
     offeredFor("zeny");
     QAbstractItemView* popup = names()->completer()->popup();
