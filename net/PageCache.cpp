@@ -33,8 +33,6 @@ constexpr std::size_t kHashDigits = 16;
 // written in far less.
 constexpr auto kLeftOverAge = std::chrono::minutes(1);
 
-std::uint64_t hashOf(std::string_view bytes) { return cacheChecksum(bytes); }
-
 std::string hex(std::uint64_t value) {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
@@ -194,13 +192,21 @@ PageCache::PageCache(std::filesystem::path dir, std::int64_t maxBytes)
     }
 }
 
+const std::string& PageCache::keyOf(const std::string& address) const {
+    if (address != keyedAddress_ || key_.empty()) {
+        key_ = cacheKeyOf(address);
+        keyedAddress_ = address;
+    }
+    return key_;
+}
+
 std::filesystem::path PageCache::pathOf(const std::string& address) const {
-    return dir_ / (std::string(kEntryPrefix) + hex(hashOf(cacheKeyOf(address))) +
+    return dir_ / (std::string(kEntryPrefix) + hex(cacheChecksum(keyOf(address))) +
                    std::string(kEntryExtension));
 }
 
 std::filesystem::path PageCache::weekPathOf(const std::string& address) const {
-    return dir_ / (std::string(kEntryPrefix) + hex(hashOf(cacheKeyOf(address))) +
+    return dir_ / (std::string(kEntryPrefix) + hex(cacheChecksum(keyOf(address))) +
                    std::string(kWeekExtension));
 }
 
@@ -263,8 +269,9 @@ std::optional<std::string> PageCache::read(const std::string& address) const {
         return std::nullopt;
     }
     std::string_view rest = file.view();
-    const std::optional<PageStamp> stamp = takeHead(rest, cacheKeyOf(address));
-    const bool whole = stamp && rest.size() == stamp->length && hashOf(rest) == stamp->checksum;
+    const std::optional<PageStamp> stamp = takeHead(rest, keyOf(address));
+    const bool whole =
+        stamp && rest.size() == stamp->length && cacheChecksum(rest) == stamp->checksum;
     std::error_code ignored;
     if (!whole) {
         std::filesystem::remove(path, ignored);
@@ -289,7 +296,7 @@ std::optional<PageStamp> PageCache::pageStampOf(const std::string& address) cons
         got += static_cast<std::size_t>(read);
     }
     std::string_view rest(head.data(), got);
-    const std::optional<PageStamp> stamp = takeHead(rest, cacheKeyOf(address));
+    const std::optional<PageStamp> stamp = takeHead(rest, keyOf(address));
     // A page cut short is no page.
     const std::size_t headBytes = got - rest.size();
     if (!stamp || status.size != headBytes + stamp->length) return std::nullopt;
@@ -303,8 +310,8 @@ bool PageCache::holds(const std::string& address) const {
 }
 
 bool PageCache::write(const std::string& address, std::string_view page) const {
-    const std::string head = std::string(kMagic) + cacheKeyOf(address) + "\n" +
-                             std::to_string(page.size()) + " " + hex(hashOf(page)) + "\n";
+    const std::string head = std::string(kMagic) + keyOf(address) + "\n" +
+                             std::to_string(page.size()) + " " + hex(cacheChecksum(page)) + "\n";
     return writeEntry(pathOf(address), head, page);
 }
 

@@ -92,6 +92,10 @@ class PageCache final {
 
     std::filesystem::path pathOf(const std::string& address) const;
     std::filesystem::path weekPathOf(const std::string& address) const;
+    // The address in the spelling the cache keys on (cacheKeyOf), kept for the
+    // address asked for last: a week's page and entry ask for it several times
+    // (a cache is used from one thread at a time).
+    const std::string& keyOf(const std::string& address) const;
     const std::filesystem::path& dir() const { return dir_; }
     std::int64_t maxBytes() const { return maxBytes_; }
 
@@ -106,6 +110,7 @@ class PageCache final {
 
     std::filesystem::path dir_;
     std::int64_t maxBytes_;
+    mutable std::string keyedAddress_, key_;
     // The bytes the folder held when last counted, with what was kept since, and
     // whether anything was.
     mutable std::optional<std::int64_t> held_;

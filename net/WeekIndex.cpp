@@ -182,7 +182,7 @@ bool decodeWeekEntry(std::string_view bytes, const std::string* key, PageStamp& 
 bool WeekIndex::find(const std::string& address, const FileStamp& resultsFile, IndexedWeek& week) {
     const std::filesystem::path path = cache_.weekPathOf(address);
     if (!entry_.readFile(path, kMaxEntryBytes, false).empty()) return false;
-    const std::string key = cacheKeyOf(address);
+    const std::string& key = cache_.keyOf(address);
     PageStamp page;
     if (!decodeWeekEntry(entry_.view(), &key, page, week)) {
         // Damaged or another address's: it goes, and the week is indexed anew.
@@ -202,7 +202,7 @@ bool WeekIndex::keep(const std::string& address, std::string_view page,
     if (week.readAt - std::max(file.modified, file.changed) < settleTime_) return false;
     const PageStamp kept{page.size(), cacheChecksum(page)};
     if (cache_.pageStampOf(address) != kept) return false;
-    const std::string bytes = encodeWeekEntry(cacheKeyOf(address), kept, week);
+    const std::string bytes = encodeWeekEntry(cache_.keyOf(address), kept, week);
     return cache_.writeEntry(cache_.weekPathOf(address), {}, bytes);
 }
 
