@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "ChartAxes.h"
+#include "ChartMarks.h"
 #include "ChartSvg.h"
 #include "ChartView.h"
 #include "Searches.h"
@@ -79,6 +80,8 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     chart_->legend()->setAlignment(Qt::AlignBottom);
     chart_->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     axes_ = std::make_unique<ChartAxes>(chart_);
+    marks_ = new ChartMarks(chart_);
+    connect(chart_, &QChart::plotAreaChanged, this, [this] { marks_->plotChanged(); });
     view_ = new ChartView(chart_, this);
     // Said over the plot when no race is drawn, instead of bare axes.
     empty_ = new QLabel(QStringLiteral("No races to chart"), view_->viewport());
@@ -123,7 +126,16 @@ ChartWindow::~ChartWindow() = default;
 
 QChartView* ChartWindow::chartView() const { return view_; }
 
+int ChartWindow::marksDrawn() const {
+    int marks = marks_->count();
+    for (const QXYSeries* series : drawn_) {
+        if (series->pointsVisible()) marks += static_cast<int>(series->count());
+    }
+    return marks;
+}
+
 void ChartWindow::showChart(ChartData chart) {
+    marks_->clear();
     data_ = std::move(chart);
     chart_->removeAllSeries();
     drawn_.clear();
@@ -134,6 +146,9 @@ void ChartWindow::showChart(ChartData chart) {
     note_->setVisible(!data_.note().empty());
 
     axes_->setUp(data_);
+    for (QCategoryAxis* axis : {axes_->x(), axes_->y(), axes_->y2()}) {
+        if (axis) connect(axis, &QValueAxis::rangeChanged, this, [this] { marks_->update(); });
+    }
     const bool empty = data_.races == 0;
     empty_->setVisible(empty);
     for (QAbstractAxis* axis : chart_->axes()) {
@@ -142,10 +157,12 @@ void ChartWindow::showChart(ChartData chart) {
     }
     for (std::size_t s = 0; s < data_.series.size(); ++s) {
         ChartSeries& given = data_.series[s];
-        // Every series a line series, points and all: Qt Charts keeps a graphics
-        // item per point of a scatter series, which takes seconds for thousands of
-        // races, and draws a line series' points as it paints. Races that are only
-        // points are a line series without its line.
+        // Every series a line series: Qt Charts keeps a graphics item per point of
+        // a scatter series, which takes seconds for thousands of races. Races that
+        // are only points (thousands in a week search) are a line series without
+        // line or points, for the axes and the legend, and our marks item stamps
+        // them; a line keeps its points, and its marks, in Qt Charts.
+        const bool stamped = given.markers && !given.line;
         auto* series = new QLineSeries;
         series->setPointsVisible(given.markers);
         series->setMarkerSize(kMarkerSize);
@@ -155,14 +172,17 @@ void ChartWindow::showChart(ChartData chart) {
         series->setVisible(given.shown);
         // Styled before it holds points, so that no marker is made to be thrown away.
         styleSeries(series, given);
-        QList<QPointF> points;
-        points.reserve(static_cast<qsizetype>(given.points.size()));
-        for (const ChartPoint& point : given.points) points.append(QPointF(point.x, point.y));
-        series->replace(points);
+        if (!stamped) {
+            QList<QPointF> points;
+            points.reserve(static_cast<qsizetype>(given.points.size()));
+            for (const ChartPoint& point : given.points) points.append(QPointF(point.x, point.y));
+            series->replace(points);
+        }
         chart_->addSeries(series);
         series->attachAxis(axes_->x());
         series->attachAxis(given.rightAxis && axes_->y2() ? axes_->y2() : axes_->y());
         drawn_.push_back(series);
+        if (stamped) marks_->add(&given.points, series, series->lightMarker());
 
         std::vector<int> order(given.points.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
@@ -334,8 +354,10 @@ void ChartWindow::styleSeries(QXYSeries* series, const ChartSeries& given) const
     if (!given.markers) pen.setStyle(Qt::DashLine);
     series->setPen(pen);
     if (given.markers) {
-        series->setLightMarker(
-            markerImage(given.marker, color, edge, kMarkerSize, devicePixelRatio()));
+        const QImage marker =
+            markerImage(given.marker, color, edge, kMarkerSize, devicePixelRatio());
+        series->setLightMarker(marker);
+        marks_->setMarker(series, marker);
     }
 }
 

@@ -22,6 +22,7 @@ class QXYSeries;
 namespace hoofmark {
 
 class ChartAxes;
+class ChartMarks;
 class ChartView;
 
 class ChartWindow final : public QWidget {
@@ -35,6 +36,8 @@ class ChartWindow final : public QWidget {
     const ChartData& chartData() const { return data_; }
     QChart* chart() const { return chart_; }
     QChartView* chartView() const;
+    // The marks drawn, of series shown or hidden: one a race charted.
+    int marksDrawn() const;
 
     // Writes the chart as it is shown: SVG when the name ends in .svg (vector
     // shapes, as the command line writes it), else PNG. False when the file could
@@ -67,6 +70,7 @@ class ChartWindow final : public QWidget {
     ChartData data_;
     QChart* chart_ = nullptr;
     std::unique_ptr<ChartAxes> axes_;
+    ChartMarks* marks_ = nullptr;  // an item of the chart's, which owns it
     ChartView* view_ = nullptr;
     QLabel* note_ = nullptr;
     QLabel* empty_ = nullptr;

@@ -34,14 +34,6 @@ class ChartWindowTest : public WorkplaceTest {
         }
         return {winners, without};
     }
-    static int marksDrawn(QChart* chart) {
-        int marks = 0;
-        for (QAbstractSeries* series : chart->series()) {
-            auto* xy = qobject_cast<QXYSeries*>(series);
-            if (xy && xy->pointsVisible()) marks += static_cast<int>(xy->count());
-        }
-        return marks;
-    }
     // A point of the chart that nothing else covers, and where it is drawn.
     static const ChartPoint* clearPoint(ChartWindow* chart, QPointF& at) {
         for (const ChartSeries& series : chart->chartData().series) {

@@ -1,11 +1,12 @@
-// The chart window: a legend entry that hides its grade, a chart of no races
-// that says so, and after searches against the stand-in game server a saved SVG
-// of vector shapes with the note the command line's has and a clicked point's row
-// in the middle of the grid.
+// The chart window: each race's mark painted where it lies, a legend entry that
+// hides its grade, a chart of no races that says so, and after searches against
+// the stand-in game server a saved SVG of vector shapes with the note the command
+// line's has and a clicked point's row in the middle of the grid.
 #include <QLegendMarker>
 #include <QWheelEvent>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "ChartFixture.h"
@@ -31,6 +32,46 @@ TEST_F(ChartOfRowsTest, AChartOfNoRacesSaysSoInsteadOfBareAxes) {
     show(weekRaces());
     EXPECT_FALSE(said->isVisible());
     for (QAbstractAxis* axis : chart()->axes()) EXPECT_TRUE(axis->isVisible());
+}
+
+TEST_F(ChartOfRowsTest, EachMarkIsPaintedWhereItsRaceLiesInItsGradesColour) {
+    show(weekRaces());
+    const ChartSeries& g1 = window.chartData().series.at(0);
+    ASSERT_EQ(g1.name, "G1");
+    const QRgb red = seriesRgb(SeriesColor::G1, false) | 0xFF000000u;
+    QWidget* viewport = window.chartView()->viewport();
+    auto colourAt = [&](QPointF at) { return viewport->grab().toImage().pixel(at.toPoint()); };
+    // A G1 race whose mark no other mark touches.
+    const ChartPoint* alone = nullptr;
+    for (const ChartPoint& point : g1.points) {
+        const QPointF at = window.positionOf(point);
+        bool touched = false;
+        for (const ChartSeries& series : window.chartData().series) {
+            for (const ChartPoint& other : series.points) {
+                const QPointF apart = window.positionOf(other) - at;
+                touched |= &other != &point && std::hypot(apart.x(), apart.y()) < 10;
+            }
+        }
+        if (!touched) alone = &point;
+    }
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(colourAt(window.positionOf(*alone)), red);
+
+    // Zoomed about another place the mark moves, and is painted where it went.
+    const QPointF before = window.positionOf(*alone);
+    const QRectF plot = chart()->plotArea();
+    wheel(window.chartView()->mapFromScene(chart()->mapToScene(plot.center())), 1);
+    QApplication::processEvents();
+    const QPointF after = window.positionOf(*alone);
+    EXPECT_GT(std::hypot(after.x() - before.x(), after.y() - before.y()), 5);
+    if (plot.contains(chart()->mapFromScene(window.chartView()->mapToScene(after.toPoint())))) {
+        EXPECT_EQ(colourAt(after), red);
+    }
+
+    // Hidden with its legend entry, the grade leaves no mark.
+    emit chart()->legend()->markers(chart()->series().at(0)).first()->clicked();
+    QApplication::processEvents();
+    EXPECT_NE(colourAt(after), red);
 }
 
 TEST_F(ChartOfRowsTest, ALegendEntryHidesAndShowsItsGrade) {

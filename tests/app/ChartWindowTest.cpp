@@ -42,7 +42,7 @@ TEST_F(ChartWindowTest, EachSearchDrawsItsKindOfChartWithAPointPerRaceWithAWinne
         ASSERT_GT(winners, 0) << c.command;
         leftOut += without;
         EXPECT_EQ(chart->chartData().kind, c.kind) << c.command;
-        EXPECT_EQ(marksDrawn(chart->chart()), winners) << c.command;
+        EXPECT_EQ(chart->marksDrawn(), winners) << c.command;
         auto* note = chart->findChild<QLabel*>(u"ChartNote"_s);
         EXPECT_EQ(note->isVisible(), without > 0) << c.command;
         if (without > 0) {
@@ -137,15 +137,15 @@ TEST_F(ChartWindowTest, TheChartFollowsSortsAndNewSearches) {
         }
         return true;
     };
-    const int marks = marksDrawn(chart->chart());
+    const int marks = chart->marksDrawn();
     for (int col : {13, 13, 0}) {
         clickHeader(col);
         EXPECT_TRUE(inShownOrder()) << col;
-        EXPECT_EQ(marksDrawn(chart->chart()), marks);
+        EXPECT_EQ(chart->marksDrawn(), marks);
     }
     search("Command4", "601", "650", data.gradedRaces(601).front().name.c_str());
     EXPECT_EQ(chart->chartData().kind, ChartKind::FigureByWeek);
-    EXPECT_EQ(marksDrawn(chart->chart()), winnersAndNot().first);
+    EXPECT_EQ(chart->marksDrawn(), winnersAndNot().first);
     // The right-click menu opens the same window.
     modals.menuChoices.push_back(u"Chart"_s);
     emit grid->customContextMenuRequested(grid->visualRect(model->index(0, 2)).center());
