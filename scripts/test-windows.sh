@@ -30,9 +30,11 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 fi
+# Line tables only (-g1): enough for a backtrace under wine, and a quarter less
+# time to build than full debug information.
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOFMARK_BUILD_APP=OFF -DHOOFMARK_BUILD_BENCH=OFF \
-  -DHOOFMARK_WERROR=ON "${launcher[@]}"
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DHOOFMARK_BUILD_APP=OFF -DHOOFMARK_BUILD_BENCH=OFF -DHOOFMARK_WERROR=ON "${launcher[@]}"
 cmake --build "$dir" -j2
 
 # The window stays portable: app/ calls neither POSIX nor Win32 itself, and every
@@ -43,12 +45,13 @@ if grep -nE '#include <(unistd|fcntl|malloc|poll|signal|windows|io)\.h>|#include
   exit 1
 fi
 if pkg-config --exists Qt6Widgets Qt6Charts; then
-  for source in app/*.cpp; do
-    x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -DQT_NO_CAST_FROM_ASCII \
-      -DQT_NO_CAST_TO_ASCII -DQT_NO_NARROWING_CONVERSIONS_IN_CONNECT \
-      $(pkg-config --cflags Qt6Widgets Qt6Charts) -Iapp -Isearch -Iloader -Inet -Ilocale \
-      -I"$dir"/generated "$source"
-  done
+  # Two at a time, one a core. Qt's Linux headers declare their exports without
+  # dllimport, which mingw-w64 warns of in every source: those warnings are left out.
+  read -ra qt_flags <<<"$(pkg-config --cflags Qt6Widgets Qt6Charts)"
+  printf '%s\n' app/*.cpp | xargs -P2 -n1 x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only \
+    -Wno-attributes -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII \
+    -DQT_NO_NARROWING_CONVERSIONS_IN_CONNECT "${qt_flags[@]}" -Iapp -Isearch -Iloader -Inet \
+    -Ilocale -I"$dir"/generated
   echo "app/: $(ls app/*.cpp | wc -l) sources compile with mingw-w64"
 fi
 

@@ -4,19 +4,28 @@
 # of every source file and the Debian package; then the same tests built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests built with
 # ThreadSanitizer, each fuzz target for half a minute, and the Windows build under
-# wine.
+# wine. Says at the end how long each step took.
 #
 #   scripts/test.sh           # all of it, as CI runs it
 #   scripts/test.sh --quick   # the tests of the ci build only
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh ci
-ctest --preset ci
+
+took=()
+step() {
+  local started=$SECONDS
+  "$@"
+  took+=("$(printf '%5d s  %s' $((SECONDS - started)) "$*")")
+}
+trap 'if ((${#took[@]})); then echo "Steps done:"; printf "%s\n" "${took[@]}"; fi' EXIT
+
+step scripts/setup.sh ci
+step ctest --preset ci
 if [ "${1:-}" != "--quick" ]; then
-  scripts/check-format.sh
-  scripts/check-package.sh build-ci
-  scripts/sanitize.sh
-  scripts/tsan.sh
-  scripts/fuzz.sh 30
+  step scripts/check-format.sh
+  step scripts/check-package.sh build-ci
+  step scripts/sanitize.sh
+  step scripts/tsan.sh
+  step scripts/fuzz.sh 30
+  step scripts/test-windows.sh
 fi
-[ "${1:-}" = "--quick" ] || scripts/test-windows.sh
