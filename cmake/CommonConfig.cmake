@@ -12,6 +12,9 @@ option(HOOFMARK_WERROR "Treat warnings as errors" OFF)
 if(HOOFMARK_WERROR)
   target_compile_options(hoofmark_common INTERFACE -Werror)
 endif()
+# The tests compiled a few sources to a unit (tests/CMakeLists.txt), for the
+# sanitizer builds.
+option(HOOFMARK_UNITY_TESTS "Build each test program as a unity build" OFF)
 set(CMAKE_CXX_EXTENSIONS OFF)
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)

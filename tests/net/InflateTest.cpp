@@ -17,7 +17,7 @@ using testing::Compression;
 using Step = Inflater::Step;
 
 // Text like a week page's, of about `bytes` bytes.
-std::string pageText(std::size_t bytes) {
+std::string gradedPageText(std::size_t bytes) {
     std::string text;
     for (int record = 1; text.size() < bytes; ++record) {
         text += std::to_string(record) + ",\"Race " + std::to_string(record * 7919 % 1000) +
@@ -46,7 +46,7 @@ Step decodeInPieces(Inflater& inflater, std::string_view packed, std::size_t fee
 }
 
 TEST(InflateTest, GzipZlibAndRawDeflateDecodeWholeHoweverTheyArriveAndWhateverTheRoom) {
-    const std::string text = pageText(300 * 1024);
+    const std::string text = gradedPageText(300 * 1024);
     for (Compression how : {Compression::Gzip, Compression::Zlib, Compression::RawDeflate}) {
         const std::string packed = compressed(text, how);
         for (std::size_t feed :
@@ -105,7 +105,7 @@ TEST(InflateTest, NeverDecodesPastTheRoomGivenOrThePagesLimit) {
     EXPECT_LE(all.size(), 1024u * 1024);
 
     // Exactly the limit is a whole page; a byte more is too large.
-    const std::string exact = pageText(100000).substr(0, 100000);
+    const std::string exact = gradedPageText(100000).substr(0, 100000);
     for (std::int64_t limit : {std::int64_t{100000}, std::int64_t{99999}}) {
         std::string kept;
         EXPECT_EQ(inflateAll(compressed(exact), limit, kept),
@@ -116,7 +116,7 @@ TEST(InflateTest, NeverDecodesPastTheRoomGivenOrThePagesLimit) {
 }
 
 TEST(InflateTest, DamagedOrCutShortDataIsToldApartFromAWholePage) {
-    const std::string text = pageText(20000);
+    const std::string text = gradedPageText(20000);
     const std::string gzip = compressed(text);
     const std::string zlib = compressed(text, Compression::Zlib);
     const struct {

@@ -19,6 +19,7 @@
 #include "NetSettings.h"
 #include "OutsideText.h"
 #include "PageClient.h"
+#include "PageClientOf.h"
 #include "RawServer.h"
 #include "TestSystem.h"
 #include "WeekFixtures.h"
@@ -31,11 +32,7 @@ using namespace std::chrono_literals;
 using testing::LocalServer;
 using testing::RawServer;
 
-// A client with one deadline for a page and, if given, a size limit.
-PageClient clientOf(std::chrono::milliseconds timeout, std::int64_t maxBytes = kMaxPageBytes,
-                    int readAhead = 1) {
-    return PageClient(PageClientSettings{timeout, maxBytes, readAhead});
-}
+using testing::clientOf;
 
 std::string times(int count, const std::string& text) {
     std::string all;

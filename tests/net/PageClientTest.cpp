@@ -18,6 +18,7 @@
 #include "NetSettings.h"
 #include "OutsideText.h"
 #include "PageClient.h"
+#include "PageClientOf.h"
 #include "RawServer.h"
 #include "TestSystem.h"
 #include "WeekFixtures.h"
@@ -40,11 +41,7 @@ std::string firstLines(const std::string& page, int lines) {
     return page.substr(0, end);
 }
 
-// A client with one deadline for a page and, if given, a size limit.
-PageClient clientOf(std::chrono::milliseconds timeout, std::int64_t maxBytes = kMaxPageBytes,
-                    int readAhead = 1) {
-    return PageClient(PageClientSettings{timeout, maxBytes, readAhead});
-}
+using testing::clientOf;
 
 class PageClientTest : public ::testing::Test {
   protected:

@@ -96,13 +96,13 @@ class CountingServer {
 };
 
 // Time enough for any page of a healthy server, however busy the machine.
-PageClient clientOf(int readAhead, std::chrono::milliseconds timeout = 30s) {
+PageClient aheadClient(int readAhead, std::chrono::milliseconds timeout = 30s) {
     return PageClient(PageClientSettings{timeout, kMaxPageBytes, readAhead});
 }
 
 TEST(ReadAheadTest, PagesAskedAheadArriveTogetherAndAreHandedOverInOrder) {
     CountingServer server(4);
-    PageClient client = clientOf(4);
+    PageClient client = aheadClient(4);
     std::vector<std::string> names{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
     for (std::size_t i = 0; i < names.size(); ++i) {
         // As a week search does: the page needed now and those after it.
@@ -125,7 +125,7 @@ TEST(ReadAheadTest, PagesAskedAheadArriveTogetherAndAreHandedOverInOrder) {
 
     // One at a time: one connection, one page in flight.
     CountingServer single;
-    PageClient oneAtATime = clientOf(1);
+    PageClient oneAtATime = aheadClient(1);
     for (const char* name : {"1", "2", "3"}) {
         oneAtATime.expect({single.address(name), single.address("4"), single.address("5")});
         EXPECT_EQ(oneAtATime.fetch(single.address(name)).body, std::string("page ") + name);
@@ -138,7 +138,7 @@ TEST(ReadAheadTest, PagesAskedAheadArriveTogetherAndAreHandedOverInOrder) {
 TEST(ReadAheadTest, AFailureFetchedAheadIsReportedOnlyWhenItsPageIsAskedFor) {
     CountingServer server;
     server.release();
-    PageClient client = clientOf(4);
+    PageClient client = aheadClient(4);
     client.expect({server.address("1"), server.address("missing"), server.address("3")});
     EXPECT_EQ(client.fetch(server.address("1")).body, "page 1");
     // The walk ends here: what was fetched ahead is given up, failure and all.
@@ -156,7 +156,7 @@ TEST(ReadAheadTest, TransfersInFlightAreGivenUpAtOnce) {
     // Two pages held by the server on both of the client's connections, then given
     // up: the next page gets a connection at once, though the held pages would
     // keep both for a minute, far past its deadline.
-    PageClient client = clientOf(2);
+    PageClient client = aheadClient(2);
     const std::vector<std::string> held{server.address("held1"), server.address("held2")};
     // The client sends its requests as it is driven: by expect, until both are in.
     const auto until = std::chrono::steady_clock::now() + 30s;
@@ -259,7 +259,7 @@ TEST(CompressionTest, PagesFromTheStandInServerWithGzipArriveWhole) {
             EXPECT_LT(sent->body.size(), data.weekPage(601).size() / 2);
         }
         // The page client decodes it.
-        PageClient client = clientOf(1);
+        PageClient client = aheadClient(1);
         const FetchResult fetched = client.fetch("http://127.0.0.1:" + std::to_string(port) + week);
         EXPECT_EQ(fetched.body, data.weekPage(601)) << fetched.error;
         server.stop();
@@ -275,7 +275,7 @@ TEST(CompressionTest, PagesFromTheStandInServerWithGzipArriveWhole) {
     for (const char* variable : {"HOOFMARK_TEST_SERVER", "HOOFMARK_TEST_GZIP_SERVER"}) {
         const char* address = std::getenv(variable);
         ASSERT_TRUE(address) << variable << " names no stand-in game server";
-        PageClient client = clientOf(1);
+        PageClient client = aheadClient(1);
         const FetchResult fetched =
             client.fetch(std::string(address) + "/hr/runtime/week.asp?week=601");
         EXPECT_EQ(fetched.body, data.weekPage(601)) << variable << ": " << fetched.error;

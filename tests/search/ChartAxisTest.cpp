@@ -16,7 +16,7 @@ namespace hoofmark {
 namespace {
 
 const NumberFormat kEnglish{".", ",", "-"};
-const NumberFormat kGerman{",", ".", "\xe2\x88\x92"};
+const NumberFormat kGermanMinus{",", ".", "\xe2\x88\x92"};
 
 ChartAxis spanning(double lowest, double highest, bool whole = false) {
     ChartAxis axis = roundedAxis("t", lowest, highest, whole, kEnglish);
@@ -126,8 +126,8 @@ TEST(ChartAxisZoomed, NumbersAreGroupedAsTheUserGroupsDigits) {
         std::string shown;
     } cases[] = {
         {1500000, 0, kEnglish, "1,500,000"},
-        {1500000, 0, kGerman, "1.500.000"},
-        {-1234567.5, 1, kGerman,
+        {1500000, 0, kGermanMinus, "1.500.000"},
+        {-1234567.5, 1, kGermanMinus,
          "\xe2\x88\x92"
          "1.234.567,5"},
         {999, 0, kEnglish, "999"},
