@@ -17,9 +17,8 @@
 
 namespace hoofmark::bench {
 
-inline  // A figure of /proc/self/status in MiB ("VmRSS", "VmHWM"); -1 where there is none.
-    double
-    statusMiB(const std::string& name) {
+// A figure of /proc/self/status in MiB ("VmRSS", "VmHWM"); -1 where there is none.
+inline double statusMiB(const std::string& name) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
