@@ -1,6 +1,7 @@
 // The chart window's view.
 #include "ChartView.h"
 
+#include <QLegend>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <cmath>
@@ -25,7 +26,11 @@ ChartView::ChartView(QChart* chart, ChartWindow* window) : QChartView(chart), wi
 }
 
 void ChartView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return QChartView::mousePressEvent(event);
+    // A press on the legend is the legend's own: its entries hide and show series.
+    const QLegend* legend = chart()->legend();
+    const bool onLegend = legend->isVisible() && legend->sceneBoundingRect().contains(
+                                                     mapToScene(event->position().toPoint()));
+    if (event->button() != Qt::LeftButton || onLegend) return QChartView::mousePressEvent(event);
     pressedAt_ = event->position().toPoint();
     pressed_ = true;
     band_.setGeometry(QRect(pressedAt_, QSize()));

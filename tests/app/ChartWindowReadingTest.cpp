@@ -2,6 +2,7 @@
 // hides its grade, a chart of no races that says so, and after searches against
 // the stand-in game server a saved SVG of vector shapes with the note the command
 // line's has and a clicked point's row in the middle of the grid.
+#include <QGraphicsTextItem>
 #include <QLegendMarker>
 #include <QWheelEvent>
 #include <QXmlStreamReader>
@@ -92,7 +93,17 @@ TEST_F(ChartOfRowsTest, ALegendEntryHidesAndShowsItsGrade) {
     };
     ASSERT_GT(hitsOfG3(), 0);
 
-    emit g3->clicked();
+    // Clicked with the mouse, on its name.
+    QGraphicsTextItem* name = nullptr;
+    for (QGraphicsItem* item : chart()->scene()->items()) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (text && chart()->legend()->isAncestorOf(text) && text->toPlainText() == u"G3"_s) {
+            name = text;
+        }
+    }
+    ASSERT_NE(name, nullptr);
+    const QPoint onName = window.chartView()->mapFromScene(name->sceneBoundingRect().center());
+    QTest::mouseClick(window.chartView()->viewport(), Qt::LeftButton, {}, onName);
     EXPECT_FALSE(drawn[2]->isVisible());
     EXPECT_TRUE(drawn[0]->isVisible() && drawn[1]->isVisible());
     EXPECT_TRUE(g3->isVisible());  // kept, dimmed
