@@ -1,8 +1,12 @@
 // The chart of the listed rows, in a window of its own: made the first time it is
-// opened, drawn anew after a search and a sort.
+// opened, beside the main window where the screen has room (so that the row a
+// click selects is not under it), drawn anew after a search and a sort.
 #pragma once
 
 #include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <optional>
 
 #include "SearchCatalog.h"
 
@@ -11,6 +15,12 @@ namespace hoofmark {
 class ChartWindow;
 class GridStore;
 class ResultsGrid;
+
+// Where a chart window of `chart` (its frame's size) opens beside the main
+// window's frame `main` on `screen` (its available area): to the right where the
+// screen has room, else to the left, level with the main window's top as far as
+// the screen allows. None when neither side has room.
+std::optional<QPoint> besideWindow(const QRect& main, const QSize& chart, const QRect& screen);
 
 class RowsChart final : public QObject {
     Q_OBJECT

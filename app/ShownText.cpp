@@ -42,7 +42,7 @@ QString shownMarkup(const QString& text) {
     return markup;
 }
 
-QString shownMarkup(const std::string& text) { return shownMarkup(QString::fromStdString(text)); }
+QString shownLines(const std::string& text) { return printableLines(QString::fromStdString(text)); }
 
 QString shownTip(const QString& text) {
     return QStringLiteral("<p style='white-space:pre'>") + shownMarkup(text) +

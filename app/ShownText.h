@@ -12,9 +12,12 @@ namespace hoofmark {
 QString shownText(const std::string& text);
 QString shownText(const QString& text);
 
-// For a surface that reads markup (Qt Charts' titles, axis titles and legend, a
-// tooltip): the same text escaped, its line breaks and runs of blanks kept.
-QString shownMarkup(const std::string& text);
+// For a plain text surface of several lines (a chart mark's hover label): each
+// line as shownText shows it.
+QString shownLines(const std::string& text);
+
+// For a surface that reads markup (a tooltip): the same text escaped, its line
+// breaks and runs of blanks kept.
 QString shownMarkup(const QString& text);
 
 // A tooltip that shows `text` as it is, on one line a line of the text.

@@ -1,12 +1,12 @@
 // The chart of a large search: 22,000 graded races (a week search of most of the
 // game), how long the chart takes to work out, to draw in the chart window, to
-// answer the mouse hovering over it, to be written as SVG, and to be saved as SVG
-// from the window (its size too), on whatever Qt platform is running
-// (QT_QPA_PLATFORM=offscreen without a display).
+// repaint whole, zoomed in and moved sideways, to answer the mouse hovering over
+// it, to be written as SVG, and to be saved as SVG from the window (its size
+// too), on whatever Qt platform is running (QT_QPA_PLATFORM=offscreen without a
+// display).
 //
 //   chart_draw [RACES] [ROUNDS]
 #include <QApplication>
-#include <QChartView>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ChartData.h"
+#include "ChartPlot.h"
 #include "ChartSvg.h"
 #include "ChartWindow.h"
 #include "ResultRow.h"
@@ -74,9 +75,9 @@ int main(int argc, char* argv[]) {
     hoofmark::ChartWindow window;
     window.show();
     QApplication::processEvents();
-    QChartView* view = window.chartView();
+    hoofmark::ChartPlot* view = window.plot();
 
-    std::vector<double> buildMs, drawMs, repaintMs, svgMs, savedMs, hoverMs;
+    std::vector<double> buildMs, drawMs, repaintMs, zoomMs, panMs, svgMs, savedMs, hoverMs;
     const QTemporaryDir scratch;
     const QString saved = scratch.filePath(QStringLiteral("chart.svg"));
     hoofmark::ChartData chart;
@@ -86,17 +87,29 @@ int main(int argc, char* argv[]) {
         chart = hoofmark::buildChart(grid, rows, hoofmark::SearchKind::Week, format);
         buildMs.push_back(clock.nsecsElapsed() / 1e6);
 
-        // From the rows to the chart on screen: series replaced, laid out, painted.
+        // From the rows to the chart on screen: laid out and painted.
         clock.restart();
         window.showChart(chart);
-        QApplication::processEvents();
-        view->viewport()->repaint();
+        view->repaint();
         drawMs.push_back(clock.nsecsElapsed() / 1e6);
 
-        // A repaint alone, as after a zoom or a window drawn over it.
+        // A repaint alone, as after a window drawn over it.
         clock.restart();
-        view->viewport()->repaint();
+        view->repaint();
         repaintMs.push_back(clock.nsecsElapsed() / 1e6);
+
+        // A notch of the wheel in at the plot's middle, and a move sideways
+        // with an arrow key: laid out again and painted.
+        const hoofmark::ChartBox& box = view->layout().plot;
+        clock.restart();
+        view->zoomBy(1.25, QPointF(box.left + box.width / 2, box.top + box.height / 2));
+        view->repaint();
+        zoomMs.push_back(clock.nsecsElapsed() / 1e6);
+        clock.restart();
+        view->pan(QPointF(box.width / 10, 0));
+        view->repaint();
+        panMs.push_back(clock.nsecsElapsed() / 1e6);
+        view->showAll();
 
         clock.restart();
         std::ostringstream svg;
@@ -110,27 +123,27 @@ int main(int argc, char* argv[]) {
     }
 
     // The mouse across the plot: each move finds the point under it and shows or
-    // hides its tooltip.
-    const QRectF plot = window.chart()->plotArea();
+    // hides its hover label.
+    const hoofmark::ChartBox& plot = view->layout().plot;
     int hits = 0;
-    std::uniform_real_distribution<double> across(plot.left(), plot.right());
-    std::uniform_real_distribution<double> down(plot.top(), plot.bottom());
+    std::uniform_real_distribution<double> across(plot.left, plot.right());
+    std::uniform_real_distribution<double> down(plot.top, plot.bottom());
     for (int move = 0; move < 2000; ++move) {
-        const QPointF at =
-            view->mapFromScene(window.chart()->mapToScene(QPointF(across(random), down(random))));
-        QMouseEvent event(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton,
-                          Qt::NoButton, Qt::NoModifier);
+        const QPointF at(across(random), down(random));
+        QMouseEvent event(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
         clock.restart();
-        QApplication::sendEvent(view->viewport(), &event);
+        QApplication::sendEvent(view, &event);
         hoverMs.push_back(clock.nsecsElapsed() / 1e6);
-        if (window.pointAt(at)) ++hits;
+        if (view->pointAt(at)) ++hits;
     }
     std::printf(
         "races=%d marks=%d left_out=%d rounds=%d build_ms=%.1f draw_ms=%.1f repaint_ms=%.1f "
-        "svg_ms=%.1f saved_svg_ms=%.1f saved_svg_kb=%lld hover_median_ms=%.3f "
-        "hover_max_ms=%.3f hover_hits=%d/2000\n",
+        "repaint_max_ms=%.1f zoom_ms=%.1f pan_ms=%.1f svg_ms=%.1f saved_svg_ms=%.1f "
+        "saved_svg_kb=%lld hover_median_ms=%.3f hover_max_ms=%.3f hover_hits=%d/2000\n",
         races, chart.races, chart.withoutFinishers, rounds, median(buildMs), median(drawMs),
-        median(repaintMs), median(svgMs), median(savedMs),
+        median(repaintMs), *std::max_element(repaintMs.begin(), repaintMs.end()), median(zoomMs),
+        median(panMs), median(svgMs), median(savedMs),
         static_cast<long long>(QFileInfo(saved).size() / 1024), median(hoverMs),
         *std::max_element(hoverMs.begin(), hoverMs.end()), hits);
     return 0;

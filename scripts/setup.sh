@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 preset=${1:-dev}
 
 # What the three programs need to build and run.
-programs=(g++ cmake make pkg-config qt6-base-dev libgl-dev qt6-charts-dev libqt6opengl6-dev
+programs=(g++ cmake make pkg-config qt6-base-dev libgl-dev
   libcpp-httplib-dev libcurl4-openssl-dev zlib1g-dev libcli11-dev libicu-dev
   fonts-liberation2)
 # What the tests, benchmarks and the package check add.

@@ -44,10 +44,10 @@ if grep -nE '#include <(unistd|fcntl|malloc|poll|signal|windows|io)\.h>|#include
   echo "app/ includes a platform's own header" >&2
   exit 1
 fi
-if pkg-config --exists Qt6Widgets Qt6Charts; then
+if pkg-config --exists Qt6Widgets; then
   # Two at a time, one a core. Qt's Linux headers declare their exports without
   # dllimport, which mingw-w64 warns of in every source: those warnings are left out.
-  read -ra qt_flags <<<"$(pkg-config --cflags Qt6Widgets Qt6Charts)"
+  read -ra qt_flags <<<"$(pkg-config --cflags Qt6Widgets)"
   printf '%s\n' app/*.cpp | xargs -P2 -n1 x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only \
     -Wno-attributes -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII \
     -DQT_NO_NARROWING_CONVERSIONS_IN_CONNECT "${qt_flags[@]}" -Iapp -Isearch -Iloader -Inet \

@@ -1,6 +1,6 @@
 // What a chart of the listed rows holds: its kind, titles, axes and series of
 // points, each point knowing its grid row. Worked out here once from the races
-// the grid lists; the window draws it with Qt Charts and the
+// the grid lists; the window paints it (ChartLayout.h) and the
 // command line writes it as SVG (ChartSvg.h).
 #pragma once
 

@@ -54,40 +54,10 @@ std::size_t utf8Length(std::string_view text, std::size_t at) {
     return 0;
 }
 
-// Where the plot lies in the picture, and the axes' values mapped onto it.
-struct Frame final {
-    double left, top, width, height;
-    double x(const ChartAxis& axis, double value) const {
-        const double span = axis.max - axis.min;
-        const double share = span > 0 ? (value - axis.min) / span : 0.5;
-        return left + (axis.reversed ? 1 - share : share) * width;
-    }
-    double y(const ChartAxis& axis, double value) const {
-        const double span = axis.max - axis.min;
-        const double share = span > 0 ? (value - axis.min) / span : 0.5;
-        return top + (axis.reversed ? share : 1 - share) * height;
-    }
-    // Whether (x, y) lies within `by` pixels of the plot.
-    bool near(double atX, double atY, double by) const {
-        return atX >= left - by && atX <= left + width + by && atY >= top - by &&
-               atY <= top + height + by;
-    }
-};
-
-// Whether a series shown reaches outside the axes (a zoomed chart of the window).
-bool reachesOutside(const ChartData& chart) {
-    auto inside = [](const ChartAxis& axis, double value) {
-        const double slack = (axis.max - axis.min) * 1e-9;
-        return value >= axis.min - slack && value <= axis.max + slack;
-    };
-    for (const ChartSeries& series : chart.series) {
-        if (!series.shown) continue;
-        const ChartAxis& yAxis = series.rightAxis && chart.y2 ? *chart.y2 : chart.y;
-        for (const ChartPoint& point : series.points) {
-            if (!inside(chart.x, point.x) || !inside(yAxis, point.y)) return true;
-        }
-    }
-    return false;
+// The fill of text outside the groups that set one: the SVG's default black in a
+// light chart of the default colours, as the command line always wrote it.
+std::string inked(const ChartColors& colors) {
+    return colors == ChartColors{} ? std::string() : " fill=\"" + rgbText(colors.ink) + "\"";
 }
 
 void text(std::ostream& out, double x, double y, std::string_view anchor, std::string_view words,
@@ -184,32 +154,43 @@ std::string xmlText(std::string_view text) {
 }
 
 void writeChartSvg(const ChartData& chart, std::ostream& out, int width, int height) {
-    const bool second = chart.y2.has_value();
-    const Frame frame{80, 56, width - 80.0 - (second ? 80.0 : 30.0), height - 56.0 - 110.0};
-    const double bottom = frame.top + frame.height;
-    const double right = frame.left + frame.width;
-    constexpr const char* kInk = "#303030";
-    constexpr const char* kRule = "#dddddd";
+    writeChartSvg(chart, layOutChart(chart, width, height), out);
+}
+
+void writeChartSvg(const ChartData& chart, const ChartLayout& layout, std::ostream& out,
+                   const ChartColors& colors) {
+    const int width = layout.width;
+    const int height = layout.height;
+    const bool second = layout.y2.has_value();
+    const ChartBox& frame = layout.plot;
+    const double bottom = frame.bottom();
+    const double right = frame.right();
+    const std::string ink = rgbText(colors.ink);
+    const std::string rule = rgbText(colors.rule);
 
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
         << "\" viewBox=\"0 0 " << width << ' ' << height
         << "\" font-family=\"Liberation Sans, Arial, sans-serif\" font-size=\"12\">\n"
         << "<title>" << xmlText(chart.title) << "</title>\n"
-        << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    text(out, width / 2.0, 30, "middle", chart.title, " font-size=\"16\" font-weight=\"bold\"");
-    const double legendY = bottom + 66;
-    const std::string note = chart.note();
-    if (chart.races == 0) {
+        << "<rect width=\"100%\" height=\"100%\" fill=\"" << rgbText(colors.background) << "\"/>\n";
+    text(out, width / 2.0, kChartTitleBaseline, "middle", chart.title,
+         " font-size=\"16\" font-weight=\"bold\"" + inked(colors));
+    const double legendY = layout.legendBaseline;
+    const std::string& note = layout.note;
+    if (layout.empty) {
         // Nothing to draw: said, rather than bare axes.
         text(out, width / 2.0, frame.top + frame.height / 2, "middle", "No races to chart",
-             " class=\"empty\" font-size=\"16\"");
-        if (!note.empty()) text(out, frame.left, legendY + 24, "start", note, " class=\"note\"");
+             " class=\"empty\" font-size=\"16\"" + inked(colors));
+        if (!note.empty()) {
+            text(out, frame.left, layout.noteBaseline, "start", note,
+                 " class=\"note\"" + inked(colors));
+        }
         out << "</svg>\n";
         return;
     }
     // Marks and lines stay inside the plot when they reach past it.
-    const bool clipped = reachesOutside(chart);
+    const bool clipped = layout.reachesOutside(chart);
     if (clipped) {
         out << "<defs><clipPath id=\"plot\"><rect x=\"" << coord(frame.left) << "\" y=\""
             << coord(frame.top) << "\" width=\"" << coord(frame.width) << "\" height=\""
@@ -217,43 +198,45 @@ void writeChartSvg(const ChartData& chart, std::ostream& out, int width, int hei
     }
 
     // Grid lines and tick labels, then the frame over them.
-    out << "<g class=\"axes\" fill=\"" << kInk << "\">\n";
-    for (const ChartTick& tick : chart.x.ticks) {
-        const double x = frame.x(chart.x, tick.value);
+    out << "<g class=\"axes\" fill=\"" << ink << "\">\n";
+    for (const ChartTick& tick : layout.x.ticks) {
+        const double x = layout.atX(tick.value);
         out << "<line x1=\"" << coord(x) << "\" y1=\"" << coord(frame.top) << "\" x2=\"" << coord(x)
-            << "\" y2=\"" << coord(bottom) << "\" stroke=\"" << kRule << "\"/>\n";
-        text(out, x, bottom + 18, "middle", tick.label);
+            << "\" y2=\"" << coord(bottom) << "\" stroke=\"" << rule << "\"/>\n";
+        text(out, x, bottom + kTickLabelBelowPlot, "middle", tick.label);
     }
-    for (const ChartTick& tick : chart.y.ticks) {
-        const double y = frame.y(chart.y, tick.value);
+    for (const ChartTick& tick : layout.y.ticks) {
+        const double y = layout.atY(layout.y, tick.value);
         out << "<line x1=\"" << coord(frame.left) << "\" y1=\"" << coord(y) << "\" x2=\""
-            << coord(right) << "\" y2=\"" << coord(y) << "\" stroke=\"" << kRule << "\"/>\n";
-        text(out, frame.left - 8, y + 4, "end", tick.label);
+            << coord(right) << "\" y2=\"" << coord(y) << "\" stroke=\"" << rule << "\"/>\n";
+        text(out, frame.left - kTickLabelBesidePlot, y + kTickLabelDown, "end", tick.label);
     }
     if (second) {
-        for (const ChartTick& tick : chart.y2->ticks) {
-            text(out, right + 8, frame.y(*chart.y2, tick.value) + 4, "start", tick.label);
+        for (const ChartTick& tick : layout.y2->ticks) {
+            text(out, right + kTickLabelBesidePlot,
+                 layout.atY(*layout.y2, tick.value) + kTickLabelDown, "start", tick.label);
         }
     }
     out << "<rect x=\"" << coord(frame.left) << "\" y=\"" << coord(frame.top) << "\" width=\""
         << coord(frame.width) << "\" height=\"" << coord(frame.height)
-        << "\" fill=\"none\" stroke=\"" << kInk << "\"/>\n";
-    text(out, frame.left + frame.width / 2, bottom + 40, "middle", chart.x.title);
+        << "\" fill=\"none\" stroke=\"" << ink << "\"/>\n";
+    text(out, frame.left + frame.width / 2, bottom + kAxisTitleBelowPlot, "middle", layout.x.title);
     const double middle = frame.top + frame.height / 2;
-    text(out, 0, 0, "middle", chart.y.title,
-         " transform=\"translate(" + coord(22) + ' ' + coord(middle) + ") rotate(-90)\"");
+    text(out, 0, 0, "middle", layout.y.title,
+         " transform=\"translate(" + coord(kAxisTitleBesidePicture) + ' ' + coord(middle) +
+             ") rotate(-90)\"");
     if (second) {
-        text(out, 0, 0, "middle", chart.y2->title,
-             " transform=\"translate(" + coord(width - 18.0) + ' ' + coord(middle) +
-                 ") rotate(90)\"");
+        text(out, 0, 0, "middle", layout.y2->title,
+             " transform=\"translate(" + coord(width - kSecondAxisTitleBesidePicture) + ' ' +
+                 coord(middle) + ") rotate(90)\"");
     }
     out << "</g>\n";
 
     // The series: lines under their marks, one mark per race.
     for (const ChartSeries& series : chart.series) {
         if (!series.shown) continue;
-        const ChartAxis& yAxis = series.rightAxis && second ? *chart.y2 : chart.y;
-        const std::string colour = rgbText(seriesRgb(series.color, false));
+        const ChartAxis& yAxis = layout.yOf(series);
+        const std::string colour = rgbText(seriesRgb(series.color, colors.dark));
         out << "<g class=\"series\" fill=\"" << colour << "\""
             << (clipped ? " clip-path=\"url(#plot)\"" : "") << ">\n";
         if (series.line && series.points.size() > 1) {
@@ -261,16 +244,16 @@ void writeChartSvg(const ChartData& chart, std::ostream& out, int width, int hei
                 << "\" stroke-width=\"2\"" << (series.markers ? "" : " stroke-dasharray=\"6 4\"")
                 << " points=\"";
             for (const ChartPoint& point : series.points) {
-                out << coord(frame.x(chart.x, point.x)) << ',' << coord(frame.y(yAxis, point.y))
+                out << coord(layout.atX(point.x)) << ',' << coord(layout.atY(yAxis, point.y))
                     << ' ';
             }
             out << "\"/>\n";
         }
         if (series.markers) {
             for (const ChartPoint& point : series.points) {
-                const double atX = frame.x(chart.x, point.x);
-                const double atY = frame.y(yAxis, point.y);
-                if (!frame.near(atX, atY, 8)) continue;  // out of sight
+                const double atX = layout.atX(point.x);
+                const double atY = layout.atY(yAxis, point.y);
+                if (!layout.marks(atX, atY)) continue;  // out of sight
                 marker(out, series.marker, atX, atY, 8,
                        " class=\"mark\" data-row=\"" + std::to_string(point.row) + "\">");
                 out << "<title>" << xmlText(point.text) << "</title></" << tagOf(series.marker)
@@ -281,10 +264,11 @@ void writeChartSvg(const ChartData& chart, std::ostream& out, int width, int hei
     }
 
     // The legend under the axis title, then what was left out.
-    out << "<g class=\"legend\" fill=\"" << kInk << "\">\n";
-    double x = frame.left;
-    for (const ChartSeries& series : chart.series) {
-        const std::string colour = rgbText(seriesRgb(series.color, false));
+    out << "<g class=\"legend\" fill=\"" << ink << "\">\n";
+    for (const LegendEntry& entry : layout.legend) {
+        const ChartSeries& series = chart.series[entry.series];
+        const double x = entry.x;
+        const std::string colour = rgbText(seriesRgb(series.color, colors.dark));
         // A series hidden in the window keeps its entry, dimmed.
         const std::string dimmed = series.shown ? "" : " opacity=\"0.35\"";
         if (series.markers) {
@@ -296,10 +280,9 @@ void writeChartSvg(const ChartData& chart, std::ostream& out, int width, int hei
                 << "\" stroke-width=\"2\" stroke-dasharray=\"6 4\" class=\"key\"" << dimmed
                 << "/>\n";
         }
-        text(out, x + 18, legendY, "start", series.name, dimmed);
-        x += 30 + 7.0 * static_cast<double>(series.name.size());
+        text(out, entry.nameX, legendY, "start", series.name, dimmed);
     }
-    if (!note.empty()) text(out, frame.left, legendY + 24, "start", note, " class=\"note\"");
+    if (!note.empty()) text(out, frame.left, layout.noteBaseline, "start", note, " class=\"note\"");
     out << "</g>\n</svg>\n";
 }
 

@@ -2,16 +2,34 @@
 // chart opened, or a chart window of its own fed rows made in the test.
 #pragma once
 
-#include <QCategoryAxis>
-#include <QChartView>
-#include <QLineSeries>
+#include <QLabel>
 #include <QWheelEvent>
 
+#include "ChartPlot.h"
 #include "ChartWindow.h"
 #include "ResultRow.h"
 #include "WorkplaceFixture.h"
 
 namespace hoofmark::workplacetest {
+
+// The mouse moved to `at` without a button (QTest's moves reach no widget on the
+// offscreen platform), and the wheel turned there.
+inline void moveOn(QWidget* widget, QPointF at) {
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+inline void wheelOn(QWidget* widget, QPoint where, int notches) {
+    QWheelEvent event(where, widget->mapToGlobal(where), {}, QPoint(0, 120 * notches), Qt::NoButton,
+                      {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+// What the plot paints, painted now.
+inline const PaintedChart& paintedNow(ChartPlot* plot) {
+    plot->repaint();
+    return plot->painted();
+}
 
 class ChartWindowTest : public WorkplaceTest {
   protected:
@@ -38,8 +56,8 @@ class ChartWindowTest : public WorkplaceTest {
     static const ChartPoint* clearPoint(ChartWindow* chart, QPointF& at) {
         for (const ChartSeries& series : chart->chartData().series) {
             for (const ChartPoint& point : series.points) {
-                at = chart->positionOf(point);
-                if (chart->pointAt(at) == &point) return &point;
+                at = chart->plot()->positionOf(point);
+                if (chart->plot()->pointAt(at) == &point) return &point;
             }
         }
         return nullptr;
@@ -111,34 +129,21 @@ class ChartOfRowsTest : public ::testing::Test {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
-    QChart* chart() const { return window.chart(); }
-    QAbstractAxis* axis(Qt::Orientation orientation, Qt::Alignment side = {}) const {
-        for (QAbstractAxis* axis : chart()->axes(orientation)) {
-            if (!side || axis->alignment() == side) return axis;
-        }
-        return nullptr;
-    }
-    QValueAxis* x() const { return qobject_cast<QValueAxis*>(axis(Qt::Horizontal)); }
-    QValueAxis* y() const { return qobject_cast<QValueAxis*>(axis(Qt::Vertical, Qt::AlignLeft)); }
-    // Where a value pair lies in the view.
+    ChartPlot* plot() const { return window.plot(); }
+    const ChartLayout& layout() const { return plot()->layout(); }
+    // The axes as shown: range and ticks.
+    const ChartAxis& x() const { return layout().x; }
+    const ChartAxis& y() const { return layout().y; }
+    // Where a value pair lies on the plot.
     QPoint at(double atX, double atY) const {
-        const QPointF onChart = chart()->mapToPosition(QPointF(atX, atY));
-        return window.chartView()->mapFromScene(chart()->mapToScene(onChart));
+        return QPointF(layout().atX(atX), layout().atY(layout().y, atY)).toPoint();
     }
-    void wheel(QPoint where, int notches) {
-        QWidget* viewport = window.chartView()->viewport();
-        QWheelEvent event(where, viewport->mapToGlobal(where), {}, QPoint(0, 120 * notches),
-                          Qt::NoButton, {}, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(viewport, &event);
-    }
-    QString tipOver(const ChartPoint& point) {
-        QToolTip::hideText();
-        const QPointF where = window.positionOf(point);
-        QWidget* viewport = window.chartView()->viewport();
-        QMouseEvent move(QEvent::MouseMove, where, viewport->mapToGlobal(where), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &move);
-        return QToolTip::text();
+    void wheel(QPoint where, int notches) { wheelOn(plot(), where, notches); }
+    // The hover label after the mouse came to rest on the point's mark.
+    QString hoverOver(const ChartPoint& point) {
+        moveOn(plot(), plot()->positionOf(point));
+        QLabel* label = plot()->hoverLabel();
+        return label->isVisible() ? label->text() : QString();
     }
 
     GridStore rows{1};

@@ -1,7 +1,6 @@
 // A chart a player can read, in a chart window of its own on the offscreen
 // platform fed rows made here: round ticks at every zoom, no zoom past the races
 // drawn, purses grouped as the locale groups digits, marks at the axis ends whole.
-#include <QCategoryAxis>
 #include <QWheelEvent>
 #include <cmath>
 #include <functional>
@@ -14,13 +13,11 @@ using namespace Qt::StringLiterals;
 namespace hoofmark::workplacetest {
 namespace {
 
-// The ticks of a drawn axis: each value and its label.
-std::vector<std::pair<double, QString>> ticksOf(QAbstractAxis* drawn) {
-    auto* axis = qobject_cast<QCategoryAxis*>(drawn);
+// The ticks of an axis as shown: each value and its label.
+std::vector<std::pair<double, QString>> ticksOf(const ChartAxis& axis) {
     std::vector<std::pair<double, QString>> ticks;
-    if (!axis) return ticks;
-    for (const QString& label : axis->categoriesLabels()) {
-        ticks.emplace_back(axis->endValue(label), label);
+    for (const ChartTick& tick : axis.ticks) {
+        ticks.emplace_back(tick.value, QString::fromStdString(tick.label));
     }
     return ticks;
 }
@@ -37,10 +34,8 @@ bool isRoundStep(double step) {
 
 // Every tick of the axis a multiple of one round step, inside its range, evenly
 // spaced, and labelled with its own value in the locale's digits.
-void expectRoundTicks(QAbstractAxis* drawn, const QLocale& locale, const std::string& when) {
-    auto* axis = qobject_cast<QValueAxis*>(drawn);
-    ASSERT_NE(axis, nullptr);
-    const auto ticks = ticksOf(drawn);
+void expectRoundTicks(const ChartAxis& axis, const QLocale& locale, const std::string& when) {
+    const auto ticks = ticksOf(axis);
     ASSERT_GE(ticks.size(), 2u) << when;
     const double step = ticks[1].first - ticks[0].first;
     EXPECT_TRUE(isRoundStep(step)) << when << ": a step of " << step;
@@ -51,8 +46,8 @@ void expectRoundTicks(QAbstractAxis* drawn, const QLocale& locale, const std::st
         if (i > 0) {
             EXPECT_NEAR(value - ticks[i - 1].first, step, step * 1e-6) << said;
         }
-        EXPECT_GE(value, axis->min() - step * 1e-6) << said;
-        EXPECT_LE(value, axis->max() + step * 1e-6) << said;
+        EXPECT_GE(value, axis.min - step * 1e-6) << said;
+        EXPECT_LE(value, axis.max + step * 1e-6) << said;
         bool ok = false;
         EXPECT_NEAR(locale.toDouble(label, &ok), value, step * 1e-6) << said;
         EXPECT_TRUE(ok) << said;
@@ -72,15 +67,20 @@ TEST_F(ChartOfRowsTest, TicksAreRoundAtEveryZoom) {
         {"the wheel in at a corner", [&] { wheel(at(180000, 118), 3); }},
         {"a rectangle of odd size",
          [&] {
-             const QPointF corner = chart()->plotArea().topLeft() + QPointF(37.3, 51.9);
-             chart()->zoomIn(QRectF(corner, QSizeF(123.7, 87.1)));
+             const QPointF corner =
+                 QPointF(layout().plot.left, layout().plot.top) + QPointF(37.3, 51.9);
+             plot()->zoomTo(QRectF(corner, QSizeF(123.7, 87.1)));
          }},
         {"further in",
-         [&] { wheel(at(x()->min() * 0.6 + x()->max() * 0.4, (y()->min() + y()->max()) / 2), 5); }},
-        {"a scroll sideways", [&] { chart()->scroll(-33, 17); }},
+         [&] { wheel(at(x().min * 0.6 + x().max * 0.4, (y().min + y().max) / 2), 5); }},
+        {"a drag sideways", [&] { plot()->pan(QPointF(-33, 17)); }},
+        {"the arrow keys",
+         [&] {
+             QTest::keyClick(plot(), Qt::Key_Up);
+             QTest::keyClick(plot(), Qt::Key_Left);
+         }},
         {"the wheel out", [&] { wheel(middle, -4); }},
-        {"a double-click",
-         [&] { QTest::mouseDClick(window.chartView()->viewport(), Qt::LeftButton, {}, middle); }},
+        {"a double-click", [&] { QTest::mouseDClick(plot(), Qt::LeftButton, {}, middle); }},
     };
     for (const auto& step : steps) {
         step.zoom();
@@ -102,7 +102,8 @@ TEST_F(ChartOfRowsTest, TicksAreRoundAtEveryZoom) {
         if (weeks.size() > 1) {
             EXPECT_GE(weeks[1].first - weeks[0].first, 1.0) << when;
         }
-        expectRoundTicks(axis(Qt::Vertical, Qt::AlignRight), english, "race purse, " + when);
+        ASSERT_TRUE(layout().y2.has_value());
+        expectRoundTicks(*layout().y2, english, "race purse, " + when);
     }
 }
 
@@ -112,46 +113,49 @@ TEST_F(ChartOfRowsTest, ZoomingOutOrScrollingStopsAtTheRacesDrawnAndAMargin) {
     const double purseMargin = (1500000 - 75000) * 0.05;
     const double figureMargin = (125.9 - 60.0) * 0.05;
     auto expectInside = [&](const std::string& when) {
-        EXPECT_GE(x()->min(), 75000 - purseMargin - 1) << when;
-        EXPECT_LE(x()->max(), 1500000 + purseMargin + 1) << when;
-        EXPECT_GE(x()->min(), 0) << when;
-        EXPECT_GE(y()->min(), 60.0 - figureMargin - 1e-3) << when;
-        EXPECT_LE(y()->max(), 125.9 + figureMargin + 1e-3) << when;
+        EXPECT_GE(x().min, 75000 - purseMargin - 1) << when;
+        EXPECT_LE(x().max, 1500000 + purseMargin + 1) << when;
+        EXPECT_GE(x().min, 0) << when;
+        EXPECT_GE(y().min, 60.0 - figureMargin - 1e-3) << when;
+        EXPECT_LE(y().max, 125.9 + figureMargin + 1e-3) << when;
         // The plot draws the range the axes say.
-        const QPointF corner = chart()->mapToValue(chart()->plotArea().bottomLeft());
-        EXPECT_NEAR(corner.x(), x()->min(), (x()->max() - x()->min()) * 1e-3) << when;
-        EXPECT_NEAR(corner.y(), y()->min(), (y()->max() - y()->min()) * 1e-3) << when;
+        const ChartBox& box = layout().plot;
+        EXPECT_NEAR(layout().valueAtX(box.left), x().min, (x().max - x().min) * 1e-9) << when;
+        EXPECT_NEAR(layout().valueAtY(y(), box.bottom()), y().min, (y().max - y().min) * 1e-9)
+            << when;
     };
     expectInside("shown");
-    const double wholeWidth = x()->max() - x()->min();
+    const double wholeWidth = x().max - x().min;
     EXPECT_NEAR(wholeWidth, 1425000 * 1.1, 1);
+    const ChartBox& box = layout().plot;
+    const QPointF middle(box.left + box.width / 2, box.top + box.height / 2);
 
-    for (int i = 0; i < 6; ++i) chart()->zoomOut();
+    for (int i = 0; i < 6; ++i) QTest::keyClick(plot(), Qt::Key_Minus);
     expectInside("zoomed out");
-    EXPECT_NEAR(x()->max() - x()->min(), wholeWidth, 1);
+    EXPECT_NEAR(x().max - x().min, wholeWidth, 1);
     wheel(at(100000, 70), -10);
     expectInside("wheeled out at a corner");
 
-    // Zoomed in, a scroll past either end stops there, the width kept.
-    chart()->zoom(4);
-    const double width = x()->max() - x()->min();
-    const double height = y()->max() - y()->min();
+    // Zoomed in, a move past either end stops there, the width kept.
+    plot()->zoomBy(4, middle);
+    const double width = x().max - x().min;
+    const double height = y().max - y().min;
     for (QPointF by : {QPointF(-1e6, 0), QPointF(1e6, 0), QPointF(0, 1e6), QPointF(0, -1e6)}) {
         const std::string when =
-            "scrolled by " + std::to_string(by.x()) + ", " + std::to_string(by.y());
-        chart()->scroll(by.x(), by.y());
+            "moved by " + std::to_string(by.x()) + ", " + std::to_string(by.y());
+        plot()->pan(by);
         expectInside(when);
-        EXPECT_NEAR(x()->max() - x()->min(), width, width * 1e-6) << when;
-        EXPECT_NEAR(y()->max() - y()->min(), height, height * 1e-6) << when;
-        // At one end of the range it was scrolled along.
+        EXPECT_NEAR(x().max - x().min, width, width * 1e-6) << when;
+        EXPECT_NEAR(y().max - y().min, height, height * 1e-6) << when;
+        // At one end of the range it was moved along.
         if (by.x() != 0) {
-            EXPECT_TRUE(std::fabs(x()->min() - (75000 - purseMargin)) < 1 ||
-                        std::fabs(x()->max() - (1500000 + purseMargin)) < 1)
-                << when << ": " << x()->min() << " to " << x()->max();
+            EXPECT_TRUE(std::fabs(x().min - (75000 - purseMargin)) < 1 ||
+                        std::fabs(x().max - (1500000 + purseMargin)) < 1)
+                << when << ": " << x().min << " to " << x().max;
         } else {
-            EXPECT_TRUE(std::fabs(y()->min() - (60 - figureMargin)) < 1e-3 ||
-                        std::fabs(y()->max() - (125.9 + figureMargin)) < 1e-3)
-                << when << ": " << y()->min() << " to " << y()->max();
+            EXPECT_TRUE(std::fabs(y().min - (60 - figureMargin)) < 1e-3 ||
+                        std::fabs(y().max - (125.9 + figureMargin)) < 1e-3)
+                << when << ": " << y().min << " to " << y().max;
         }
     }
 }
@@ -184,22 +188,26 @@ TEST_F(ChartOfRowsTest, PursesShowTheLocalesDigitGroupingOnTheAxisAndInHoverLabe
         const QLocale locale(c.language, c.territory);
         SCOPED_TRACE(locale.name().toStdString());
         show(races, SearchKind::Week, numberFormatOf(locale));
-        EXPECT_EQ(qobject_cast<QCategoryAxis*>(x())->categoriesLabels(), c.purses);
+        QStringList purses;
+        for (const auto& [value, label] : ticksOf(x())) purses.append(label);
+        EXPECT_EQ(purses, c.purses);
         const ChartPoint& richest = window.chartData().series.at(0).points.at(0);
         ASSERT_EQ(richest.x, 1500000);
-        EXPECT_TRUE(tipOver(richest).contains(c.richest)) << tipOver(richest).toStdString();
+        EXPECT_TRUE(hoverOver(richest).contains(c.richest)) << hoverOver(richest).toStdString();
 
         // Weeks and figures are not sums: never grouped. The race's purse is.
         show(byWeek, SearchKind::RaceName, numberFormatOf(locale));
-        const QStringList weeks = qobject_cast<QCategoryAxis*>(x())->categoriesLabels();
+        QStringList weeks;
+        for (const auto& [value, label] : ticksOf(x())) weeks.append(label);
         EXPECT_TRUE(weeks.contains(u"1000"_s)) << weeks.join(u' ').toStdString();
         const QString separator = locale.groupSeparator();
-        for (const auto& [value, label] : ticksOf(axis(Qt::Vertical, Qt::AlignRight))) {
+        ASSERT_TRUE(layout().y2.has_value());
+        for (const auto& [value, label] : ticksOf(*layout().y2)) {
             EXPECT_TRUE(label.contains(separator)) << label.toStdString();
         }
         const ChartPoint& first = window.chartData().series.at(0).points.at(0);
-        EXPECT_TRUE(tipOver(first).contains(locale.toString(1250000 + 996 * 100LL)))
-            << tipOver(first).toStdString();
+        EXPECT_TRUE(hoverOver(first).contains(locale.toString(1250000 + 996 * 100LL)))
+            << hoverOver(first).toStdString();
     }
 }
 
@@ -222,18 +230,16 @@ TEST_F(ChartOfRowsTest, MarksAtTheAxisEndsAreDrawnWhole) {
     };
     for (const auto& c : cases) {
         show(c.races, c.kind);
-        // The plot in the view's coordinates, as positionOf gives a point's.
-        const QRectF onScene = chart()->mapToScene(chart()->plotArea()).boundingRect();
-        const QRectF plot(QPointF(window.chartView()->mapFromScene(onScene.topLeft())),
-                          QPointF(window.chartView()->mapFromScene(onScene.bottomRight())));
+        const ChartBox& box = layout().plot;
+        const QRectF area(box.left, box.top, box.width, box.height);
         int marks = 0;
         for (const ChartSeries& series : window.chartData().series) {
             if (!series.markers) continue;
             for (const ChartPoint& point : series.points) {
-                const QPointF centre = window.positionOf(point);
+                const QPointF centre = plot()->positionOf(point);
                 // A 9-pixel mark, half a pixel of slack for rounding.
                 const QRectF mark(centre - QPointF(4, 4), QSizeF(8, 8));
-                EXPECT_TRUE(plot.contains(mark)) << c.what << ": (" << point.x << ", " << point.y
+                EXPECT_TRUE(area.contains(mark)) << c.what << ": (" << point.x << ", " << point.y
                                                  << ") at " << centre.x() << ", " << centre.y();
                 ++marks;
             }

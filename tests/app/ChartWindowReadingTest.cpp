@@ -2,8 +2,6 @@
 // hides its grade, a chart of no races that says so, and after searches against
 // the stand-in game server a saved SVG of vector shapes with the note the command
 // line's has and a clicked point's row in the middle of the grid.
-#include <QGraphicsTextItem>
-#include <QLegendMarker>
 #include <QWheelEvent>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <map>
 
 #include "ChartFixture.h"
+#include "RowsChart.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,12 +17,10 @@ namespace hoofmark::workplacetest {
 namespace {
 
 TEST_F(ChartOfRowsTest, AChartOfNoRacesSaysSoInsteadOfBareAxes) {
-    auto* said = window.findChild<QLabel*>(u"NoRaces"_s);
-    ASSERT_NE(said, nullptr);
     show({});
-    EXPECT_TRUE(said->isVisible());
-    EXPECT_EQ(said->text(), u"No races to chart"_s);
-    for (QAbstractAxis* axis : chart()->axes()) EXPECT_FALSE(axis->isVisible());
+    EXPECT_TRUE(layout().empty);
+    EXPECT_TRUE(paintedNow(plot()).labels.empty());  // no axes
+    EXPECT_EQ(plot()->painted().marks, 0);
     const std::filesystem::path svg = dir.path() / "none.svg";
     ASSERT_TRUE(window.saveImage(QString::fromStdString(svg.string())));
     const std::string written = testing::TempDir::readFile(svg);
@@ -31,8 +28,8 @@ TEST_F(ChartOfRowsTest, AChartOfNoRacesSaysSoInsteadOfBareAxes) {
     EXPECT_EQ(written.find("class=\"mark\""), std::string::npos);
 
     show(weekRaces());
-    EXPECT_FALSE(said->isVisible());
-    for (QAbstractAxis* axis : chart()->axes()) EXPECT_TRUE(axis->isVisible());
+    EXPECT_FALSE(layout().empty);
+    EXPECT_FALSE(paintedNow(plot()).labels.empty());
 }
 
 TEST_F(ChartOfRowsTest, EachMarkIsPaintedWhereItsRaceLiesInItsGradesColour) {
@@ -40,82 +37,70 @@ TEST_F(ChartOfRowsTest, EachMarkIsPaintedWhereItsRaceLiesInItsGradesColour) {
     const ChartSeries& g1 = window.chartData().series.at(0);
     ASSERT_EQ(g1.name, "G1");
     const QRgb red = seriesRgb(SeriesColor::G1, false) | 0xFF000000u;
-    QWidget* viewport = window.chartView()->viewport();
-    auto colourAt = [&](QPointF at) { return viewport->grab().toImage().pixel(at.toPoint()); };
+    auto colourAt = [&](QPointF at) { return plot()->grab().toImage().pixel(at.toPoint()); };
     // A G1 race whose mark no other mark touches.
     const ChartPoint* alone = nullptr;
     for (const ChartPoint& point : g1.points) {
-        const QPointF at = window.positionOf(point);
+        const QPointF at = plot()->positionOf(point);
         bool touched = false;
         for (const ChartSeries& series : window.chartData().series) {
             for (const ChartPoint& other : series.points) {
-                const QPointF apart = window.positionOf(other) - at;
+                const QPointF apart = plot()->positionOf(other) - at;
                 touched |= &other != &point && std::hypot(apart.x(), apart.y()) < 10;
             }
         }
         if (!touched) alone = &point;
     }
     ASSERT_NE(alone, nullptr);
-    EXPECT_EQ(colourAt(window.positionOf(*alone)), red);
+    EXPECT_EQ(colourAt(plot()->positionOf(*alone)), red);
 
     // Zoomed about another place the mark moves, and is painted where it went.
-    const QPointF before = window.positionOf(*alone);
-    const QRectF plot = chart()->plotArea();
-    wheel(window.chartView()->mapFromScene(chart()->mapToScene(plot.center())), 1);
-    QApplication::processEvents();
-    const QPointF after = window.positionOf(*alone);
+    const QPointF before = plot()->positionOf(*alone);
+    const ChartBox& box = layout().plot;
+    wheel(QPointF(box.left + box.width / 2, box.top + box.height / 2).toPoint(), 1);
+    const QPointF after = plot()->positionOf(*alone);
     EXPECT_GT(std::hypot(after.x() - before.x(), after.y() - before.y()), 5);
-    if (plot.contains(chart()->mapFromScene(window.chartView()->mapToScene(after.toPoint())))) {
+    if (layout().plot.contains(after.x(), after.y())) {
         EXPECT_EQ(colourAt(after), red);
     }
 
     // Hidden with its legend entry, the grade leaves no mark.
-    emit chart()->legend()->markers(chart()->series().at(0)).first()->clicked();
-    QApplication::processEvents();
+    plot()->toggleSeries(0);
     EXPECT_NE(colourAt(after), red);
 }
 
-TEST_F(ChartOfRowsTest, ALegendEntryHidesAndShowsItsGrade) {
+TEST_F(ChartOfRowsTest, ALegendEntryHidesAndShowsItsGradeByMouseAndKeys) {
     show(weekRaces());
     const std::vector<ChartSeries>& series = window.chartData().series;
     ASSERT_EQ(series.size(), 3u);
     ASSERT_EQ(series[2].name, "G3");
-    const QList<QAbstractSeries*> drawn = chart()->series();
-    const QList<QLegendMarker*> entries = chart()->legend()->markers(drawn[2]);
-    ASSERT_EQ(entries.size(), 1);
-    QLegendMarker* g3 = entries.first();
     auto hitsOfG3 = [&] {
         int hits = 0;
         for (const ChartPoint& point : window.chartData().series[2].points) {
-            if (window.pointAt(window.positionOf(point)) == &point) ++hits;
+            if (plot()->pointAt(plot()->positionOf(point)) == &point) ++hits;
         }
         return hits;
     };
+    auto g3Shown = [&] { return window.chartData().series[2].shown; };
     ASSERT_GT(hitsOfG3(), 0);
 
     // Clicked with the mouse, on its name.
-    QGraphicsTextItem* name = nullptr;
-    for (QGraphicsItem* item : chart()->scene()->items()) {
-        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
-        if (text && chart()->legend()->isAncestorOf(text) && text->toPlainText() == u"G3"_s) {
-            name = text;
-        }
-    }
-    ASSERT_NE(name, nullptr);
-    const QPoint onName = window.chartView()->mapFromScene(name->sceneBoundingRect().center());
-    QTest::mouseClick(window.chartView()->viewport(), Qt::LeftButton, {}, onName);
-    EXPECT_FALSE(drawn[2]->isVisible());
-    EXPECT_TRUE(drawn[0]->isVisible() && drawn[1]->isVisible());
-    EXPECT_TRUE(g3->isVisible());  // kept, dimmed
-    EXPECT_LT(g3->labelBrush().color().alphaF(), 0.5);
-    EXPECT_EQ(hitsOfG3(), 0);  // hidden points neither hover nor click
+    ASSERT_EQ(layout().legend.size(), 3u);
+    const LegendEntry& entry = layout().legend[2];
+    const QPoint onName(static_cast<int>(entry.nameX + 5),
+                        static_cast<int>(layout().legendBaseline - 4));
+    QTest::mouseClick(plot(), Qt::LeftButton, {}, onName);
+    EXPECT_FALSE(g3Shown());
+    EXPECT_TRUE(series[0].shown && series[1].shown);
+    EXPECT_EQ(hitsOfG3(), 0);  // hidden marks neither hover nor click
+    EXPECT_NE(layout().note.find("Hidden by you: G3"), std::string::npos) << layout().note;
 
-    // Drawn again (a sort, a new search), the grade stays hidden; a saved SVG
-    // leaves its marks out and keeps its legend entry.
-    window.showChart(window.chartData());
-    QApplication::processEvents();
-    QAbstractSeries* again = chart()->series()[2];
-    EXPECT_FALSE(again->isVisible());
+    // Drawn again (a sort, a new search), the grade stays hidden and the note
+    // says so; a saved SVG leaves its marks out, keeps its legend entry, dimmed,
+    // and says the same.
+    window.showChart(buildChart(rows, gridRows(rows), SearchKind::Week, {}, PurseDigits::Grouped));
+    EXPECT_FALSE(g3Shown());
+    EXPECT_NE(layout().note.find("Hidden by you: G3"), std::string::npos) << layout().note;
     const std::filesystem::path svg = dir.path() / "hidden.svg";
     ASSERT_TRUE(window.saveImage(QString::fromStdString(svg.string())));
     const std::string written = testing::TempDir::readFile(svg);
@@ -127,16 +112,22 @@ TEST_F(ChartOfRowsTest, ALegendEntryHidesAndShowsItsGrade) {
         ++marks;
     }
     EXPECT_EQ(marks, races.size() - g3Marks);
-    EXPECT_NE(written.find(">G3</text>"), std::string::npos);
+    EXPECT_NE(written.find("opacity=\"0.35\">G3</text>"), std::string::npos);
+    EXPECT_NE(written.find("Hidden by you: G3"), std::string::npos);
 
-    QLegendMarker* entry = chart()->legend()->markers(again).first();
-    emit entry->clicked();
-    EXPECT_TRUE(again->isVisible());
-    EXPECT_DOUBLE_EQ(entry->labelBrush().color().alphaF(), 1.0);
+    // With the keys: 3 for the third entry, shown again; 1 hides G1.
+    plot()->setFocus();
+    QTest::keyClick(plot(), Qt::Key_3);
+    EXPECT_TRUE(g3Shown());
     EXPECT_GT(hitsOfG3(), 0);
+    EXPECT_EQ(layout().note.find("Hidden"), std::string::npos) << layout().note;
+    QTest::keyClick(plot(), Qt::Key_1);
+    EXPECT_FALSE(window.chartData().series[0].shown);
+    QTest::keyClick(plot(), Qt::Key_9);  // no ninth entry: nothing changes
+    EXPECT_TRUE(g3Shown() && series[1].shown);
 }
 
-TEST_F(ChartWindowTest, SaveImageAsSvgWritesVectorShapesWithTheNotShownNote) {
+TEST_F(ChartWindowTest, SaveImageAsSvgWritesWhatIsPaintedInVectorShapesWithTheNotShownNote) {
     search("Command1", "601", "650");
     ChartWindow* chart = openChart();
     ASSERT_NE(chart, nullptr);
@@ -153,23 +144,44 @@ TEST_F(ChartWindowTest, SaveImageAsSvgWritesVectorShapesWithTheNotShownNote) {
         std::map<QString, int> elements;
         std::map<QString, int> classes;
         QString note;
+        std::vector<std::string> axisTexts;  // tick labels, then the axes' titles
     };
     auto read = [](const std::string& svg) {
         Read found;
         QXmlStreamReader xml(QByteArray::fromStdString(svg));
+        bool inAxes = false;
         while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement && xml.name() == u"g"_s) inAxes = false;
+            if (token != QXmlStreamReader::StartElement) continue;
             ++found.elements[xml.name().toString()];
             const QString kind = xml.attributes().value(u"class"_s).toString();
             if (!kind.isEmpty()) ++found.classes[kind];
+            if (kind == u"axes"_s) inAxes = true;
             if (kind == u"note"_s) found.note = xml.readElementText();
+            if (inAxes && xml.name() == u"text"_s) {
+                found.axisTexts.push_back(xml.readElementText().toStdString());
+            }
         }
         if (xml.hasError()) found.error = xml.errorString();
         return found;
     };
 
+    // The same tick labels and marks as the plot painted, then the axes' titles.
+    auto expectAsPainted = [&](const Read& saved, const char* when) {
+        const PaintedChart& painted = paintedNow(chart->plot());
+        ASSERT_GE(saved.axisTexts.size(), painted.labels.size()) << when;
+        EXPECT_EQ(std::vector<std::string>(
+                      saved.axisTexts.begin(),
+                      saved.axisTexts.begin() + static_cast<std::ptrdiff_t>(painted.labels.size())),
+                  painted.labels)
+            << when;
+        EXPECT_EQ(saved.axisTexts.size(), painted.labels.size() + 2) << when;  // x and y titles
+        EXPECT_EQ(saved.classes.at(u"mark"_s), painted.marks) << when;
+    };
     const Read whole = read(save("whole.svg"));
     EXPECT_TRUE(whole.error.isEmpty()) << whole.error.toStdString();
+    expectAsPainted(whole, "whole");
     EXPECT_EQ(whole.elements.count(u"image"_s), 0u);
     EXPECT_EQ(whole.classes.at(u"mark"_s), chart->chartData().races);
     EXPECT_EQ(whole.note, QString::fromStdString(chart->chartData().note()));
@@ -181,18 +193,21 @@ TEST_F(ChartWindowTest, SaveImageAsSvgWritesVectorShapesWithTheNotShownNote) {
     EXPECT_EQ(commandLine.classes.at(u"mark"_s), whole.classes.at(u"mark"_s));
 
     // Zoomed in: what is shown, vector shapes still.
-    QChartView* view = chart->chartView();
-    const QPoint middle =
-        view->mapFromScene(chart->chart()->mapToScene(chart->chart()->plotArea().center()));
-    QWheelEvent wheel(middle, view->viewport()->mapToGlobal(middle), {}, QPoint(0, 3 * 120),
-                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(view->viewport(), &wheel);
+    ChartPlot* view = chart->plot();
+    const ChartBox& plot = view->layout().plot;
+    wheelOn(view, QPointF(plot.left + plot.width / 2, plot.top + plot.height / 2).toPoint(), 3);
     const Read zoomed = read(save("zoomed.svg"));
     EXPECT_TRUE(zoomed.error.isEmpty()) << zoomed.error.toStdString();
     EXPECT_EQ(zoomed.elements.count(u"image"_s), 0u);
     EXPECT_GT(zoomed.classes.at(u"mark"_s), 0);
     EXPECT_LT(zoomed.classes.at(u"mark"_s), whole.classes.at(u"mark"_s));
     EXPECT_EQ(zoomed.note, whole.note);
+    expectAsPainted(zoomed, "zoomed");
+    // Moved sideways with a key: other ticks, still as painted.
+    for (int i = 0; i < 3; ++i) QTest::keyClick(view, Qt::Key_Left);
+    const Read moved = read(save("moved.svg"));
+    EXPECT_NE(moved.axisTexts, zoomed.axisTexts);
+    expectAsPainted(moved, "moved");
 }
 
 TEST_F(ChartWindowTest, AClickedPointsRowIsScrolledToTheMiddleOfTheGrid) {
@@ -204,10 +219,10 @@ TEST_F(ChartWindowTest, AClickedPointsRowIsScrolledToTheMiddleOfTheGrid) {
         for (const ChartPoint& point : series.points) {
             // Rows far down and far from the end, each hit alone.
             if (clicked >= 3 || point.row < 300 || point.row > model->rowCount() - 300) continue;
-            const QPointF at = chart->positionOf(point);
-            if (chart->pointAt(at) != &point) continue;
+            const QPointF at = chart->plot()->positionOf(point);
+            if (chart->plot()->pointAt(at) != &point) continue;
             ++clicked;
-            QTest::mouseClick(chart->chartView()->viewport(), Qt::LeftButton, {}, at.toPoint());
+            QTest::mouseClick(chart->plot(), Qt::LeftButton, {}, at.toPoint());
             const QModelIndex current = grid->selectionModel()->currentIndex();
             ASSERT_EQ(model->storeRow(current.row()), point.row);
             const QRect shown = grid->visualRect(current);
@@ -218,12 +233,35 @@ TEST_F(ChartWindowTest, AClickedPointsRowIsScrolledToTheMiddleOfTheGrid) {
     EXPECT_EQ(clicked, 3);
 }
 
+TEST(ChartWindowPlace, TheChartOpensBesideTheMainWindowWhereTheScreenHasRoom) {
+    const QRect screen(0, 0, 1920, 1040);
+    const QSize chart(836, 640);
+    struct {
+        QRect main;
+        std::optional<QPoint> at;
+        const char* what;
+    } cases[] = {
+        {QRect(40, 30, 620, 650), QPoint(660, 30), "room on the right"},
+        {QRect(1200, 100, 620, 650), QPoint(364, 100), "room on the left only"},
+        {QRect(40, 600, 620, 650), QPoint(660, 400), "level with it, inside the screen"},
+        {QRect(500, 30, 900, 650), std::nullopt, "no room either side"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(besideWindow(c.main, chart, screen), c.at) << c.what;
+        if (const auto at = besideWindow(c.main, chart, screen)) {
+            const QRect placed(*at, chart);
+            EXPECT_FALSE(placed.intersects(c.main)) << c.what;
+            EXPECT_TRUE(screen.contains(placed)) << c.what;
+        }
+    }
+}
+
 TEST_F(ChartWindowTest, TheChartBeforeAnySearchSaysThereAreNoRaces) {
     ChartWindow* chart = openChart();
     ASSERT_NE(chart, nullptr);
-    EXPECT_TRUE(chart->findChild<QLabel*>(u"NoRaces"_s)->isVisible());
+    EXPECT_TRUE(chart->plot()->layout().empty);
     search("Command1", "601", "608");
-    EXPECT_FALSE(chart->findChild<QLabel*>(u"NoRaces"_s)->isVisible());
+    EXPECT_FALSE(chart->plot()->layout().empty);
 }
 
 }  // namespace

@@ -2,10 +2,7 @@
 // searches against the stand-in game server on 127.0.0.1: the kind of chart each
 // search draws, a point per race with a winner, following the grid, clicks and
 // hovering, zoom, saving and the palette.
-#include <QCategoryAxis>
 #include <QImage>
-#include <QLineSeries>
-#include <QValueAxis>
 #include <QWheelEvent>
 
 #include "ChartFixture.h"
@@ -42,41 +39,35 @@ TEST_F(ChartWindowTest, EachSearchDrawsItsKindOfChartWithAPointPerRaceWithAWinne
         ASSERT_GT(winners, 0) << c.command;
         leftOut += without;
         EXPECT_EQ(chart->chartData().kind, c.kind) << c.command;
-        EXPECT_EQ(chart->marksDrawn(), winners) << c.command;
-        auto* note = chart->findChild<QLabel*>(u"ChartNote"_s);
-        EXPECT_EQ(note->isVisible(), without > 0) << c.command;
-        if (without > 0) {
-            EXPECT_TRUE(note->text().contains(QString::number(without)));
-        }
+        ChartPlot* plot = chart->plot();
+        EXPECT_EQ(paintedNow(plot).marks, winners) << c.command;
+        const ChartLayout& layout = plot->layout();
+        EXPECT_EQ(layout.note.find(std::to_string(without)) != std::string::npos, without > 0)
+            << c.command << ": " << layout.note;
 
-        const QList<QAbstractAxis*> left = chart->chart()->axes(Qt::Vertical);
+        const std::vector<ChartSeries>& series = chart->chartData().series;
         switch (c.kind) {
             case ChartKind::PurseAgainstFigure:
-                // Points without a line, one series a grade, with a legend.
-                for (QAbstractSeries* series : chart->chart()->series()) {
-                    auto* xy = qobject_cast<QXYSeries*>(series);
-                    ASSERT_NE(xy, nullptr) << c.command;
-                    EXPECT_EQ(xy->pen().style(), Qt::NoPen) << c.command;
-                    EXPECT_TRUE(series->name().startsWith(u'G')) << c.command;
+                // Marks without a line, one series a grade, each with a legend entry.
+                for (const ChartSeries& s : series) {
+                    EXPECT_FALSE(s.line) << c.command;
+                    EXPECT_EQ(s.name.front(), 'G') << c.command;
                 }
-                EXPECT_TRUE(chart->chart()->legend()->isVisible());
-                EXPECT_EQ(left.size(), 1);
+                EXPECT_EQ(layout.legend.size(), series.size());
+                EXPECT_FALSE(layout.y2.has_value());
                 break;
             case ChartKind::FigureByWeek:
-                // The figure a line with points, the purse a line on a second axis.
-                ASSERT_EQ(chart->chart()->series().size(), 2);
-                EXPECT_EQ(qobject_cast<QXYSeries*>(chart->chart()->series()[0])->pen().style(),
-                          Qt::SolidLine);
-                EXPECT_EQ(left.size(), 2);
-                EXPECT_EQ(chart->chart()->series()[1]->attachedAxes().last()->alignment(),
-                          Qt::AlignRight);
+                // The figure a line with marks, the purse a line on a second axis.
+                ASSERT_EQ(series.size(), 2u);
+                EXPECT_TRUE(series[0].line && series[0].markers);
+                EXPECT_TRUE(series[1].line && !series[1].markers && series[1].rightAxis);
+                EXPECT_TRUE(layout.y2.has_value());
                 break;
             case ChartKind::FinishByWeek: {
-                ASSERT_EQ(left.size(), 1);
-                auto* places = qobject_cast<QCategoryAxis*>(left.first());
-                ASSERT_NE(places, nullptr);
-                EXPECT_EQ(places->categoriesLabels(), (QStringList{u"1st"_s, u"2nd"_s, u"3rd"_s}));
-                EXPECT_TRUE(places->isReverse());
+                std::vector<std::string> places;
+                for (const ChartTick& tick : layout.y.ticks) places.push_back(tick.label);
+                EXPECT_EQ(places, (std::vector<std::string>{"1st", "2nd", "3rd"}));
+                EXPECT_TRUE(layout.y.reversed);
                 break;
             }
         }
@@ -84,29 +75,32 @@ TEST_F(ChartWindowTest, EachSearchDrawsItsKindOfChartWithAPointPerRaceWithAWinne
     EXPECT_GT(leftOut, 0);  // the weeks hold races without finishers
 }
 
-TEST_F(ChartWindowTest, AClickOnAPointSelectsItsRowAndHoveringNamesTheRace) {
+TEST_F(ChartWindowTest, AClickOnAPointSelectsItsRowAndItsHoverLabelStaysWhileTheMouseRests) {
     search("Command1", "601", "650");
     clickHeader(12);  // sorted by purse: the chart's rows are the rows as shown
     ChartWindow* chart = openChart();
     ASSERT_NE(chart, nullptr);
-    QChartView* view = chart->chartView();
+    ChartPlot* view = chart->plot();
     QPointF at;
     const ChartPoint* point = clearPoint(chart, at);
     ASSERT_NE(point, nullptr);
     const int row = point->row;
 
-    // The mouse moved over the point, without a button (QTest's moves reach no
-    // widget on the offscreen platform).
-    QToolTip::hideText();
-    QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &move);
-    const QString raceName =
-        model->index(model->modelRow(row), 0).data().toString().toHtmlEscaped();
-    EXPECT_TRUE(QToolTip::text().contains(raceName)) << QToolTip::text().toStdString();
-    EXPECT_TRUE(QToolTip::text().contains(model->index(model->modelRow(row), 1).data().toString()));
+    // The mouse comes to rest on the mark: its race is named, and stays named.
+    moveOn(view, at);
+    QLabel* label = view->hoverLabel();
+    const QString raceName = model->index(model->modelRow(row), 0).data().toString();
+    ASSERT_TRUE(label->isVisible());
+    EXPECT_TRUE(label->text().contains(raceName)) << label->text().toStdString();
+    EXPECT_TRUE(label->text().contains(model->index(model->modelRow(row), 1).data().toString()));
+    QTest::qWait(2000);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_TRUE(label->text().contains(raceName));
+    // Moved off every mark, it goes.
+    moveOn(view, QPointF(2, 2));
+    EXPECT_FALSE(label->isVisible());
 
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at.toPoint());
+    QTest::mouseClick(view, Qt::LeftButton, {}, at.toPoint());
     const QModelIndex current = grid->selectionModel()->currentIndex();
     EXPECT_EQ(model->storeRow(current.row()), row);
     EXPECT_TRUE(grid->selectionModel()->isRowSelected(current.row(), {}));
@@ -117,7 +111,7 @@ TEST_F(ChartWindowTest, AClickOnAPointSelectsItsRowAndHoveringNamesTheRace) {
 
     // A click beside every point selects nothing new.
     grid->selectionModel()->clearSelection();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_FALSE(grid->selectionModel()->hasSelection());
 }
 
@@ -137,15 +131,16 @@ TEST_F(ChartWindowTest, TheChartFollowsSortsAndNewSearches) {
         }
         return true;
     };
-    const int marks = chart->marksDrawn();
+    auto marks = [&] { return paintedNow(chart->plot()).marks; };
+    const int before = marks();
     for (int col : {13, 13, 0}) {
         clickHeader(col);
         EXPECT_TRUE(inShownOrder()) << col;
-        EXPECT_EQ(chart->marksDrawn(), marks);
+        EXPECT_EQ(marks(), before);
     }
     search("Command4", "601", "650", data.gradedRaces(601).front().name.c_str());
     EXPECT_EQ(chart->chartData().kind, ChartKind::FigureByWeek);
-    EXPECT_EQ(chart->marksDrawn(), winnersAndNot().first);
+    EXPECT_EQ(marks(), winnersAndNot().first);
     // The right-click menu opens the same window.
     modals.menuChoices.push_back(u"Chart"_s);
     emit grid->customContextMenuRequested(grid->visualRect(model->index(0, 2)).center());
@@ -182,34 +177,51 @@ TEST_F(HeldWeekWorkplaceTest, AStoppedSearchIsChartedWithTheRowsFoundSoFar) {
     EXPECT_EQ(chart->chartData().races, winners);
 }
 
-TEST_F(ChartWindowTest, WheelAndDragZoomAndADoubleClickShowsItAll) {
+TEST_F(ChartWindowTest, WheelDragAndKeysZoomAndMoveAndADoubleClickOrHomeShowsItAll) {
     search("Command1", "601", "615");
     ChartWindow* chart = openChart();
     ASSERT_NE(chart, nullptr);
-    QChartView* view = chart->chartView();
-    auto* x = qobject_cast<QValueAxis*>(chart->chart()->axes(Qt::Horizontal).first());
-    ASSERT_NE(x, nullptr);
-    const double wide = x->max() - x->min();
-    const QPoint middle =
-        view->mapFromScene(chart->chart()->mapToScene(chart->chart()->plotArea().center()));
+    ChartPlot* view = chart->plot();
+    auto shownX = [&] { return view->layout().x; };
+    const ChartAxis whole = shownX();
+    const double wide = whole.max - whole.min;
+    const ChartBox& plot = view->layout().plot;
+    const QPoint middle = QPointF(plot.left + plot.width / 2, plot.top + plot.height / 2).toPoint();
 
-    QWheelEvent wheel(middle, view->viewport()->mapToGlobal(middle), {}, QPoint(0, 120),
-                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(view->viewport(), &wheel);
-    EXPECT_NEAR(x->max() - x->min(), wide / 1.25, wide * 0.01);
-
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, middle);
-    EXPECT_NEAR(x->max() - x->min(), wide, wide * 1e-6);
+    wheelOn(view, middle, 1);
+    EXPECT_NEAR(shownX().max - shownX().min, wide / 1.25, wide * 0.01);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, middle);
+    EXPECT_NEAR(shownX().max - shownX().min, wide, wide * 1e-6);
 
     // A dragged rectangle a quarter of the plot's width shows that much.
-    const double plotWidth = chart->chart()->plotArea().width();
-    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, middle);
-    QTest::mouseMove(view->viewport(), middle + QPoint(static_cast<int>(plotWidth / 4), 40));
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {},
-                        middle + QPoint(static_cast<int>(plotWidth / 4), 40));
-    EXPECT_NEAR(x->max() - x->min(), wide / 4, wide * 0.02);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, middle);
-    EXPECT_NEAR(x->max() - x->min(), wide, wide * 1e-6);
+    const QPoint corner = middle + QPoint(static_cast<int>(plot.width / 4), 40);
+    QTest::mousePress(view, Qt::LeftButton, {}, middle);
+    QTest::mouseMove(view, corner);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, corner);
+    const ChartAxis zoomed = shownX();
+    EXPECT_NEAR(zoomed.max - zoomed.min, wide / 4, wide * 0.02);
+
+    // Dragged with the right button, or moved with a key, it shows what lies
+    // beside, as wide; the ticks follow.
+    QTest::mousePress(view, Qt::RightButton, {}, middle);
+    moveOn(view, middle + QPoint(static_cast<int>(plot.width / 8), 0));
+    QTest::mouseRelease(view, Qt::RightButton, {},
+                        middle + QPoint(static_cast<int>(plot.width / 8), 0));
+    EXPECT_NEAR(shownX().min, zoomed.min - (zoomed.max - zoomed.min) / 8, wide * 1e-3);
+    EXPECT_NEAR(shownX().max - shownX().min, zoomed.max - zoomed.min, wide * 1e-6);
+    const double left = shownX().min;
+    for (int i = 0; i < 3; ++i) QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_NEAR(shownX().min, left + 3 * (zoomed.max - zoomed.min) / 10, wide * 1e-3);
+    // The ticks painted are those of the range shown.
+    const ChartAxis moved = shownX();
+    EXPECT_NE(moved.ticks.front().label, zoomed.ticks.front().label);
+    EXPECT_EQ(paintedNow(view).labels.front(), moved.ticks.front().label);
+    QTest::keyClick(view, Qt::Key_Minus);
+    EXPECT_NEAR(shownX().max - shownX().min, (zoomed.max - zoomed.min) * 1.25, wide * 1e-3);
+
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_NEAR(shownX().min, whole.min, wide * 1e-6);
+    EXPECT_NEAR(shownX().max, whole.max, wide * 1e-6);
 }
 
 TEST_F(ChartWindowTest, SaveImageWritesAPngOfTheChartsSizeOrAnSvg) {
@@ -221,7 +233,7 @@ TEST_F(ChartWindowTest, SaveImageWritesAPngOfTheChartsSizeOrAnSvg) {
     QTest::mouseClick(chart->findChild<QPushButton*>(u"SaveImage"_s), Qt::LeftButton);
     const QImage image(QString::fromStdString(png.string()));
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), chart->chartView()->size() * chart->devicePixelRatio());
+    EXPECT_EQ(image.size(), chart->plot()->size() * chart->devicePixelRatio());
 
     const std::filesystem::path svg = dir.path() / "chart.svg";
     modals.fileNames.push_back(QString::fromStdString(svg.string()));
@@ -239,23 +251,40 @@ TEST_F(ChartWindowTest, SaveImageWritesAPngOfTheChartsSizeOrAnSvg) {
     EXPECT_TRUE(modals.seen()[1].plainText);
 }
 
-TEST_F(ChartWindowTest, TheChartFollowsALightOrDarkPalette) {
+TEST_F(ChartWindowTest, TheChartAndItsSvgFollowALightOrDarkPalette) {
     search("Command1", "601", "615");
     ChartWindow* chart = openChart();
     ASSERT_NE(chart, nullptr);
-    auto firstColor = [&] {
-        return qobject_cast<QXYSeries*>(chart->chart()->series().first())->color().rgb() & 0xFFFFFF;
+    ChartPlot* view = chart->plot();
+    QPointF at;
+    const ChartPoint* point = clearPoint(chart, at);
+    ASSERT_NE(point, nullptr);
+    const std::string grade = chart->chartData().series.front().name;
+    ASSERT_EQ(grade, "G1");
+    // The mark's middle pixel, and a corner of the background.
+    auto colourAt = [&](QPointF where) {
+        return view->grab().toImage().pixel(where.toPoint()) & 0xFFFFFFu;
     };
-    EXPECT_EQ(firstColor(), seriesRgb(SeriesColor::G1, false));
+    auto svg = [&](const char* name) {
+        const std::filesystem::path path = dir.path() / name;
+        EXPECT_TRUE(chart->saveImage(QString::fromStdString(path.string())));
+        return testing::TempDir::readFile(path);
+    };
+    EXPECT_EQ(colourAt(at), seriesRgb(SeriesColor::G1, false));
+    const std::string light = svg("light.svg");
     QPalette dark;
     dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
     dark.setColor(QPalette::Base, QColor(0x10, 0x10, 0x10));
     dark.setColor(QPalette::Text, Qt::white);
     chart->setPalette(dark);
-    EXPECT_EQ(firstColor(), seriesRgb(SeriesColor::G1, true));
-    EXPECT_LT(chart->chart()->backgroundBrush().color().lightness(), 64);
+    EXPECT_EQ(colourAt(at), seriesRgb(SeriesColor::G1, true));
+    EXPECT_EQ(colourAt(QPointF(3, 3)), 0x101010u);
+    const std::string darkSvg = svg("dark.svg");
+    EXPECT_NE(darkSvg.find("fill=\"#101010\""), std::string::npos);
+    EXPECT_NE(darkSvg.find("fill=\"#ff7070\""), std::string::npos);  // the dark G1
+    EXPECT_EQ(light.find("fill=\"#ff7070\""), std::string::npos);
     chart->setPalette(QPalette());
-    EXPECT_EQ(firstColor(), seriesRgb(SeriesColor::G1, false));
+    EXPECT_EQ(colourAt(at), seriesRgb(SeriesColor::G1, false));
 }
 
 TEST_F(ChartWindowTest, ASearchAfterAClickOnAPointListsItsRowsFromTheTopLeft) {
@@ -267,15 +296,15 @@ TEST_F(ChartWindowTest, ASearchAfterAClickOnAPointListsItsRowsFromTheTopLeft) {
     QPointF at;
     for (const ChartSeries& series : chart->chartData().series) {
         for (const ChartPoint& point : series.points) {
-            const QPointF drawn = chart->positionOf(point);
-            if (point.row > 300 && chart->pointAt(drawn) == &point) {
+            const QPointF drawn = chart->plot()->positionOf(point);
+            if (point.row > 300 && chart->plot()->pointAt(drawn) == &point) {
                 far = &point;
                 at = drawn;
             }
         }
     }
     ASSERT_NE(far, nullptr);
-    QTest::mouseClick(chart->chartView()->viewport(), Qt::LeftButton, {}, at.toPoint());
+    QTest::mouseClick(chart->plot(), Qt::LeftButton, {}, at.toPoint());
     ASSERT_GT(grid->verticalScrollBar()->value(), 0);
     // The player turns back to the boxes: the grid takes the focus again when
     // the search starts.

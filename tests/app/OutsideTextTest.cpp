@@ -2,10 +2,10 @@
 // grid, its tooltips, the chart's titles, legend and hover labels, a saved SVG
 // and the window's title show them as typed, never as markup, with control
 // characters as "?" as the CSV shows them.
-#include <QChartView>
 #include <QToolTip>
 #include <QWindow>
 
+#include "ChartPlot.h"
 #include "ChartWindow.h"
 #include "RenderedText.h"
 #include "SearchWindowFixture.h"
@@ -70,26 +70,27 @@ TEST_F(SearchWindowTest, NamesThatAreMarkupShowAsTypedOnEverySurface) {
         auto* chart = window->findChild<ChartWindow*>(u"ChartWindow"_s);
         ASSERT_NE(chart, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(chart));
-        QChart* drawn = chart->chartView()->chart();
-        EXPECT_TRUE(testing::renderedHtml(drawn->title()).startsWith(shown))
-            << drawn->title().toStdString();
+        ChartPlot* plot = chart->plot();
+        auto paintedTitle = [&] {
+            plot->repaint();
+            return plot->painted().title;
+        };
+        EXPECT_TRUE(paintedTitle().startsWith(shown)) << paintedTitle().toStdString();
         ASSERT_EQ(chart->chartData().series.size(), 1u);
         const ChartPoint& point = chart->chartData().series[0].points.at(0);
-        const QPointF at = chart->positionOf(point);
-        QToolTip::hideText();
-        QWidget* viewport = chart->chartView()->viewport();
-        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &move);
-        EXPECT_TRUE(testing::renderedTip(QToolTip::text()).startsWith(shown + u"\n"_s))
-            << QToolTip::text().toStdString();
+        const QPointF at = plot->positionOf(point);
+        QMouseEvent move(QEvent::MouseMove, at, plot->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(plot, &move);
+        QLabel* hover = plot->hoverLabel();
+        EXPECT_EQ(hover->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(hover->text().startsWith(shown + u"\n"_s)) << hover->text().toStdString();
 
         // A race-name search's chart, saved as SVG: XML, no script, the title whole.
         type("629", "629", c.name.c_str());
         click("Command4");
         ASSERT_EQ(rowsWithText(), 1);
-        EXPECT_TRUE(testing::renderedHtml(drawn->title()).startsWith(shown))
-            << drawn->title().toStdString();
+        EXPECT_TRUE(paintedTitle().startsWith(shown)) << paintedTitle().toStdString();
         const std::filesystem::path svg = dir.path() / ("chart" + std::to_string(++saved) + ".svg");
         modals.fileNames.push_back(QString::fromStdString(svg.string()));
         QTest::mouseClick(chart->findChild<QPushButton*>(u"SaveImage"_s), Qt::LeftButton);

@@ -1,5 +1,5 @@
 // What a Qt surface shows a person of the text it is given: a tooltip reads it as
-// rich text when it looks like markup, Qt Charts' titles and legend always.
+// rich text when it looks like markup.
 #pragma once
 
 #include <QString>
