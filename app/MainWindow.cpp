@@ -226,7 +226,8 @@ void MainWindow::searchEnded(SearchEnd end, const std::string& error,
     controls_->reloadNames();
     setCommandsEnabled(true);
     searching_ = false;
-    refreshChart();
+    // The chart of the rows is worked out aside: the window answers meanwhile.
+    chart_->refreshAside(lastSearchKind());
     if (searchStarter_ && searchStarter_->isEnabled() && !closeRequested_)
         searchStarter_->setFocus(Qt::OtherFocusReason);
     emit searchFinished();

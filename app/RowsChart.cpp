@@ -2,7 +2,9 @@
 #include "RowsChart.h"
 
 #include <QScreen>
+#include <QThread>
 #include <algorithm>
+#include <memory>
 
 #include "ChartData.h"
 #include "ChartWindow.h"
@@ -26,13 +28,26 @@ std::optional<QPoint> besideWindow(const QRect& main, const QSize& chart, const 
 }
 
 RowsChart::RowsChart(QWidget* window, const GridStore& store, const ResultsGrid& grid)
-    : QObject(window), window_(window), store_(store), grid_(grid) {}
+    : QObject(window), window_(window), store_(store), grid_(grid) {
+    setObjectName("RowsChart");
+}
+
+RowsChart::~RowsChart() {
+    // The thread reads only what it was handed; it is let finish.
+    if (building_) building_->wait();
+}
 
 void RowsChart::open(SearchKind search) {
+    if (chart_ && stale_) {
+        stale_ = false;
+        chart_->show();
+        refresh(search);
+    }
     if (!chart_) {
         chart_ = new ChartWindow(window_);
         connect(chart_, &ChartWindow::rowClicked, this, &RowsChart::rowClicked);
-        refresh(search);
+        chart_->showChart(buildChart(store_, grid_.rowsAsShown(), search, windowNumberFormat(),
+                                     PurseDigits::Grouped));
         if (QScreen* screen = window_->screen()) {
             // The frame's margins are known once shown: those of the main window.
             const QRect outer = window_->frameGeometry();
@@ -51,11 +66,59 @@ void RowsChart::open(SearchKind search) {
     chart_->activateWindow();
 }
 
+bool RowsChart::isOpen() const { return chart_ && chart_->isVisible(); }
+
 void RowsChart::refresh(SearchKind search) {
     if (!chart_) return;
+    ++asked_;
+    next_.reset();
+    if (!isOpen()) {
+        stale_ = true;
+        return;
+    }
     // Purses with the locale's digit grouping, as a chart is read at a glance.
     chart_->showChart(buildChart(store_, grid_.rowsAsShown(), search, windowNumberFormat(),
                                  PurseDigits::Grouped));
+}
+
+void RowsChart::refreshAside(SearchKind search) {
+    if (!chart_) return;
+    ++asked_;
+    if (!isOpen()) {
+        stale_ = true;
+        return;
+    }
+    if (building_) {
+        // One at a time: the newest is worked out when this one ends.
+        next_ = search;
+        return;
+    }
+    buildAside(search);
+}
+
+void RowsChart::buildAside(SearchKind search) {
+    // What the thread reads is its own: a copy of the store, which shares the
+    // listed races, the rows in the order shown and the number format.
+    auto rows = std::make_shared<const GridStore>(store_);
+    auto chart = std::make_shared<ChartData>();
+    building_ = QThread::create(
+        [rows, chart, shown = grid_.rowsAsShown(), format = windowNumberFormat(), search] {
+            *chart = buildChart(*rows, shown, search, format, PurseDigits::Grouped);
+        });
+    const std::uint64_t ticket = asked_;
+    connect(building_, &QThread::finished, this, [this, chart, ticket] {
+        building_->deleteLater();
+        building_ = nullptr;
+        if (next_) {
+            const SearchKind newest = *next_;
+            next_.reset();
+            buildAside(newest);
+            return;
+        }
+        if (ticket == asked_ && isOpen()) chart_->showChart(std::move(*chart));
+        emit settled();
+    });
+    building_->start();
 }
 
 }  // namespace hoofmark

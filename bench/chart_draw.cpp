@@ -84,7 +84,8 @@ int main(int argc, char* argv[]) {
     QElapsedTimer clock;
     for (int round = 0; round < rounds; ++round) {
         clock.start();
-        chart = hoofmark::buildChart(grid, rows, hoofmark::SearchKind::Week, format);
+        chart = hoofmark::buildChart(grid, rows, hoofmark::SearchKind::Week, format,
+                                     hoofmark::PurseDigits::Grouped);
         buildMs.push_back(clock.nsecsElapsed() / 1e6);
 
         // From the rows to the chart on screen: laid out and painted.

@@ -33,6 +33,7 @@
 #include <string>
 
 #include "BenchWindow.h"
+#include "ChartWindow.h"
 
 namespace {
 
@@ -191,14 +192,18 @@ int main(int argc, char* argv[]) {
     for (int row = 1; row < window.grid().rowCount(); ++row) {
         if (window.grid().rowHoldsText(row)) ++rows;
     }
+    // The races the chart window shows, when it is open: drawn by then.
+    const auto* chartWindow =
+        window.findChild<hoofmark::ChartWindow*>(QStringLiteral("ChartWindow"));
+    const int charted = chartWindow ? chartWindow->chartData().races : -1;
     std::printf(
         "held_max_ms=%.1f held_at_s=%.3f held_worked_ms=%.1f holds_over_50ms=%d "
         "holds_over_100ms=%d worked_max_ms=%.1f worked_s=%.3f seconds=%.4f rows=%d rss_mib=%.1f "
-        "peak_mib=%.1f event_max_ms=%.1f event=%d:%s message=%s\n",
+        "peak_mib=%.1f event_max_ms=%.1f event=%d:%s message=%s charted=%d\n",
         holds.longestMs(), holds.longestAtSeconds(), holds.longestWorkedMs(), holds.over50(),
         holds.over100(), holds.mostWorkedMs(), holds.workedSeconds(), end.seconds, rows,
         hoofmark::bench::statusMiB("VmRSS"), hoofmark::bench::statusMiB("VmHWM"), longestEventMs,
-        static_cast<int>(app.longestType), qPrintable(app.longestReceiver),
-        qPrintable(end.message));
+        static_cast<int>(app.longestType), qPrintable(app.longestReceiver), qPrintable(end.message),
+        charted);
     return end.done() ? 0 : 1;
 }

@@ -30,7 +30,7 @@ import benchsupport as bs  # noqa: E402
 FIGURES = re.compile(r"held_max_ms=([0-9.]+) held_at_s=([0-9.]+) held_worked_ms=([0-9.]+) "
                      r"holds_over_50ms=(\d+) holds_over_100ms=(\d+) worked_max_ms=([0-9.]+) "
                      r"worked_s=([0-9.]+) seconds=([0-9.]+) rows=(\d+) rss_mib=([0-9.]+) peak_mib=([0-9.]+) "
-                     r"event_max_ms=([0-9.]+) event=(\S+)")
+                     r"event_max_ms=([0-9.]+) event=(\S+) .* charted=(-?\d+)")
 
 
 def spin():
@@ -48,12 +48,12 @@ def run(program, url, data, first, last, chart):
         raise bs.Failure("window_held ended with status %d: %s"
                          % (finished.returncode, finished.stdout.strip()))
     (held, at, held_worked, over50, over100, worked, worked_s, seconds, rows, rss, peak, event_ms,
-     event) = found.groups()
+     event, charted) = found.groups()
     return {"held": float(held), "at": float(at), "held_worked": float(held_worked),
             "over50": int(over50), "over100": int(over100), "worked": float(worked),
             "worked_s": float(worked_s),
             "seconds": float(seconds), "rows": int(rows), "rss": float(rss), "peak": float(peak),
-            "event_ms": float(event_ms), "event": event}
+            "event_ms": float(event_ms), "event": event, "charted": int(charted)}
 
 
 def main(argv=None):
@@ -85,11 +85,13 @@ def measure(args, data):
                 print("round %d: longest hold %.1f ms at %.3f s (the window's thread worked "
                       "%.1f ms of it), %d over 50 ms, %d over 100 ms; most worked between two "
                       "ticks %.1f ms, %.3f s in all; longest event %.1f ms (%s); %.3f s to "
-                      "Done!, %d rows, %.1f MiB (peak %.1f MiB)"
+                      "Done!, %d rows%s, %.1f MiB (peak %.1f MiB)"
                       % (number, got["held"], got["at"], got["held_worked"], got["over50"],
                          got["over100"], got["worked"], got["worked_s"], got["event_ms"],
                          got["event"],
-                         got["seconds"], got["rows"], got["rss"], got["peak"]))
+                         got["seconds"], got["rows"],
+                         ", %d races charted" % got["charted"] if got["charted"] >= 0 else "",
+                         got["rss"], got["peak"]))
         finally:
             for spinner in spinners:
                 spinner.terminate()

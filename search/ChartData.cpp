@@ -191,8 +191,13 @@ ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, Search
         const std::optional<double> purse = readUserNumber(purseText, format);
         const std::optional<double> figure =
             gridColumn(Column::WinningSpeed).sortValue(*race, format);
-        const std::string about =
-            name + "\nRace ID " + raceId + ", week " + (week ? std::to_string(*week) : "?");
+        // What hovering its mark says: one string, grown in place (a whole game's
+        // chart makes tens of thousands of them).
+        std::string about;
+        about.reserve(name.size() + raceId.size() + grade.size() + figureText.size() +
+                      purseText.size() + 64);
+        about.append(name).append("\nRace ID ").append(raceId).append(", week ");
+        about.append(week ? std::to_string(*week) : std::string("?"));
 
         switch (chart.kind) {
             case ChartKind::PurseAgainstFigure: {
@@ -201,11 +206,11 @@ ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, Search
                     continue;
                 }
                 if (subject.empty()) subject = trackOf(*race);
+                about.append(" (").append(grade).append(")\nPurse ");
+                about.append(purseShown(purseText, *purse, format, purses));
+                about.append(", winning figure ").append(figureText);
                 seriesOfGrade(chart.series, grade)
-                    .points.push_back({*purse, *figure, row,
-                                       about + " (" + grade + ")\nPurse " +
-                                           purseShown(purseText, *purse, format, purses) +
-                                           ", winning figure " + figureText});
+                    .points.push_back({*purse, *figure, row, std::move(about)});
                 xs.add(*purse);
                 ys.add(*figure);
                 break;
@@ -216,9 +221,10 @@ ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, Search
                     continue;
                 }
                 if (subject.empty()) subject = name;
-                figures.points.push_back({static_cast<double>(*week), *figure, row,
-                                          about + "\nWinning figure " + figureText + ", purse " +
-                                              purseShown(purseText, *purse, format, purses)});
+                about.append("\nWinning figure ").append(figureText).append(", purse ");
+                about.append(purseShown(purseText, *purse, format, purses));
+                figures.points.push_back(
+                    {static_cast<double>(*week), *figure, row, std::move(about)});
                 pursesByWeek.points.push_back({static_cast<double>(*week), *purse, row, {}});
                 xs.add(*week);
                 ys.add(*figure);
@@ -234,10 +240,11 @@ ChartData buildChart(const GridStore& grid, const std::vector<int>& rows, Search
                 if (subject.empty()) {
                     subject = race->horse(finish);
                 }
+                about.append(" (").append(grade).append(")\nFinished ");
+                about.append(kFinishNames[static_cast<std::size_t>(finish - 1)]);
                 seriesOfGrade(chart.series, grade)
                     .points.push_back({static_cast<double>(*week), static_cast<double>(finish), row,
-                                       about + " (" + grade + ")\nFinished " +
-                                           kFinishNames[static_cast<std::size_t>(finish - 1)]});
+                                       std::move(about)});
                 break;
             }
         }

@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 
 #include "ChartPlot.h"
+#include "ChartWait.h"
 #include "ChartWindow.h"
 #include "ResultRow.h"
 #include "WorkplaceFixture.h"
@@ -33,6 +34,11 @@ inline const PaintedChart& paintedNow(ChartPlot* plot) {
 
 class ChartWindowTest : public WorkplaceTest {
   protected:
+    // A search, and its chart when the chart window is open.
+    void search(const char* command, const char* first, const char* last, const char* term = "") {
+        WorkplaceTest::search(command, first, last, term);
+        waitForChart(window.get());
+    }
     ChartWindow* openChart() {
         child<QAction>("mnuSearchChart")->trigger();
         auto* chart = window->findChild<ChartWindow*>(u"ChartWindow"_s);

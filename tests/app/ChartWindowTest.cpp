@@ -168,6 +168,7 @@ TEST_F(HeldWeekWorkplaceTest, AStoppedSearchIsChartedWithTheRowsFoundSoFar) {
     watch.start(5);
     search("Command1", "601", "650");
     watch.stop();
+    waitForChart(window.get());
     ASSERT_TRUE(window->windowTitle().contains(u" - stopped at week "_s));
     int winners = 0;
     for (int row = 0; row < model->rowCount(); ++row) {

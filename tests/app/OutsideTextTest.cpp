@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "ChartPlot.h"
+#include "ChartWait.h"
 #include "ChartWindow.h"
 #include "RenderedText.h"
 #include "SearchWindowFixture.h"
@@ -90,6 +91,7 @@ TEST_F(SearchWindowTest, NamesThatAreMarkupShowAsTypedOnEverySurface) {
         type("629", "629", c.name.c_str());
         click("Command4");
         ASSERT_EQ(rowsWithText(), 1);
+        waitForChart(window.get());
         EXPECT_TRUE(paintedTitle().startsWith(shown)) << paintedTitle().toStdString();
         const std::filesystem::path svg = dir.path() / ("chart" + std::to_string(++saved) + ".svg");
         modals.fileNames.push_back(QString::fromStdString(svg.string()));
