@@ -32,7 +32,6 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     hint->setObjectName("ChartHint");
     hint->setTextFormat(Qt::PlainText);
     hint->setWordWrap(true);
-    hint->setEnabled(false);
     saveButton_ = new QPushButton(QStringLiteral("Save &Image..."), this);
     saveButton_->setObjectName("SaveImage");
     connect(saveButton_, &QPushButton::clicked, this, &ChartWindow::saveImageAs);
