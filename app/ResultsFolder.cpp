@@ -1,12 +1,15 @@
 // The results folder.
 #include "ResultsFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <algorithm>
 
 #include "ShownText.h"
@@ -22,7 +25,11 @@ const QString kAskedKey = QStringLiteral("results/asked");
 }  // namespace
 
 QSettings windowSettings() {
-    return QSettings(QStringLiteral("Hoofmark"), QStringLiteral("Hoofmark"));
+    // The system's own store (on Windows the user's registry, since the program
+    // folder under Program Files is not the user's to write), unless another
+    // format was made the default (the tests keep theirs in a folder of their own).
+    return QSettings(QSettings::defaultFormat(), QSettings::UserScope, QStringLiteral("Hoofmark"),
+                     QStringLiteral("Hoofmark"));
 }
 
 ResultsFolder::ResultsFolder(std::filesystem::path given) : path_(std::move(given)) {
@@ -38,17 +45,30 @@ ResultsFolder::ResultsFolder(std::filesystem::path given) : path_(std::move(give
     }
     if (!kept.isEmpty()) gone_ = chosen;
     path_ = std::filesystem::current_path(error);
+    // Started from a menu, the current folder can be the program's own (on
+    // Windows under Program Files, which is not the player's to write): results
+    // files are never kept there, and the player's documents folder is offered.
+    const QFileInfo here(QString::fromStdU16String(path_.u16string()));
+    if (here.canonicalFilePath() ==
+        QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath()) {
+        QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!QFileInfo(documents).isDir()) documents = QDir::homePath();
+        path_ = std::filesystem::path(documents.toStdU16String());
+    }
 }
 
 namespace {
 
-// In the system's separators, the home folder as "~".
+// In the system's separators, the home folder as "~" (not on Windows, whose
+// users know no "~", and whose temporary folder lies in the home folder).
 QString shortened(const std::filesystem::path& path) {
     QString folder = QString::fromStdU16String(path.u16string());
+#ifndef Q_OS_WIN
     const QString home = QDir::homePath();
     if (folder == home || folder.startsWith(home + QLatin1Char('/'))) {
         folder = QLatin1Char('~') + folder.mid(home.size());
     }
+#endif
     return QDir::toNativeSeparators(folder);
 }
 

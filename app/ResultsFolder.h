@@ -17,7 +17,8 @@ QSettings windowSettings();
 class ResultsFolder final {
   public:
     // `given`, else the folder chosen last time while it is there, else the
-    // current directory.
+    // current directory, unless that is the program's own folder: then the
+    // user's documents folder (or home folder).
     explicit ResultsFolder(std::filesystem::path given);
 
     const std::filesystem::path& path() const { return path_; }

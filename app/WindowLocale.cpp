@@ -11,7 +11,10 @@ NumberFormat numberFormatOf(const QLocale& locale) {
     NumberFormat format;
     format.decimalPoint = locale.decimalPoint().toStdString();
     format.negativeSign = locale.negativeSign().toStdString();
-    if (!(locale.numberOptions() & QLocale::OmitGroupSeparator)) {
+    // The C locale groups no digits, as the command line reads it, also when it
+    // is the system's (QLocale::system() leaves out the option QLocale::c() has).
+    if (!(locale.numberOptions() & QLocale::OmitGroupSeparator) &&
+        locale.language() != QLocale::C) {
         format.groupSeparator = locale.groupSeparator().toStdString();
     }
     return format;

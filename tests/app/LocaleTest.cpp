@@ -1,6 +1,6 @@
-// The command line reads the user's number format without Qt (ICU's locale data);
-// it must read the same settings as the window does through QLocale, or the two
-// would print different rows.
+// The command line reads the user's number format without Qt (ICU's locale data
+// on Linux, the Region settings on Windows); it must read the same settings as
+// the window does through QLocale, or the two would print different rows.
 #include <gtest/gtest.h>
 
 #include <QLocale>
@@ -13,6 +13,15 @@
 namespace hoofmark {
 namespace {
 
+TEST(LocaleTest, CommandLineAndWindowReadTheSameUserSettings) {
+    const NumberFormat window = windowNumberFormat();
+    const NumberFormat commandLine = systemNumberFormat();
+    EXPECT_EQ(commandLine.decimalPoint, window.decimalPoint);
+    EXPECT_EQ(commandLine.groupSeparator, window.groupSeparator);
+    EXPECT_EQ(commandLine.negativeSign, window.negativeSign);
+}
+
+#ifndef _WIN32
 // Sets LC_ALL for the life of the object, as a user's environment would.
 class LocaleVariable final {
   public:
@@ -62,6 +71,7 @@ TEST(LocaleTest, LaterVariablesCountOnlyWhenTheEarlierAreUnset) {
     ::unsetenv("LANG");
     EXPECT_EQ(systemNumberFormat().groupSeparator, "");  // C: no grouping
 }
+#endif
 
 }  // namespace
 }  // namespace hoofmark

@@ -22,6 +22,7 @@
 #include "GridModel.h"
 #include "MainWindow.h"
 #include "ModalScript.h"
+#include "WeekFixtures.h"
 
 using namespace Qt::StringLiterals;
 
@@ -73,9 +74,14 @@ TEST(MainWindowTest, GridOpensWithHeadersWidthsAndOneEmptyRow) {
 }
 
 TEST(MainWindowTest, ControlsSitAtTheirPlacesWithTheirCaptions) {
+    // Started in a folder of its own, not the program's.
+    testing::TempDir started;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(started.path());
     MainWindow window;
+    std::filesystem::current_path(before);
     // No folder chosen yet: the results files are where Hoofmark was started.
-    EXPECT_EQ(window.resultsFolder(), std::filesystem::current_path());
+    EXPECT_EQ(window.resultsFolder(), started.path());
     EXPECT_TRUE(window.windowTitle().startsWith(u"Hoofmark - "_s))
         << window.windowTitle().toStdString();
     EXPECT_EQ(window.centralWidget()->size(), QSize(729, 537));  // 10935 x 8055 twips

@@ -106,8 +106,9 @@ TEST_F(SearchWindowTest, NamesThatAreMarkupShowAsTypedOnEverySurface) {
         chart->close();
     }
 
+#ifndef _WIN32
     // A results folder whose name holds markup, a control and Qt's mark of an
-    // unsaved change.
+    // unsaved change (Windows allows none of < > * in a file name).
     const std::filesystem::path odd = dir.path() / "Hoof\xc2\x9bmark [*] <b>x";
     std::filesystem::create_directory(odd);
     window = std::make_unique<MainWindow>(
@@ -116,6 +117,7 @@ TEST_F(SearchWindowTest, NamesThatAreMarkupShowAsTypedOnEverySurface) {
     // The title as the desktop is given it.
     const QString title = window->windowHandle()->title();
     EXPECT_TRUE(title.endsWith(u"Hoof?mark [*] <b>x"_s)) << title.toStdString();
+#endif
 }
 
 }  // namespace

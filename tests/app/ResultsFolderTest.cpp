@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QSettings>
+#include <QStandardPaths>
 #include <filesystem>
 
+#include "ResultsFolder.h"
 #include "SearchWindowFixture.h"
 
 using namespace Qt::StringLiterals;
@@ -12,9 +14,18 @@ using namespace Qt::StringLiterals;
 namespace hoofmark::windowtest {
 namespace {
 
+// Started from a folder, as a menu starts it from the home folder.
+struct Started final {
+    explicit Started(const std::filesystem::path& folder) { std::filesystem::current_path(folder); }
+    ~Started() { std::filesystem::current_path(before); }
+    std::filesystem::path before = std::filesystem::current_path();
+};
+
 TEST_F(SearchWindowTest, TheResultsFolderIsChosenRememberedAndUsed) {
     // A window given no folder, as the launcher starts it: the current directory
     // until a folder is chosen.
+    testing::TempDir home;
+    const Started started(home.path());
     window.reset();
     window = std::make_unique<MainWindow>(
         MainWindowSettings{QString::fromStdString(server.address()), {}, 30000ms, 1});
@@ -60,8 +71,9 @@ TEST_F(SearchWindowTest, TheResultsFolderIsChosenRememberedAndUsed) {
 
 TEST_F(SearchWindowTest, ARememberedResultsFolderThatIsGoneIsSaidInTheTitle) {
     const std::filesystem::path gone = dir.path() / "racing";
-    QSettings(u"Hoofmark"_s, u"Hoofmark"_s)
-        .setValue(u"results/folder"_s, QString::fromStdString(gone.string()));
+    testing::TempDir home;
+    const Started started(home.path());
+    windowSettings().setValue(u"results/folder"_s, QString::fromStdString(gone.string()));
     window.reset();
     window = std::make_unique<MainWindow>(
         MainWindowSettings{QString::fromStdString(server.address()), {}, 30000ms, 1});
@@ -74,23 +86,15 @@ TEST_F(SearchWindowTest, ARememberedResultsFolderThatIsGoneIsSaidInTheTitle) {
     trigger(child<QAction>("mnuFileResultsFolder"));
     EXPECT_FALSE(window->windowTitle().contains(u"is gone"_s))
         << window->windowTitle().toStdString();
-    QSettings(u"Hoofmark"_s, u"Hoofmark"_s).remove(u"results/folder"_s);
+    windowSettings().remove(u"results/folder"_s);
 }
 
 TEST_F(SearchWindowTest, AFirstStartWithoutResultsFilesAsksOnceForTheResultsFolder) {
-    // Started from a folder, as a menu starts it from the home folder.
-    struct Started final {
-        explicit Started(const std::filesystem::path& folder) {
-            std::filesystem::current_path(folder);
-        }
-        ~Started() { std::filesystem::current_path(before); }
-        std::filesystem::path before = std::filesystem::current_path();
-    };
     testing::TempDir empty;
     empty.write("weekpage.txt", "a page");
     empty.write("601.zip.part", "");
     empty.write("notes.zip", "");
-    QSettings settings(u"Hoofmark"_s, u"Hoofmark"_s);
+    QSettings settings = windowSettings();
     // The questions a window asks once it is shown.
     auto startIn = [&](const std::filesystem::path& folder, bool asks) {
         const Started started(folder);
@@ -139,6 +143,14 @@ TEST_F(SearchWindowTest, AFirstStartWithoutResultsFilesAsksOnceForTheResultsFold
         << window->windowTitle().toStdString();
     EXPECT_EQ(startIn(empty.path(), true), QStringList());
     EXPECT_EQ(window->resultsFolder(), dir.path());
+
+    // Started in the program's own folder (on Windows a menu starts it there,
+    // under Program Files): the player's documents folder, or home folder.
+    settings.clear();
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(documents).isDir()) documents = QDir::homePath();
+    startIn(QCoreApplication::applicationDirPath().toStdU16String(), false);
+    EXPECT_EQ(window->resultsFolder(), std::filesystem::path(documents.toStdU16String()));
     settings.clear();
 }
 

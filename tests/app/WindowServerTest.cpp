@@ -18,6 +18,9 @@ using testing::UrlCatcher;
 constexpr int kWeeks[] = {601, 608, 615, 622, 629, 636, 643, 650};
 
 TEST_F(WorkplaceTest, AStrayAnswerOnAnIdleConnectionBetweenSearchesNeverReachesRowsOrCache) {
+#ifdef _WIN32
+    GTEST_SKIP() << "WinHTTP opens a connection of its own for each page: none is kept idle";
+#endif
     // The rows of the stand-in server itself, as the command line lists them.
     const std::string firstRows = cli({"week", "601", "622"});
     const std::string secondRows = cli({"week", "629", "650"});

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLocale>
 
+#include "ResultsFolder.h"
 #include "WorkplaceFixture.h"
 
 using namespace Qt::StringLiterals;
@@ -96,7 +97,7 @@ TEST_F(WorkplaceTest, TheWindowGrowsWithItsGridAndComesBackWhereItWas) {
     // A window smaller than the original is not to be had.
     window->resize(200, 100);
     EXPECT_EQ(window->size(), original);
-    QSettings(QStringLiteral("Hoofmark"), QStringLiteral("Hoofmark")).remove("window/geometry");
+    windowSettings().remove("window/geometry");
 }
 
 TEST_F(WorkplaceTest, TheWindowOpensInsideTheScreenWhateverWasSaved) {
@@ -118,7 +119,7 @@ TEST_F(WorkplaceTest, TheWindowOpensInsideTheScreenWhateverWasSaved) {
             << window->geometry().x() << "," << window->geometry().y() << " " << window->width()
             << "x" << window->height();
     }
-    QSettings(QStringLiteral("Hoofmark"), QStringLiteral("Hoofmark")).remove("window/geometry");
+    windowSettings().remove("window/geometry");
 }
 
 // The model's own checks of what a view relies on, through searches that grow the

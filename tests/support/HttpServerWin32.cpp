@@ -211,8 +211,8 @@ void Server::serve(Socket connection) {
 
 bool Server::respond(Socket connection, Request& request, bool& keepAlive) {
     Response response;
-    bool routed = false;
-    if (request.method == "GET") {
+    bool routed = preRouting_ && preRouting_(request, response) == Server::HandlerResponse::Handled;
+    if (!routed && request.method == "GET") {
         for (auto& [pattern, handler] : routes_) {
             if (std::regex_match(request.path, request.matches, pattern)) {
                 handler(request, response);

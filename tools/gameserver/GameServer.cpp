@@ -1,7 +1,9 @@
 // The stand-in game server.
 #include "GameServer.h"
 
+#ifndef _WIN32
 #include <sys/socket.h>
+#endif
 
 #include <charconv>
 #include <memory>
@@ -102,13 +104,17 @@ std::optional<std::string> horsePage(const GameData& data, const std::string& ho
 }
 
 GameServer::GameServer(const GameData& data, ServeOptions options) : data_(data) {
+#ifndef _WIN32
     // Only SO_REUSEADDR: a server started again takes its port at once, while one
     // started on a port in use fails rather than sharing the port with the other
-    // (the library's SO_REUSEPORT would split the requests between the two).
+    // (the library's SO_REUSEPORT would split the requests between the two). On
+    // Windows, where the tests' own server serves it, SO_REUSEADDR would let
+    // another server take a port in use: there the default stays.
     http_.set_socket_options([](socket_t sock) {
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+#endif
     http_.set_tcp_nodelay(true);
     http_.set_keep_alive_timeout(1);  // keeps a stop short while a client holds on
     if (options.delay.count() > 0) {

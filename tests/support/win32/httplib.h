@@ -61,6 +61,8 @@ struct Response {
 class Server {
   public:
     using Handler = std::function<void(const Request&, Response&)>;
+    enum class HandlerResponse { Handled, Unhandled };
+    using PreRoutingHandler = std::function<HandlerResponse(const Request&, Response&)>;
 
     Server() = default;
     ~Server();
@@ -68,10 +70,17 @@ class Server {
     Server& operator=(const Server&) = delete;
 
     Server& Get(const std::string& pattern, Handler handler);
+    // Called before the routes; Handled answers the request with what it set.
+    Server& set_pre_routing_handler(PreRoutingHandler handler) {
+        preRouting_ = std::move(handler);
+        return *this;
+    }
     void set_keep_alive_timeout(long seconds) { keepAlive_ = std::chrono::seconds(seconds); }
     void set_tcp_nodelay(bool on) { noDelay_ = on; }
     // The port listened on, of a free ones of host; -1 when none.
     int bind_to_any_port(const std::string& host);
+    // The tests listen on a free port only: a port named is refused.
+    bool bind_to_port(const std::string&, int) { return false; }
     // Serves until stop().
     bool listen_after_bind();
     void stop();
@@ -82,6 +91,7 @@ class Server {
     bool sendAll(hoofmark::testing::Socket connection, const std::string& text);
 
     std::vector<std::pair<std::regex, Handler>> routes_;
+    PreRoutingHandler preRouting_;
     std::chrono::seconds keepAlive_{5};
     bool noDelay_ = false;
     hoofmark::testing::StopSignal stop_;
