@@ -38,29 +38,60 @@ endfunction()
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# Windows: a ZIP with the programs, README and licence in its top folder
-# (`cpack -G ZIP` in the build folder makes hoofmark-cli-VERSION-windows-x64.zip,
-# or hoofmark-VERSION-windows-x64.zip with the window, whose Qt DLLs windeployqt
-# adds: app/CMakeLists.txt).
+# Windows: a ZIP with the programs, README and licences in its top folder, and an
+# installer made with NSIS (`cpack -G ZIP` and `cpack -G NSIS` in the build
+# folder make hoofmark-VERSION-windows-x64.zip and hoofmark-VERSION-setup.exe;
+# hoofmark-cli-VERSION-windows-x64.zip without the window). Qt is linked into
+# hoofmark.exe: its licence notice, the LGPL and GPL texts and Debian's
+# copyright file of qt6-base go with it.
 if(WIN32)
   foreach(program hoofmark hoofmark-cli)
     if(TARGET ${program})
       install(TARGETS ${program} RUNTIME DESTINATION .)
     endif()
   endforeach()
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  set(runtime_copyright /usr/share/doc/mingw-w64-common/copyright)
+  if(EXISTS ${runtime_copyright})
+    install(FILES ${runtime_copyright} DESTINATION . RENAME MINGW-W64-COPYRIGHT.txt)
   endif()
   if(TARGET hoofmark)
+    install(FILES ${PROJECT_SOURCE_DIR}/dist/windows/QT-NOTICE.txt DESTINATION .)
+    install(FILES /usr/share/common-licenses/LGPL-3 DESTINATION . RENAME LGPL-3.txt)
+    install(FILES /usr/share/common-licenses/GPL-3 DESTINATION . RENAME GPL-3.txt)
+    install(FILES /usr/share/doc/qt6-base-dev/copyright DESTINATION . RENAME QT-COPYRIGHT.txt)
     set(CPACK_PACKAGE_NAME hoofmark)
+    set(CPACK_GENERATOR ZIP NSIS)
   else()
     set(CPACK_PACKAGE_NAME hoofmark-cli)
+    set(CPACK_GENERATOR ZIP)
   endif()
-  set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_VENDOR "Hoofmark developers")
   set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-windows-x64)
   set(CPACK_STRIP_FILES ON)
+  # The installer: Program Files\Hoofmark, a Start menu entry, an uninstaller
+  # that Apps & features lists, the licence shown first. Silent with /S.
+  # A 64-bit installer (NSIS's amd64 stubs), for a 64-bit program.
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY Hoofmark)
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Hoofmark)
+  set(CPACK_PACKAGE_EXECUTABLES hoofmark Hoofmark)
+  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+  set(CPACK_NSIS_DISPLAY_NAME Hoofmark)
+  set(CPACK_NSIS_PACKAGE_NAME Hoofmark)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME hoofmark.exe)
+  set(CPACK_NSIS_URL_INFO_ABOUT ${HOOFMARK_HOMEPAGE})
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  if(HOOFMARK_WINDOWS_ICON)
+    set(CPACK_NSIS_MUI_ICON ${HOOFMARK_WINDOWS_ICON})
+    set(CPACK_NSIS_MUI_UNIICON ${HOOFMARK_WINDOWS_ICON})
+  endif()
+  # Each kind its own file name: the installer hoofmark-VERSION-setup.exe.
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/CPackWindows.cmake.in
+    ${PROJECT_BINARY_DIR}/CPackWindows.cmake @ONLY)
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackWindows.cmake)
   include(CPack)
   return()
 endif()
