@@ -5,6 +5,7 @@
 #include <QThread>
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 #include "ChartData.h"
 #include "ChartWindow.h"
@@ -100,13 +101,21 @@ void RowsChart::buildAside(SearchKind search) {
     // What the thread reads is its own: a copy of the store, which shares the
     // listed races, the rows in the order shown and the number format.
     auto rows = std::make_shared<const GridStore>(store_);
-    auto chart = std::make_shared<ChartData>();
+    // The chart comes back under a lock of our own: Qt's own (futexes) that order
+    // the thread's end before the slot are not ones every checker sees.
+    struct Handed final {
+        std::mutex lock;
+        ChartData chart;
+    };
+    auto handed = std::make_shared<Handed>();
     building_ = QThread::create(
-        [rows, chart, shown = grid_.rowsAsShown(), format = windowNumberFormat(), search] {
-            *chart = buildChart(*rows, shown, search, format, PurseDigits::Grouped);
+        [rows, handed, shown = grid_.rowsAsShown(), format = windowNumberFormat(), search] {
+            ChartData chart = buildChart(*rows, shown, search, format, PurseDigits::Grouped);
+            const std::lock_guard hold(handed->lock);
+            handed->chart = std::move(chart);
         });
     const std::uint64_t ticket = asked_;
-    connect(building_, &QThread::finished, this, [this, chart, ticket] {
+    connect(building_, &QThread::finished, this, [this, handed, ticket] {
         building_->deleteLater();
         building_ = nullptr;
         if (next_) {
@@ -115,7 +124,14 @@ void RowsChart::buildAside(SearchKind search) {
             buildAside(newest);
             return;
         }
-        if (ticket == asked_ && isOpen()) chart_->showChart(std::move(*chart));
+        if (ticket == asked_ && isOpen()) {
+            ChartData chart;
+            {
+                const std::lock_guard hold(handed->lock);
+                chart = std::move(handed->chart);
+            }
+            chart_->showChart(std::move(chart));
+        }
         emit settled();
     });
     building_->start();
