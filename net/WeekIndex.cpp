@@ -87,9 +87,9 @@ class EntryReader final {
 };
 
 // Bytes a race and a results race take at the least: their numbers and the
-// lengths of their texts.
+// lengths of their texts (a results race without finishers names no horse).
 constexpr std::size_t kSmallestRace = 4 + 7 * 4;
-constexpr std::size_t kSmallestResult = 4 + 1 + 4 + 4 + 4 + 4;
+constexpr std::size_t kSmallestResult = 4 + 1 + 4 + 4 + 4;
 
 }  // namespace
 

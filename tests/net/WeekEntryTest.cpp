@@ -1,5 +1,5 @@
-// The week index's entries one by one: the names gathered from them within a
-// budget.
+// The week index's entries one by one: weeks of every shape kept and found again,
+// and the names gathered from them within a budget.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,8 @@ namespace hoofmark {
 namespace {
 
 using testing::TempDir;
+
+constexpr const char* kAddress = "http://game.test/hr/runtime/week.asp?week=601";
 
 IndexedResult finished(Number raceId, std::vector<std::string> horses) {
     IndexedResult result;
@@ -43,6 +45,50 @@ IndexedWeek weekOf(int races, const std::vector<std::vector<std::string>>& resul
         week.results.push_back(finished(601.01f + static_cast<float>(k) / 100, results[k]));
     }
     return week;
+}
+
+bool sameWeek(const IndexedWeek& a, const IndexedWeek& b) {
+    if (a.resultsFile != b.resultsFile || a.races.size() != b.races.size() ||
+        a.results.size() != b.results.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < a.results.size(); ++k) {
+        const IndexedResult& x = a.results[k];
+        const IndexedResult& y = b.results[k];
+        if (x.raceId != y.raceId || x.finisherCount != y.finisherCount || x.horses != y.horses ||
+            x.owner != y.owner) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(WeekEntryTest, AWeekIsFoundAgainWhateverItsRacesFinishers) {
+    const struct {
+        const char* name;
+        IndexedWeek week;
+    } cases[] = {
+        {"no results race", weekOf(3, {})},
+        {"a graded race without finishers", weekOf(1, {{}})},
+        {"every graded race without finishers",
+         weekOf(12, std::vector<std::vector<std::string>>(12, std::vector<std::string>{}))},
+        {"races of one, two and three finishers", weekOf(3, {{"A"}, {"B", "C"}, {"D", "E", "F"}})},
+        {"most without finishers", weekOf(8, {{}, {}, {}, {}, {}, {}, {"A", "B", "C"}, {}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        PageCache cache(folder.path());
+        const std::string page = "the page of week 601\r\n";
+        ASSERT_TRUE(cache.write(kAddress, page));
+        WeekIndex index(cache);
+        ASSERT_TRUE(index.keep(kAddress, page, c.week));
+        IndexedWeek found;
+        EXPECT_TRUE(index.find(kAddress, c.week.resultsFile, found));
+        EXPECT_TRUE(sameWeek(found, c.week));
+        // Found again, and again: the entry stays.
+        EXPECT_TRUE(index.find(kAddress, c.week.resultsFile, found));
+    }
 }
 
 TEST(WeekEntryTest, TheNamesGatheredKeepToTheirBudget) {
