@@ -92,6 +92,9 @@ TEST(GridTextTest, OutsideTextNeitherRunsAsAFormulaNorReachesTheTerminalAsContro
         // Bidirectional overrides and isolates, which turn text round on screen.
         {"Owner \xe2\x80\xaegpj.exe", "Owner ?gpj.exe", "Owner ?gpj.exe", "Owner ?gpj.exe"},
         {"\xe2\x80\xaa\xe2\x80\xad\xe2\x81\xa6x\xe2\x81\xa9", "???x?", "???x?", "???x?"},
+        // A byte order mark, U+FEFF, shows nothing, even in front of a formula.
+        {"\xef\xbb\xbfOwner\xef\xbb\xbf", "?Owner?", "?Owner?", "?Owner?"},
+        {"\xef\xbb\xbf=1+1", "?=1+1", "?=1+1", "?=1+1"},
         // Their neighbours are text: a no-break space, U+00A0, and U+2029, U+2070.
         {"a\xc2\xa0"
          "b\xe2\x80\xa9\xe2\x81\xb0",
