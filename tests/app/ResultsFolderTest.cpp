@@ -142,6 +142,36 @@ TEST_F(SearchWindowTest, AFirstStartWithoutResultsFilesAsksOnceForTheResultsFold
     settings.clear();
 }
 
+TEST_F(SearchWindowTest, AWindowStartedInAFolderThatIsGoneSaysSoRatherThanNamingNone) {
+    // Started from a shell that stands in a folder removed since.
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::filesystem::path gone = dir.path() / "gone";
+    std::filesystem::create_directory(gone);
+    std::filesystem::current_path(gone);
+    std::filesystem::remove(gone);
+    QSettings settings(u"Hoofmark"_s, u"Hoofmark"_s);
+    settings.clear();
+    window.reset();
+    modals.clear();
+    window = std::make_unique<MainWindow>(MainWindowSettings{
+        QString::fromStdString(server.address()), {}, 30000ms, 1, std::nullopt, true});
+    window->show();
+    QTest::qWait(100);
+    std::filesystem::current_path(before);
+    ASSERT_FALSE(modals.seen().empty());
+    const QString question = modals.seen()[0].text;
+    EXPECT_TRUE(question.contains(u"results folder, and the folder it was started in is gone."_s))
+        << question.toStdString();
+    EXPECT_TRUE(window->windowTitle().endsWith(u"the folder it was started in is gone"_s))
+        << window->windowTitle().toStdString();
+    // Another folder chosen is used and named.
+    modals.fileNames.push_back(QString::fromStdString(dir.path().string()));
+    trigger(child<QAction>("mnuFileResultsFolder"));
+    EXPECT_EQ(window->resultsFolder(), dir.path());
+    EXPECT_FALSE(window->windowTitle().contains(u"is gone"_s));
+    settings.clear();
+}
+
 TEST_F(SearchWindowTest, ViewHorseWaitsForARowPickedAfterANewSearch) {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(u"http"_s, &catcher, "open");
