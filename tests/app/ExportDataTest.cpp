@@ -35,10 +35,7 @@ TEST_F(WorkplaceTest, ExportDataWritesTheKindTheNamesSuffixSays) {
     };
     for (const auto& c : cases) {
         const std::filesystem::path file = dir.path() / c.name;
-        modals.clear();
-        modals.fileNames.push_back(QString::fromStdString(file.string()));
-        modals.fileFilters.push_back(c.filter);
-        child<QAction>("mnuFileWrite")->trigger();
+        exportTo(file, c.filter);
         EXPECT_EQ(testing::TempDir::readFile(file),
                   cli({"--format", c.format, "week", "601", "615"}))
             << c.name;
@@ -61,9 +58,7 @@ TEST_F(WorkplaceTest, ExportDataRefusesWhatIsNoRegularFileBeforeOpeningIt) {
     if (const auto device = testing::endlessDevice()) targets.push_back(*device);
     if (targets.empty()) GTEST_SKIP() << "no FIFO or device to be had here";
     for (const std::filesystem::path& target : targets) {
-        modals.clear();
-        modals.fileNames.push_back(QString::fromStdString(target.string()));
-        child<QAction>("mnuFileWrite")->trigger();
+        exportTo(target);
         // The file dialog, its question whether to replace the file, then the refusal.
         ASSERT_EQ(modals.seen().size(), 3u) << modals.shown().join(u'\n').toStdString();
         EXPECT_TRUE(modals.seen()[1].text.contains(u"already exists"_s))
@@ -76,9 +71,7 @@ TEST_F(WorkplaceTest, ExportDataRefusesWhatIsNoRegularFileBeforeOpeningIt) {
         EXPECT_EQ(reader->readWaiting(), "");
     }
     // The window writes on: a regular file beside them.
-    modals.clear();
-    modals.fileNames.push_back(QString::fromStdString((dir.path() / "rows.csv").string()));
-    child<QAction>("mnuFileWrite")->trigger();
+    exportTo(dir.path() / "rows.csv");
     EXPECT_EQ(testing::TempDir::readFile(dir.path() / "rows.csv").substr(0, 10), "Race Name,");
 }
 
