@@ -1,5 +1,6 @@
 // The week index under the command line: two runs at once on one cache, and a run
 // that says where its weeks came from.
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <thread>
@@ -85,10 +86,15 @@ TEST_F(CliTest, AResultsFileIsIndexedOnceSettledByTheClockOfItsOwnFolder) {
                                                {"HOOFMARK_SERVER", ""},
                                                {"HOOFMARK_CACHE_DIR", cache.path().string()}};
         if (shift) {
-            env.insert({{"LD_PRELOAD", *faketime},
-                        {"FAKETIME", shift},
-                        {"NO_FAKE_STAT", "1"},
-                        {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}});
+            // A build with AddressSanitizer wants its runtime loaded first; it
+            // works as well behind libfaketime.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            env.insert(
+                {{"LD_PRELOAD", *faketime},
+                 {"FAKETIME", shift},
+                 {"NO_FAKE_STAT", "1"},
+                 {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
+                 {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}});
         }
         const testing::Finished done = testing::runProgram(
             HOOFMARK_CLI, {"--server", serverAddress, "--verbose", "week", "601", "608"},
