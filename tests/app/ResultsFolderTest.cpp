@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QSettings>
 #include <filesystem>
+#include <system_error>
 
 #include "SearchWindowFixture.h"
 
@@ -148,7 +149,13 @@ TEST_F(SearchWindowTest, AWindowStartedInAFolderThatIsGoneSaysSoRatherThanNaming
     const std::filesystem::path gone = dir.path() / "gone";
     std::filesystem::create_directory(gone);
     std::filesystem::current_path(gone);
-    std::filesystem::remove(gone);
+    std::error_code error;
+    std::filesystem::remove(gone, error);
+    if (!std::filesystem::current_path(error).empty() || !error) {
+        // Windows keeps no folder in use from going, or names it all the same.
+        std::filesystem::current_path(before);
+        GTEST_SKIP() << "a folder that is gone still has a name here";
+    }
     QSettings settings(u"Hoofmark"_s, u"Hoofmark"_s);
     settings.clear();
     window.reset();

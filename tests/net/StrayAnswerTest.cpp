@@ -165,7 +165,8 @@ TEST_F(StrayAnswerTest, AStrayTooLateToTellFromTheAnswerIsNeitherKeptNorIndexed)
         }
         // HTTP/1.1 cannot tell such a stray from the answer: the weeks it reached
         // were wrong. What the cache and the index kept of them is not.
-        EXPECT_GT(astray, 0) << what;
+        // (Where the client keeps no connection, WinHTTP, no stray reaches a page.)
+        EXPECT_EQ(astray > 0, PageClient::keepsConnections()) << what;
         expectOnlyTruePagesKept(server.address(), what, std::size(kWeeks));
         PageCache cache(cacheDir);
         WeekIndex index(cache);
