@@ -2,16 +2,17 @@
 #include "ChartWindow.h"
 
 #include <QBoxLayout>
+#include <QBuffer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <sstream>
 
 #include "ChartPlot.h"
 #include "ChartSvg.h"
+#include "SaveTarget.h"
 #include "Searches.h"
 
 namespace hoofmark {
@@ -63,19 +64,27 @@ void ChartWindow::seriesToggled(std::size_t s) {
     }
 }
 
-bool ChartWindow::saveImage(const QString& path) {
+bool ChartWindow::saveImage(const QString& path) { return writeImage(path).isEmpty(); }
+
+QString ChartWindow::writeImage(const QString& path) {
+    // Refused before anything is made: a FIFO would hold the window for good.
+    if (QString problem = saveTargetProblem(path); !problem.isEmpty()) return problem;
+    std::string bytes;
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
         // Vector shapes, as the command line writes its chart, of what is shown:
         // the plot's size and zoom, the series not hidden, the note and colours.
         std::ostringstream svg;
         writeChartSvg(plot_->chart(), plot_->layout(), svg, plot_->colors());
-        const std::string bytes = svg.str();
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) return false;
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        return file.commit();
+        bytes = svg.str();
+    } else {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!plot_->grab().save(&buffer, "PNG"))
+            return QStringLiteral("the picture could not be made");
+        bytes.assign(png.constData(), static_cast<std::size_t>(png.size()));
     }
-    return plot_->grab().save(path, "PNG");
+    return saveWholeFile(path, bytes);
 }
 
 void ChartWindow::saveImageAs() {
@@ -88,11 +97,11 @@ void ChartWindow::saveImageAs() {
         path += filter.contains(QStringLiteral("svg")) ? QStringLiteral(".svg")
                                                        : QStringLiteral(".png");
     }
-    if (!saveImage(path)) {
-        QMessageBox box(
-            QMessageBox::NoIcon, QString::fromLatin1(kErrorTitle),
-            QStringLiteral("The chart could not be written to ") + path + QStringLiteral("."),
-            QMessageBox::Ok, this);
+    if (const QString problem = writeImage(path); !problem.isEmpty()) {
+        QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kErrorTitle),
+                        QStringLiteral("The chart could not be written to ") + path +
+                            QStringLiteral(" (") + problem + QStringLiteral(")."),
+                        QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }

@@ -38,6 +38,8 @@ class ChartWindow final : public QWidget {
     void rowClicked(int gridRow);
 
   private:
+    // Writes the image as saveImage does; empty when written, else why not.
+    QString writeImage(const QString& path);
     void saveImageAs();
     void seriesToggled(std::size_t series);
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
@@ -14,9 +15,6 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QStringList>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
 #include "Columns.h"
 #include "FrozenTableView.h"
@@ -25,6 +23,7 @@
 #include "ResultsFolder.h"
 #include "ResultsGrid.h"
 #include "RowsChart.h"
+#include "SaveTarget.h"
 #include "SearchControls.h"
 #include "SearchRunner.h"
 #include "ShownText.h"
@@ -355,22 +354,29 @@ void MainWindow::exportData() {
     const QString commas = QStringLiteral("CSV, comma-separated (*.csv)");
     const QString semicolons = QStringLiteral("CSV, semicolon-separated (*.csv)");
     const QString tabs = QStringLiteral("Tab-separated text (*.tsv *.txt)");
-    QString chosen = windowDecimalPoint() == ',' ? semicolons : commas;
+    const GridTextFormat usualCsv =
+        windowDecimalPoint() == ',' ? GridTextFormat::CsvSemicolon : GridTextFormat::Csv;
+    QString chosen = usualCsv == GridTextFormat::CsvSemicolon ? semicolons : commas;
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Export Data"), QStringLiteral("hoofmark.csv"),
         QStringList{commas, semicolons, tabs}.join(QStringLiteral(";;")), &chosen);
     if (path.isEmpty()) return;
-    const std::string text = grid_->exportText(chosen == semicolons ? GridTextFormat::CsvSemicolon
-                                               : chosen == tabs     ? GridTextFormat::Tsv
-                                                                    : GridTextFormat::Csv);
-    errno = 0;
-    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-        const int error = errno;
+    GridTextFormat format = chosen == semicolons ? GridTextFormat::CsvSemicolon
+                            : chosen == tabs     ? GridTextFormat::Tsv
+                                                 : GridTextFormat::Csv;
+    // The name's suffix says what a spreadsheet will take the file for: ".csv"
+    // is CSV (the chosen kind of CSV, else the locale's), ".tsv" tab-separated;
+    // any other suffix, or none, keeps the kind chosen.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QStringLiteral("tsv")) {
+        format = GridTextFormat::Tsv;
+    } else if (suffix == QStringLiteral("csv") && format == GridTextFormat::Tsv) {
+        format = usualCsv;
+    }
+    const QString failure = saveWholeFile(path, grid_->exportText(format));
+    if (!failure.isEmpty()) {
         showMessage("The rows could not be written to " + path.toStdString() + " (" +
-                        (error ? std::strerror(error) : "write error") + ").",
+                        failure.toStdString() + ").",
                     kErrorTitle);
     }
 }

@@ -29,7 +29,7 @@ NameCompleter::NameCompleter(QLineEdit* box, std::optional<std::filesystem::path
       cacheDir_(std::move(cacheDir)),
       completer_(new QCompleter(this)),
       offered_(new QStandardItemModel(this)),
-      names_(std::make_shared<Names>()) {
+      names_(std::make_shared<NameList>()) {
     completer_->setModel(offered_);
     // The list is made here, by prefix and inside the name in any letter case; the
     // completer only shows it and puts the exact name in the box.
@@ -53,7 +53,7 @@ NameCompleter::~NameCompleter() {
 
 bool NameCompleter::listShown() const { return completer_->popup()->isVisible(); }
 
-int NameCompleter::nameCount() const { return static_cast<int>(names_->size()); }
+int NameCompleter::nameCount() const { return names_->size(); }
 
 void NameCompleter::reload() {
     if (!cacheDir_) return;
@@ -61,20 +61,10 @@ void NameCompleter::reload() {
         reloadAgain_ = true;
         return;
     }
-    auto loaded = std::make_shared<Names>();
+    auto loaded = std::make_shared<NameList>();
     loaded_ = loaded;
-    loading_ = QThread::create([loaded, dir = *cacheDir_] {
-        const IndexedNames names = indexedNames(dir);
-        loaded->reserve(names.races.size() + names.horses.size());
-        for (const auto& [list, horse] :
-             {std::pair{&names.races, false}, std::pair{&names.horses, true}}) {
-            for (const std::string& name : *list) {
-                if (name.empty()) continue;
-                const QString text = QString::fromStdString(name);
-                loaded->push_back(Name{text, text.toCaseFolded(), horse});
-            }
-        }
-    });
+    loading_ = QThread::create(
+        [loaded, dir = *cacheDir_] { *loaded = NameList(indexedNames(dir, kNameBudget)); });
     connect(loading_, &QThread::finished, this, &NameCompleter::takeLoaded);
     loading_->start(QThread::LowPriority);
 }
@@ -89,29 +79,18 @@ void NameCompleter::takeLoaded() {
 }
 
 void NameCompleter::offer(const QString& typed) {
-    const QString wanted = typed.trimmed().toCaseFolded();
     offered_->clear();
-    if (wanted.isEmpty()) {
+    if (typed.trimmed().isEmpty()) {
         completer_->popup()->hide();
         return;
     }
     // Names that begin with what was typed first, then names that hold it.
-    std::vector<const Name*> starting, holding;
-    for (const Name& name : *names_) {
-        const qsizetype at = name.folded.indexOf(wanted);
-        if (at == 0) {
-            starting.push_back(&name);
-        } else if (at > 0 && static_cast<int>(holding.size()) < kMostOffered) {
-            holding.push_back(&name);
-        }
-    }
-    starting.insert(starting.end(), holding.begin(), holding.end());
-    if (static_cast<int>(starting.size()) > kMostOffered) starting.resize(kMostOffered);
-    for (const Name* name : starting) {
-        auto* item = new QStandardItem(
-            shownText(name->text) +
-            (name->horse ? QStringLiteral("  \u2014 horse") : QStringLiteral("  \u2014 race")));
-        item->setData(name->text, kNameRole);
+    for (int name : names_->matching(typed, kMostOffered)) {
+        const QString text = QString::fromUtf8(names_->text(name));
+        auto* item = new QStandardItem(shownText(text) + (names_->isHorse(name)
+                                                              ? QStringLiteral("  \u2014 horse")
+                                                              : QStringLiteral("  \u2014 race")));
+        item->setData(text, kNameRole);
         item->setEditable(false);
         offered_->appendRow(item);
     }

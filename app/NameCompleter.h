@@ -1,7 +1,8 @@
 // Names offered in the term box as the player types: the race names and horse names
-// of the weeks in the week index, found in any letter case at the start of a name or
-// inside it, a few dozen at most, each said to be a race or a horse. Picking one puts
-// its exact spelling in the box; what a search matches stays exact.
+// of the weeks in the week index, as many as the list's budget takes (NameList),
+// found in any letter case at the start of a name or inside it, a few dozen at
+// most, each said to be a race or a horse. Picking one puts its exact spelling in
+// the box; what a search matches stays exact.
 #pragma once
 
 #include <QObject>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "NameList.h"
 
 class QCompleter;
 class QLineEdit;
@@ -42,13 +45,6 @@ class NameCompleter final : public QObject {
     void namesLoaded();
 
   private:
-    struct Name {
-        QString text;
-        QString folded;  // for finding it in any letter case
-        bool horse = false;
-    };
-    using Names = std::vector<Name>;
-
     void offer(const QString& typed);
     void takeLoaded();
 
@@ -56,10 +52,10 @@ class NameCompleter final : public QObject {
     std::optional<std::filesystem::path> cacheDir_;
     QCompleter* completer_;
     QStandardItemModel* offered_;
-    std::shared_ptr<const Names> names_;
+    std::shared_ptr<const NameList> names_;
     // The reading under way, what it read, and whether to read again after it.
     QThread* loading_ = nullptr;
-    std::shared_ptr<Names> loaded_;
+    std::shared_ptr<NameList> loaded_;
     bool reloadAgain_ = false;
 };
 

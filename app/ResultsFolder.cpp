@@ -21,6 +21,7 @@ namespace {
 const QString kRememberedKey = QStringLiteral("results/folder");
 // Set once the first start has asked for the folder, whatever the answer.
 const QString kAskedKey = QStringLiteral("results/asked");
+const QString kStartedInGone = QStringLiteral("the folder it was started in is gone");
 
 }  // namespace
 
@@ -45,6 +46,8 @@ ResultsFolder::ResultsFolder(std::filesystem::path given) : path_(std::move(give
     }
     if (!kept.isEmpty()) gone_ = chosen;
     path_ = std::filesystem::current_path(error);
+    // A folder removed while a shell stood in it has no name any more.
+    startedInGone_ = static_cast<bool>(error);
     // Started from a menu, the current folder can be the program's own (on
     // Windows under Program Files, which is not the player's to write): results
     // files are never kept there, and the player's documents folder is offered.
@@ -79,6 +82,7 @@ QString ResultsFolder::named() const {
 }
 
 QString ResultsFolder::shown() const {
+    if (startedInGone_) return kStartedInGone;
     if (gone_.empty()) return shortened(path_);
     return shortened(path_) + QStringLiteral(" (") + shortened(gone_) + QStringLiteral(" is gone)");
 }
@@ -89,6 +93,7 @@ bool ResultsFolder::choose(QWidget* parent) {
     if (chosen.isEmpty()) return false;
     path_ = std::filesystem::path(chosen.toStdU16String());
     gone_.clear();
+    startedInGone_ = false;
     windowSettings().setValue(kRememberedKey, chosen);
     return true;
 }
@@ -108,13 +113,14 @@ bool ResultsFolder::askOnFirstStart(QWidget* parent) {
     if (!firstStartWithoutResults()) return false;
     firstStart_ = false;
     windowSettings().setValue(kAskedKey, true);
-    QMessageBox question(QMessageBox::Question, QStringLiteral("Results Folder"),
-                         QStringLiteral("Hoofmark reads the results files of the game's weeks "
-                                        "(601.zip, 602.zip, ...) from its results folder, and ") +
-                             shownText(named()) +
-                             QStringLiteral(" holds none.\n\nChoose the folder that holds them? "
-                                            "File > Results Folder... changes it at any time."),
-                         QMessageBox::NoButton, parent);
+    QMessageBox question(
+        QMessageBox::Question, QStringLiteral("Results Folder"),
+        QStringLiteral("Hoofmark reads the results files of the game's weeks "
+                       "(601.zip, 602.zip, ...) from its results folder, and ") +
+            (startedInGone_ ? kStartedInGone : shownText(named()) + QStringLiteral(" holds none")) +
+            QStringLiteral(".\n\nChoose the folder that holds them? "
+                           "File > Results Folder... changes it at any time."),
+        QMessageBox::NoButton, parent);
     // A folder's name is shown as it is, never read as markup.
     question.setTextFormat(Qt::PlainText);
     QPushButton* choose =

@@ -23,7 +23,8 @@ class ResultsFolder final {
 
     const std::filesystem::path& path() const { return path_; }
     // As the title shows it: in the system's separators, the home folder as "~";
-    // and a remembered folder that is gone, until another is chosen.
+    // and a remembered folder that is gone, or the folder the window was started
+    // in when that is gone, until another is chosen.
     QString shown() const;
     // As a message names it: the whole path in the system's separators.
     QString named() const;
@@ -42,6 +43,7 @@ class ResultsFolder final {
     std::filesystem::path path_;
     std::filesystem::path gone_;  // the remembered folder, no longer there
     bool firstStart_ = false;     // nothing given, remembered or asked before
+    bool startedInGone_ = false;  // started in a folder that is gone: path_ is empty
 };
 
 }  // namespace hoofmark

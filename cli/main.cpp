@@ -15,15 +15,16 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ChartData.h"
+#include "ChartFile.h"
 #include "ChartSvg.h"
 #include "Console.h"
 #include "GridSetUp.h"
@@ -259,44 +260,18 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, int& exitSt
     return parsed;
 }
 
-// Whether the chart may be written to `name`: a new file or a regular one. A
-// folder, FIFO, device or socket is refused before the search, without opening
-// it (a FIFO nobody reads would hold the run).
-bool chartFileAllowed(const std::string& name) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(
-        std::filesystem::path(std::u8string(name.begin(), name.end())), error);
-    switch (status.type()) {
-        case std::filesystem::file_type::directory:
-        case std::filesystem::file_type::block:
-        case std::filesystem::file_type::character:
-        case std::filesystem::file_type::fifo:
-        case std::filesystem::file_type::socket:
-        case std::filesystem::file_type::unknown:
-            break;
-        default:
-            return true;  // a new file, a regular one, or one the writing will judge
-    }
-    std::cerr << "hoofmark-cli: the chart could not be written to " << printable(name)
-              << " (it is not a regular file: a folder, FIFO, device or socket)" << std::endl;
-    return false;
-}
-
 // The window's chart of the rows, as an SVG file; false, said on standard error,
 // when it could not be written.
 bool writeChart(const GridStore& grid, const Arguments& arguments, const std::string& name) {
     const ChartData chart =
         buildChart(grid, gridRows(grid), arguments.search->kind, systemNumberFormat());
+    std::ostringstream svg;
+    writeChartSvg(chart, svg);
     // The name's bytes are UTF-8, as the arguments are read.
-    const std::filesystem::path path(std::u8string(name.begin(), name.end()));
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    writeChartSvg(chart, out);
-    out.close();
-    if (out) return true;
-    const int error = errno;
+    const std::string failure = writeWholeChart(name, svg.str());
+    if (failure.empty()) return true;
     std::cerr << "hoofmark-cli: the chart could not be written to " << printable(name) << " ("
-              << (error ? std::strerror(error) : "write error") << ")" << std::endl;
+              << failure << ")" << std::endl;
     return false;
 }
 

@@ -72,7 +72,8 @@ void WeekLoader::keepOnlyG1() {
 
 void WeekLoader::indexResults() {
     indexed_.resultsFile = resultsFile_.stamp();
-    indexed_.readAt = resultsOpenedAt_;
+    // When the file was opened by the clock that dates it; unknown: never settled.
+    indexed_.readAt = folderClockAhead_ ? resultsOpenedAt_ + *folderClockAhead_ : 0;
     // A results race joins a graded race only by its race ID: the others are
     // passed over by every search, and the index leaves them out.
     std::vector<Number> gradedIds;

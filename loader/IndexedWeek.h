@@ -27,8 +27,9 @@ struct IndexedResult final {
 
 struct IndexedWeek final {
     // The results file it was read from, and when it was opened (nanoseconds since
-    // 1970): a file changed within the file system's time step after that cannot
-    // be told from the one read, so only a file settled by then is indexed.
+    // 1970) by the clock of the file system that dates it, at the earliest: a file
+    // changed within the file system's time step after that cannot be told from the
+    // one read, so only a file settled by then is indexed.
     FileStamp resultsFile;
     std::int64_t readAt = 0;
     // The separator of the races' distances and purses as text.

@@ -80,6 +80,9 @@ std::string printable(std::string text) {
                     (byte(i + 1) == 0x81 && byte(i + 2) >= 0xA6 && byte(i + 2) <= 0xA9))) {
             shown += '?';  // U+202A to U+202E, U+2066 to U+2069: text turned round
             i += 2;
+        } else if (c == 0xEF && byte(i + 1) == 0xBB && byte(i + 2) == 0xBF) {
+            shown += '?';  // U+FEFF, a byte order mark: nothing to see, in front of anything
+            i += 2;
         } else {
             shown += static_cast<char>(c);
         }

@@ -20,8 +20,9 @@ std::string withoutCredentials(const std::string& address);
 std::string shownAddress(const std::string& address);
 
 // Text from outside as a message may show it: control characters as "?", the C1
-// controls (U+0080 to U+009F) and the bidirectional overrides and isolates
-// (U+202A to U+202E, U+2066 to U+2069) of UTF-8 text too, one "?" each.
+// controls (U+0080 to U+009F), the bidirectional overrides and isolates (U+202A
+// to U+202E, U+2066 to U+2069) and the byte order mark (U+FEFF) of UTF-8 text
+// too, one "?" each.
 std::string printable(std::string text);
 
 }  // namespace hoofmark

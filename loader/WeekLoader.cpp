@@ -117,6 +117,20 @@ void WeekLoader::fetchAndSavePage(Number w, const std::string& address) {
     if (std::string cause = writeWholeFile(scratch, fetched.body, kPageEnding); !cause.empty()) {
         throw LoadError(LoadFailure::ScratchFile, w, place, "", cause);
     }
+    // For the week index: the file system dated the scratch file before now, by
+    // its own clock (a network folder's runs apart from this machine's, and a file
+    // system may date in whole seconds), so whatever it dates later it dates no
+    // earlier than now and this difference, the least it can be.
+    folderClockAhead_.reset();
+    if (pages_.indexesWeeks()) {
+        const std::int64_t writtenBy = nanosecondsNow();
+        int error = 0;
+        const PlatformFile written = PlatformFile::openForReading(scratch, error, false);
+        PlatformFile::Status status;
+        if (written.isOpen() && written.status(status) == 0) {
+            folderClockAhead_ = status.stamp.modified - writtenBy;
+        }
+    }
     unsavedPage_.clear();
     // The page as saved, its line end added, is read from what was written rather
     // than from the file, which another Hoofmark in the same folder may be writing.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -174,7 +175,11 @@ class WeekLoader final {
     // What the week index keeps of the week, made or read by the loader; the
     // address and week of a week it served whose page the scratch file lacks.
     IndexedWeek indexed_;
-    std::int64_t resultsOpenedAt_ = 0;
+    std::int64_t resultsOpenedAt_ = 0;  // by this machine's clock
+    // How far the clock of the results folder's file system, which dates the
+    // results files, is ahead of this machine's at the least (behind: below 0), as
+    // the date it gave the scratch file this week shows; none when unknown.
+    std::optional<std::int64_t> folderClockAhead_;
     std::string unsavedPage_;
     Number unsavedWeek_ = 0;
     // Reads the results file beside the page; last, so that it stops first.

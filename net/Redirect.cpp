@@ -32,7 +32,13 @@ std::string redirectRefusal(const std::string& next, int redirects) {
     return {};
 }
 
-std::string resolvedLocation(const std::string& current, const std::string& location) {
+std::string resolvedLocation(const std::string& current, const std::string& given) {
+    // Blanks and tabs around the header's value are no part of it, as libcurl
+    // reads it: kept, "\thttp://host/" would be a path under the current one.
+    const std::size_t first = given.find_first_not_of(" \t");
+    const std::string location =
+        first == std::string::npos ? std::string()
+                                   : given.substr(first, given.find_last_not_of(" \t") - first + 1);
     if (const std::size_t length = schemeLength(location); length > 0) {
         std::string scheme = location.substr(0, length);
         for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

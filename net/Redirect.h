@@ -14,9 +14,9 @@ inline constexpr int kMaxRedirects = 20;
 std::string redirectRefusal(const std::string& next, int redirects);
 
 // Where a Location header leads from the address `current`, as libcurl resolves
-// it: an address with a scheme (`http:`, `data:`, `javascript:`...) as it is, its
-// scheme in lower case and `file:/x` as `file:///x`; else resolved against
-// current's scheme, host and path.
+// it: blanks and tabs around it left out; an address with a scheme (`http:`, `data:`,
+// `javascript:`...) as it is, its scheme in lower case and `file:/x` as `file:///x`; else resolved
+// against current's scheme, host and path.
 std::string resolvedLocation(const std::string& current, const std::string& location);
 
 }  // namespace hoofmark

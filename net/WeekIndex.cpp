@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <system_error>
 
 #include "PlatformFiles.h"
@@ -86,9 +87,9 @@ class EntryReader final {
 };
 
 // Bytes a race and a results race take at the least: their numbers and the
-// lengths of their texts.
+// lengths of their texts (a results race without finishers names no horse).
 constexpr std::size_t kSmallestRace = 4 + 7 * 4;
-constexpr std::size_t kSmallestResult = 4 + 1 + 4 + 4 + 4 + 4;
+constexpr std::size_t kSmallestResult = 4 + 1 + 4 + 4 + 4;
 
 }  // namespace
 
@@ -206,8 +207,20 @@ bool WeekIndex::keep(const std::string& address, std::string_view page,
     return cache_.writeEntry(cache_.weekPathOf(address), {}, bytes);
 }
 
-IndexedNames indexedNames(const std::filesystem::path& cacheDir) {
-    IndexedNames names;
+IndexedNames indexedNames(const std::filesystem::path& cacheDir, const NameBudget& budget) {
+    // Kept sorted and without repeats as they come, so that a name seen in many
+    // weeks counts once against the budget.
+    std::set<std::string> races, horses;
+    std::size_t bytes = 0;
+    const auto take = [&](std::set<std::string>& into, const std::string& name) {
+        if (name.size() > budget.longestName || into.contains(name)) return;
+        if (races.size() + horses.size() >= budget.mostNames ||
+            name.size() > budget.mostBytes - bytes) {
+            return;
+        }
+        into.insert(name);
+        bytes += name.size();
+    };
     FileBuffer entry;
     PageStamp page;
     IndexedWeek week;
@@ -219,16 +232,17 @@ IndexedNames indexedNames(const std::filesystem::path& cacheDir) {
             !decodeWeekEntry(entry.view(), nullptr, page, week)) {
             continue;
         }
-        for (const KeptRace& race : week.races) names.races.push_back(race.name);
+        for (const KeptRace& race : week.races) take(races, race.name);
         for (const IndexedResult& result : week.results) {
             for (int j = 0; j < result.finisherCount; ++j) {
-                names.horses.push_back(result.horses[static_cast<std::size_t>(j)]);
+                take(horses, result.horses[static_cast<std::size_t>(j)]);
             }
         }
     }
-    for (std::vector<std::string>* list : {&names.races, &names.horses}) {
-        std::sort(list->begin(), list->end());
-        list->erase(std::unique(list->begin(), list->end()), list->end());
+    IndexedNames names;
+    for (auto [from, into] : {std::pair{&races, &names.races}, std::pair{&horses, &names.horses}}) {
+        into->reserve(from->size());
+        while (!from->empty()) into->push_back(std::move(from->extract(from->begin()).value()));
     }
     return names;
 }

@@ -55,11 +55,19 @@ bool decodeWeekEntry(std::string_view bytes, const std::string* key, PageStamp& 
                      IndexedWeek& week);
 
 // The race names and horse names (first, second and third) of every whole entry in
-// the cache folder, each list sorted and without repeats.
+// the cache folder, each list sorted and without repeats, within `budget`: a name
+// longer than its longest is left out, and once the names taken reach its count
+// or its bytes (both lists together) no further name is taken, whatever the
+// folder holds.
+struct NameBudget {
+    std::size_t longestName = std::size_t(-1);  // bytes of one name
+    std::size_t mostNames = std::size_t(-1);
+    std::size_t mostBytes = std::size_t(-1);  // of all names taken
+};
 struct IndexedNames {
     std::vector<std::string> races;
     std::vector<std::string> horses;
 };
-IndexedNames indexedNames(const std::filesystem::path& cacheDir);
+IndexedNames indexedNames(const std::filesystem::path& cacheDir, const NameBudget& budget = {});
 
 }  // namespace hoofmark

@@ -17,7 +17,8 @@ programs=(g++ cmake make pkg-config qt6-base-dev libgl-dev
   libcpp-httplib-dev libcurl4-openssl-dev zlib1g-dev libcli11-dev libicu-dev
   fonts-liberation2)
 # What the tests, benchmarks and the package check add.
-tests=(libgtest-dev libbenchmark-dev dpkg-dev desktop-file-utils appstream man-db groff-base)
+tests=(libgtest-dev libbenchmark-dev dpkg-dev desktop-file-utils appstream man-db groff-base
+  libfaketime)
 
 if [ "$preset" = run ]; then
   scripts/install-packages.sh "${programs[@]}"

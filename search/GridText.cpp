@@ -13,20 +13,30 @@ namespace hoofmark {
 namespace {
 
 // A number as the grid shows one: a sign, then digits with the locale's decimal
-// point and group separators (ASCII or UTF-8), nothing else.
+// point and group separators (ASCII or UTF-8), and an exponent after a digit
+// ("-3.4E+38", as the game writes a purse too large for its digits); nothing else.
 bool isNumberCell(const std::string& text) {
     bool digit = false;
+    std::size_t exponent = std::string::npos;  // where the "E" is
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c >= '0' && c <= '9') {
             digit = true;
         } else if (i == 0 && (c == '-' || c == '+')) {
+        } else if ((c == 'E' || c == 'e') && digit && exponent == std::string::npos) {
+            exponent = i;
+        } else if (exponent != std::string::npos) {
+            // After the "E" only a sign right behind it, then digits.
+            if (i != exponent + 1 || (c != '-' && c != '+')) return false;
         } else if (c != '.' && c != ',' && c != ' ' && c != '\'' &&
                    static_cast<unsigned char>(c) < 0x80) {
             return false;
         }
     }
-    return digit;
+    if (exponent == std::string::npos) return digit;
+    const std::size_t power = text.find_first_of("0123456789", exponent);
+    return power != std::string::npos &&
+           text.find_first_not_of("0123456789", power) == std::string::npos;
 }
 
 // A spreadsheet runs a cell that begins with one of these as a formula; names
@@ -40,16 +50,23 @@ std::string guarded(const std::string& text) {
     return "'" + text;
 }
 
-std::string csvField(const std::string& text, char separator) {
-    // Control characters (an escape sequence in a horse's name) as "?".
-    const std::string shown = printable(guarded(text));
-    if (shown.find_first_of(std::string{separator, '"'}) == std::string::npos) return shown;
+// Whatever separates fields in one reading of the file or another: a CSV written
+// with commas may be opened where semicolons separate, and TSV where either does.
+// A field holding any of them, or a quote, is quoted, so that it stays one cell
+// (and its formula guard at its start) in every reading.
+std::string quotedWhereNeeded(std::string shown) {
+    if (shown.find_first_of(",;\t\r\n\"") == std::string::npos) return shown;
     std::string quoted = "\"";
     for (char c : shown) {
         if (c == '"') quoted += '"';
         quoted += c;
     }
     return quoted + '"';
+}
+
+// Control characters (an escape sequence in a horse's name) as "?".
+std::string csvField(const std::string& text) {
+    return quotedWhereNeeded(printable(guarded(text)));
 }
 
 // Tabs and line ends as blanks, other control characters (an escape sequence in
@@ -61,7 +78,7 @@ std::string blanked(std::string text) {
     return printable(std::move(text));
 }
 
-std::string tsvField(const std::string& text) { return blanked(guarded(text)); }
+std::string tsvField(const std::string& text) { return quotedWhereNeeded(blanked(guarded(text))); }
 
 // Characters on screen: UTF-8 continuation bytes take no room of their own.
 std::size_t shownWidth(const std::string& text) {
@@ -116,7 +133,7 @@ void writeGridCells(const GridStore& grid, const std::vector<int>& rows, int fir
                 case GridTextFormat::CsvSemicolon: {
                     const char separator = format == GridTextFormat::Csv ? ',' : ';';
                     if (col > firstCol) line += separator;
-                    line += csvField(text, separator);
+                    line += csvField(text);
                     break;
                 }
                 case GridTextFormat::Tsv:

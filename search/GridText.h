@@ -12,11 +12,14 @@
 namespace hoofmark {
 
 // In every format control characters are written as "?" (tabs and line ends as
-// blanks in TSV and the table). In CSV and TSV a text cell that a spreadsheet
-// would run as a formula (it begins with =, +, -, @, a tab or a CR) gets a
-// leading "'"; numbers are written as they are.
+// blanks in TSV and the table). In CSV and TSV a field holding a comma, a
+// semicolon, a tab, a line end or a quote is quoted as RFC 4180 quotes, whichever
+// the file's own separator, so that it stays one cell wherever a spreadsheet
+// splits; a text cell that a spreadsheet would run as a formula (it begins with
+// =, +, -, @, a tab or a CR) gets a leading "'"; numbers, exponents included, are
+// written as they are.
 enum class GridTextFormat {
-    Csv,           // RFC 4180: fields quoted only when they hold a comma or a quote
+    Csv,           // RFC 4180, with commas
     CsvSemicolon,  // the same with semicolons, as spreadsheets where the decimal
                    // point is a comma expect
     Tsv,           // tab between fields

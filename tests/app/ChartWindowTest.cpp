@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 
 #include "ChartFixture.h"
+#include "TestFiles.h"
 #include "XmlCheck.h"
 
 using namespace Qt::StringLiterals;
@@ -242,6 +243,16 @@ TEST_F(ChartWindowTest, SaveImageWritesAPngOfTheChartsSizeOrAnSvg) {
     const testing::XmlCheck check = testing::checkXml(testing::TempDir::readFile(svg));
     EXPECT_TRUE(check.wellFormed()) << check.error;
     EXPECT_EQ(check.root, "svg");
+
+    // A FIFO (its reading end held open, so that a window that opened it would
+    // write rather than wait for good) is refused before it is opened.
+    const std::filesystem::path fifo = dir.path() / "fifo.png";
+    if (testing::fileSystemHasFifos() && testing::makeFifo(fifo)) {
+        testing::FifoReader reader(fifo);
+        ASSERT_TRUE(reader.isOpen());
+        EXPECT_FALSE(chart->saveImage(QString::fromStdString(fifo.string())));
+        EXPECT_EQ(reader.readWaiting(), "");
+    }
 
     // A folder that is not there: said in a box, nothing written.
     modals.clear();

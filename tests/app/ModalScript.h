@@ -1,7 +1,8 @@
 // Answers the window's modal boxes and prompts from inside their event loops, and
 // records each one: message boxes are closed with their first button, prompts get
 // the next scripted answer (none left, or an empty optional, cancels), file dialogs
-// the next scripted file name, and pop-up menus the next scripted entry.
+// the next scripted file name (a question whether to replace the file gets its
+// first button, Yes), and pop-up menus the next scripted entry.
 #pragma once
 
 #include <QApplication>
@@ -98,7 +99,11 @@ class ModalScript final {
             } else {
                 files->selectFile(fileNames.front());
                 fileNames.pop_front();
-                static_cast<QDialog*>(files)->accept();  // QFileDialog's own, as OK does
+                // QFileDialog's own, as OK does, once this answer has returned: it
+                // may ask first whether to replace the file, which is answered then.
+                QMetaObject::invokeMethod(
+                    files, [files] { static_cast<QDialog*>(files)->accept(); },
+                    Qt::QueuedConnection);
             }
         } else if (auto* prompt = qobject_cast<QInputDialog*>(modal)) {
             seen.text = prompt->labelText();

@@ -12,6 +12,8 @@
 namespace hoofmark::windowtest {
 namespace {
 
+using testing::TempDir;
+
 class NameCompleterTest : public SearchWindowTest {
   protected:
     // The names the box offers for what is typed, as the list shows them.
@@ -78,6 +80,34 @@ TEST_F(NameCompleterTest, TheBoxOffersTheNamesOfWeeksSearchedAndPickingOneFindsI
     click(searchEntry(SearchKind::Horse).buttonName);
     EXPECT_EQ(rowsWithText(), 3);
     EXPECT_EQ(window->grid().text(1, 7), "Zenyatta");
+}
+
+TEST_F(NameCompleterTest, NamesLongerThanAnyRealOneAreLeftOutOfTheList) {
+    // Entries of a server that gives a race a name of 10,000 characters: the list
+    // takes names of up to 160 bytes (40 characters of up to four bytes each).
+    IndexedWeek week;
+    for (const std::string& name : {std::string(10'000, 'A'), std::string(160, 'B'),
+                                    std::string(161, 'C'), std::string("Derby")}) {
+        week.races.emplace_back().name = name;
+    }
+    IndexedResult result;
+    result.finisherCount = 1;
+    result.horses[0] = "Rachel";
+    week.results.push_back(result);
+    TempDir::writeFile(cache.path() / "hoofmark-0123456789abcdef.week",
+                       encodeWeekEntry("http://game.test/week=601", {}, week));
+    window = std::make_unique<MainWindow>(
+        MainWindowSettings{QString::fromStdString(server.address()), dir.path(), 30000ms,
+                           kDefaultReadAhead, cache.path()});
+    window->show();
+    QSignalSpy loaded(names(), &NameCompleter::namesLoaded);
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_EQ(names()->nameCount(), 3);
+    EXPECT_TRUE(offeredFor("aaaa").isEmpty());
+    EXPECT_TRUE(offeredFor("ccc").isEmpty());
+    EXPECT_EQ(offeredFor("bbbb"),
+              QStringList{QString(160, u'B') + QStringLiteral("  \u2014 race")});
+    EXPECT_EQ(offeredFor("der"), QStringList{QStringLiteral("Derby  \u2014 race")});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <filesystem>
+#include <system_error>
 
 #include "ResultsFolder.h"
 #include "SearchWindowFixture.h"
@@ -151,6 +152,42 @@ TEST_F(SearchWindowTest, AFirstStartWithoutResultsFilesAsksOnceForTheResultsFold
     if (!QFileInfo(documents).isDir()) documents = QDir::homePath();
     startIn(QCoreApplication::applicationDirPath().toStdU16String(), false);
     EXPECT_EQ(window->resultsFolder(), std::filesystem::path(documents.toStdU16String()));
+    settings.clear();
+}
+
+TEST_F(SearchWindowTest, AWindowStartedInAFolderThatIsGoneSaysSoRatherThanNamingNone) {
+    // Started from a shell that stands in a folder removed since.
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::filesystem::path gone = dir.path() / "gone";
+    std::filesystem::create_directory(gone);
+    std::filesystem::current_path(gone);
+    std::error_code error;
+    std::filesystem::remove(gone, error);
+    if (!std::filesystem::current_path(error).empty() || !error) {
+        // Windows keeps no folder in use from going, or names it all the same.
+        std::filesystem::current_path(before);
+        GTEST_SKIP() << "a folder that is gone still has a name here";
+    }
+    QSettings settings(u"Hoofmark"_s, u"Hoofmark"_s);
+    settings.clear();
+    window.reset();
+    modals.clear();
+    window = std::make_unique<MainWindow>(MainWindowSettings{
+        QString::fromStdString(server.address()), {}, 30000ms, 1, std::nullopt, true});
+    window->show();
+    QTest::qWait(100);
+    std::filesystem::current_path(before);
+    ASSERT_FALSE(modals.seen().empty());
+    const QString question = modals.seen()[0].text;
+    EXPECT_TRUE(question.contains(u"results folder, and the folder it was started in is gone."_s))
+        << question.toStdString();
+    EXPECT_TRUE(window->windowTitle().endsWith(u"the folder it was started in is gone"_s))
+        << window->windowTitle().toStdString();
+    // Another folder chosen is used and named.
+    modals.fileNames.push_back(QString::fromStdString(dir.path().string()));
+    trigger(child<QAction>("mnuFileResultsFolder"));
+    EXPECT_EQ(window->resultsFolder(), dir.path());
+    EXPECT_FALSE(window->windowTitle().contains(u"is gone"_s));
     settings.clear();
 }
 

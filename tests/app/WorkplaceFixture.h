@@ -105,6 +105,14 @@ class WorkplaceTest : public ::testing::Test {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(col) + 5, 5));
     }
+    // Export Data to `file`, with the kind of file `filter` chosen (none: the one
+    // offered).
+    void exportTo(const std::filesystem::path& file, const QString& filter = {}) {
+        modals.clear();
+        modals.fileNames.push_back(QString::fromStdString(file.string()));
+        if (!filter.isEmpty()) modals.fileFilters.push_back(filter);
+        child<QAction>("mnuFileWrite")->trigger();
+    }
     int rowsWithText() const {
         int rows = 0;
         for (int row = 0; row < model->rowCount(); ++row) {

@@ -49,10 +49,7 @@ TEST_F(WorkplaceTest, ExportDataOffersCommasSemicolonsAndTabsAsTheCommandLinePri
     };
     for (const auto& c : cases) {
         const std::filesystem::path file = dir.path() / (std::string(c.format) + ".txt");
-        modals.clear();
-        modals.fileNames.push_back(QString::fromStdString(file.string()));
-        modals.fileFilters.push_back(c.filter);
-        child<QAction>("mnuFileWrite")->trigger();
+        exportTo(file, c.filter);
         EXPECT_EQ(testing::TempDir::readFile(file),
                   cli({"--format", c.format, "week", "601", "615"}))
             << c.format;

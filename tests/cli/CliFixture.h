@@ -24,17 +24,27 @@ namespace hoofmark::clitest {
 using gameserver::GameData;
 using Row = std::vector<std::string>;
 
+// A tab between fields; a field that holds a comma, semicolon or quote comes in
+// quotes, as a spreadsheet reads them (RFC 4180's, with tabs).
 inline std::vector<Row> parseTsv(const std::string& text) {
     std::vector<Row> rows;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-        Row row;
-        std::size_t start = 0;
-        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos;
-             start = tab + 1) {
-            row.push_back(line.substr(start, tab - start));
+        Row row{""};
+        bool quoted = false;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                row.back() += '"';
+                ++i;
+            } else if (c == '"' && (quoted || row.back().empty())) {
+                quoted = !quoted;
+            } else if (c == '\t' && !quoted) {
+                row.emplace_back();
+            } else {
+                row.back() += c;
+            }
         }
-        row.push_back(line.substr(start));
         rows.push_back(row);
     }
     return rows;

@@ -47,11 +47,13 @@ TEST_F(CliTest, AnswersNobodyAskedForAreNeverReadAsPages) {
             EXPECT_EQ(run.exitStatus, 0) << what << ": " << run.err;
             EXPECT_EQ(rowsOf(run.out), expectedRows) << what;
             if (!cached) continue;
+            // A page is kept only as it was sent; one with a copy behind it, which
+            // may have been a stray itself, is not kept at all.
             const PageCache cache(cacheDir);
             for (int week : kWeeks) {
                 const auto kept =
                     cache.read(stray.address() + kWeekPagePath + std::to_string(week));
-                EXPECT_TRUE(kept && *kept == data.weekPage(week)) << what << ", week " << week;
+                EXPECT_TRUE(!kept || *kept == data.weekPage(week)) << what << ", week " << week;
             }
         }
     }
@@ -113,6 +115,38 @@ TEST_F(CliTest, ABadCacheMaximumOrAChartThatIsNoFileStopsTheRunBeforeTheSearch) 
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "weekpage.txt")) << chart;
     }
 }
+
+#ifndef _WIN32
+TEST_F(CliTest, AChartThatMeetsAFullDiskLeavesTheFileBeforeItAsItWas) {
+    // Sixteen weeks: their chart is larger than any of their pages.
+    gameserver::writeResultsFiles(data, dir.path(), 657, 706);
+    const std::filesystem::path chart = dir.path() / "races.svg";
+    const std::vector<std::string> search{"--chart", chart.string(), "week", "601", "706"};
+    // With room: how large the chart and the scratch file are.
+    ASSERT_EQ(cli(search).exitStatus, 0);
+    const std::uintmax_t chartBytes = std::filesystem::file_size(chart);
+    const std::uintmax_t pageBytes = std::filesystem::file_size(dir.path() / "weekpage.txt");
+    ASSERT_GT(chartBytes, pageBytes + 4096);
+    // Files may grow to between the two, as a disk that fills up while the chart
+    // is written: past that a write fails (the shell's limit counts 512-byte blocks).
+    testing::TempDir::writeFile(chart, "the chart of an earlier run\n");
+    std::vector<std::string> args{"-c",
+                                  "ulimit -f " +
+                                      std::to_string((chartBytes + pageBytes) / 2 / 512) +
+                                      "; trap '' XFSZ; exec \"$0\" \"$@\"",
+                                  HOOFMARK_CLI, "--server", serverAddress};
+    args.insert(args.end(), search.begin(), search.end());
+    const testing::Finished full = testing::runProgram(
+        "/bin/sh", args, dir.path(), "",
+        {{"LC_ALL", "C"}, {"HOOFMARK_SERVER", ""}, {"HOOFMARK_CACHE_DIR", "off"}});
+    EXPECT_EQ(full.exitStatus, 74) << full.err;
+    EXPECT_NE(full.err.find("the chart could not be written"), std::string::npos) << full.err;
+    EXPECT_TRUE(testing::TempDir::readFile(chart) == "the chart of an earlier run\n");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+}
+#endif
 
 TEST_F(CliTest, ThreeRunsAtOnceLeaveTheCacheUnderItsMaximum) {
     // Three searches of 15 weeks each, at once, on one cache of at most 2 MB that

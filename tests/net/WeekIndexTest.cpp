@@ -175,16 +175,20 @@ TEST_F(WeekIndexTest, AResultsFileThatChangedIsReadAgain) {
          },
          &changed},
     };
+    // A file system dates a change to its own time step, and the index takes a
+    // file once its folder's clock has passed that step.
+    const auto passStep = [] { std::this_thread::sleep_for(20ms); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir::writeFile(file, before);
+        passStep();
         weekSearch(true);
         ASSERT_EQ(weekSearch(true), weekSearch(false));
         ASSERT_EQ(fromIndex, weeks());
-        // A file system dates a change to its own time step.
-        std::this_thread::sleep_for(20ms);
+        passStep();
         c.change();
         ASSERT_EQ(TempDir::readFile(file), *c.content);
+        passStep();
         const Output after = weekSearch(true);
         EXPECT_EQ(fromIndex, weeks() - 1);
         EXPECT_EQ(after, weekSearch(false));

@@ -44,12 +44,12 @@ TEST(GridTextTest, HeaderAndRowsHoldingTextInEachFormat) {
               "Oaks,601.0101,Open,3YO,8.5f,Dirt,G1,,,Rachel,,Owner,250000,\n");
     const std::vector<int> rows{0, 1, 3};
     // Semicolons where the decimal point is a comma: a field is quoted when it
-    // holds a semicolon or a quote, and a decimal comma needs no quotes.
+    // holds a semicolon, a comma (a decimal comma too) or a quote.
     grid.setRace(4, race("Oaks; Cup", "A,B", "C\"D", ""));
     grid.setNumberFormat(NumberFormat{",", ".", "-"});
     EXPECT_EQ(cells(grid, {0, 4}, 0, 1, GridTextFormat::CsvSemicolon),
-              "Race Name;Race ID (add a 1)\n\"Oaks; Cup\";601,0101\n");
-    EXPECT_EQ(cells(grid, {4}, 7, 9, GridTextFormat::CsvSemicolon), "A,B;\"C\"\"D\";\n");
+              "Race Name;Race ID (add a 1)\n\"Oaks; Cup\";\"601,0101\"\n");
+    EXPECT_EQ(cells(grid, {4}, 7, 9, GridTextFormat::CsvSemicolon), "\"A,B\";\"C\"\"D\";\n");
     grid.setNumberFormat(NumberFormat{});
     EXPECT_EQ(cells(grid, rows, 7, 9, GridTextFormat::Tsv),
               "Winner\tPlace\tShow\n"
@@ -71,7 +71,7 @@ TEST(GridTextTest, OutsideTextNeitherRunsAsAFormulaNorReachesTheTerminalAsContro
         const char* table;
     } cases[] = {
         {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\"",
-         "'=HYPERLINK(\"http://x\")", "=HYPERLINK(\"http://x\")"},
+         "\"'=HYPERLINK(\"\"http://x\"\")\"", "=HYPERLINK(\"http://x\")"},
         {"+1+1", "'+1+1", "'+1+1", "+1+1"},
         {"-2+3", "'-2+3", "'-2+3", "-2+3"},
         {"@SUM(A1)", "'@SUM(A1)", "'@SUM(A1)", "@SUM(A1)"},
@@ -79,10 +79,10 @@ TEST(GridTextTest, OutsideTextNeitherRunsAsAFormulaNorReachesTheTerminalAsContro
         {"\rcmd", "'?cmd", "' cmd", " cmd"},
         // Numbers, in the user's format too, are written as they are.
         {"-5", "-5", "-5", "-5"},
-        {"-1.234,5", "\"-1.234,5\"", "-1.234,5", "-1.234,5"},
+        {"-1.234,5", "\"-1.234,5\"", "\"-1.234,5\"", "-1.234,5"},
         {"601.0101", "601.0101", "601.0101", "601.0101"},
         // An escape sequence that would set the terminal's title and clear it.
-        {"Blame\x1b]0;owned\x07\x1b[2J", "Blame?]0;owned??[2J", "Blame?]0;owned??[2J",
+        {"Blame\x1b]0;owned\x07\x1b[2J", "\"Blame?]0;owned??[2J\"", "\"Blame?]0;owned??[2J\"",
          "Blame?]0;owned??[2J"},
         {"Del\x7f", "Del?", "Del?", "Del?"},
         // C1 controls: U+009B is a terminal's one-byte escape (CSI).
@@ -92,6 +92,9 @@ TEST(GridTextTest, OutsideTextNeitherRunsAsAFormulaNorReachesTheTerminalAsContro
         // Bidirectional overrides and isolates, which turn text round on screen.
         {"Owner \xe2\x80\xaegpj.exe", "Owner ?gpj.exe", "Owner ?gpj.exe", "Owner ?gpj.exe"},
         {"\xe2\x80\xaa\xe2\x80\xad\xe2\x81\xa6x\xe2\x81\xa9", "???x?", "???x?", "???x?"},
+        // A byte order mark, U+FEFF, shows nothing, even in front of a formula.
+        {"\xef\xbb\xbfOwner\xef\xbb\xbf", "?Owner?", "?Owner?", "?Owner?"},
+        {"\xef\xbb\xbf=1+1", "?=1+1", "?=1+1", "?=1+1"},
         // Their neighbours are text: a no-break space, U+00A0, and U+2029, U+2070.
         {"a\xc2\xa0"
          "b\xe2\x80\xa9\xe2\x81\xb0",
@@ -119,6 +122,92 @@ TEST(GridTextTest, OutsideTextNeitherRunsAsAFormulaNorReachesTheTerminalAsContro
         EXPECT_EQ(cells(grid, {1}, owner, owner, GridTextFormat::Table),
                   std::string(c.table) + "\n")
             << c.cell;
+    }
+}
+
+// A line as a spreadsheet splits it at `separator`: RFC 4180 quotes at a
+// field's start hold separators and doubled quotes.
+std::vector<std::string> splitAs(const std::string& line, char separator) {
+    std::vector<std::string> fields{""};
+    bool quoted = false;
+    bool atStart = true;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                fields.back() += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                fields.back() += c;
+            }
+        } else if (c == separator) {
+            fields.emplace_back();
+            atStart = true;
+            continue;
+        } else if (c == '"' && atStart) {
+            quoted = true;
+        } else {
+            fields.back() += c;
+        }
+        atStart = false;
+    }
+    return fields;
+}
+
+TEST(GridTextTest, EveryCellStaysOneCellAndTextWhicheverSeparatorASpreadsheetSplitsAt) {
+    // Names that carry another format's separator before a formula, and purses
+    // that are real numbers, exponents included.
+    struct Case {
+        const char* name;
+        const char* csvName;  // the name's cell as CSV and TSV write it, unquoted
+        const char* tsvName;
+        const char* purse;
+    } cases[] = {
+        {"X;-2+3;@SUM(1)", "X;-2+3;@SUM(1)", "X;-2+3;@SUM(1)", "-3.4E+38"},
+        {"X,-2+3,@SUM(1)", "X,-2+3,@SUM(1)", "X,-2+3,@SUM(1)", "3.4E+38"},
+        {"X\t=1+1\t+2", "X?=1+1?+2", "X =1+1 +2", "1.5e-07"},
+        {"X\"=1\";\"@A1", "X\"=1\";\"@A1", "X\"=1\";\"@A1", "+250000"},
+        {"=1;2", "'=1;2", "'=1;2", "-250,000.5"},
+        {"Y\r\n-1+1",
+         "Y?"
+         "?-1+1",
+         "Y  -1+1", "1E5"},
+    };
+    const auto name = static_cast<std::size_t>(columnIndex(Column::RaceName));
+    const auto purse = static_cast<std::size_t>(columnIndex(Column::RacePurse));
+    const struct {
+        GridTextFormat format;
+        char separator;
+    } formats[] = {{GridTextFormat::Csv, ','},
+                   {GridTextFormat::CsvSemicolon, ';'},
+                   {GridTextFormat::Tsv, '\t'}};
+    for (const Case& c : cases) {
+        GridStore grid(2);
+        ListedRace listed = race(c.name, "A", "B", "C");
+        listed.purse = c.purse;
+        grid.setRace(1, listed);
+        for (const auto& f : formats) {
+            std::string line = cells(grid, {1}, 0, kGridCols - 1, f.format);
+            ASSERT_EQ(line.back(), '\n') << line;
+            line.pop_back();
+            for (char separator : {',', ';', '\t'}) {
+                // No cell of any reading is a formula; only the real number starts
+                // with a sign.
+                for (const std::string& cell : splitAs(line, separator)) {
+                    const bool formula = !cell.empty() && std::string_view("=+-@").find(cell[0]) !=
+                                                              std::string_view::npos;
+                    EXPECT_TRUE(!formula || cell == c.purse)
+                        << line << "\nread at '" << separator << "': " << cell;
+                }
+            }
+            // The file's own separator gives the fourteen cells.
+            const std::vector<std::string> read = splitAs(line, f.separator);
+            ASSERT_EQ(read.size(), static_cast<std::size_t>(kGridCols)) << line;
+            EXPECT_EQ(read[name], f.separator == '\t' ? c.tsvName : c.csvName) << line;
+            EXPECT_EQ(read[purse], c.purse) << line;
+        }
     }
 }
 

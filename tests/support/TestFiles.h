@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace hoofmark::testing {
 
@@ -11,6 +12,24 @@ namespace hoofmark::testing {
 bool fileSystemHasFifos();
 // Makes a FIFO at path; false when it could not be made.
 bool makeFifo(const std::filesystem::path& path);
+
+// Holds the reading end of a FIFO open without waiting for a writer, so that a
+// writer opening the FIFO does not wait either: what it wrote can then be read
+// back rather than holding the test for good. Nothing is open where there are no
+// FIFOs.
+class FifoReader final {
+  public:
+    explicit FifoReader(const std::filesystem::path& path);
+    ~FifoReader();
+    FifoReader(const FifoReader&) = delete;
+    FifoReader& operator=(const FifoReader&) = delete;
+    bool isOpen() const { return handle_ >= 0; }
+    // The bytes written so far and not yet read.
+    std::string readWaiting();
+
+  private:
+    int handle_ = -1;
+};
 
 // Whether this process can make symbolic links (Windows asks for developer mode or
 // a right, and wine does not make them at all).

@@ -12,6 +12,10 @@ bool fileSystemHasFifos() { return false; }
 
 bool makeFifo(const std::filesystem::path&) { return false; }
 
+FifoReader::FifoReader(const std::filesystem::path&) {}
+FifoReader::~FifoReader() = default;
+std::string FifoReader::readWaiting() { return {}; }
+
 bool makeSymlink(const std::filesystem::path& target, const std::filesystem::path& link) {
     DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
     std::error_code ignored;
