@@ -11,19 +11,10 @@ setup=$1
 folder="$WINEPREFIX/drive_c/Program Files/Hoofmark"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Hoofmark"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Hoofmark'
+. "$(dirname "$0")/start-server.sh"
 fail() {
   echo "installer: $*" >&2
   exit 1
-}
-# Waits up to $1 seconds for the command after it to succeed.
-within() {
-  local seconds=$1
-  shift
-  for ((i = 0; i < seconds * 10; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
 }
 
 wine "$setup" /S

@@ -14,3 +14,15 @@ start_server() {
   done
   port=$(grep -o '[0-9]*$' "$log" | head -1)
 }
+
+# within SECONDS COMMAND...: runs the command every twentieth of a second until it
+# succeeds, for at most SECONDS; fails when it never does.
+within() {
+  local seconds=$1
+  shift
+  for ((i = 0; i < seconds * 20; i++)); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}

@@ -21,16 +21,6 @@ fail() {
   echo "window-under-wine: $*" >&2
   exit 1
 }
-# Waits up to $1 seconds for the command after it to succeed.
-within() {
-  local seconds=$1
-  shift
-  for ((i = 0; i < seconds * 20; i++)); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
 
 results=$scratch/results
 mkdir -p "$results"
