@@ -180,7 +180,7 @@ TEST(MainWindowTest, AboutShowsItsTitleAndOneOkButton) {
     window.findChild<QAction*>(u"mnuHelpAbout"_s)->trigger();
     ASSERT_EQ(modals.seen().size(), 1u);
     const testing::ModalScript::Seen& about = modals.seen()[0];
-    EXPECT_EQ(about.title, u"Hoofmark Version 3.5.1"_s);
+    EXPECT_EQ(about.title, u"Hoofmark Version 3.6.0"_s);
     EXPECT_EQ(about.buttons, QStringList{u"OK"_s});
     EXPECT_FALSE(about.text.contains(u'\n'));
     EXPECT_TRUE(window.isVisible());

@@ -122,7 +122,7 @@ TEST_F(CliTest, RefusedEntriesFailedWeeksAndUsageErrorsHaveTheirExitStatus) {
     };
     const testing::Finished version = cli({"--version"});
     EXPECT_EQ(version.exitStatus, 0);
-    EXPECT_EQ(version.out, "hoofmark-cli 3.5.1\n");
+    EXPECT_EQ(version.out, "hoofmark-cli 3.6.0\n");
 
     for (const auto& args : usageErrors) {
         const testing::Finished usage = cli(args);
