@@ -50,14 +50,6 @@ class PageSource {
         (void)week;
         return false;
     }
-    // The addresses whose page, as given, may have been the answer to another
-    // request (bytes nobody asked for followed it on its connection), each told
-    // once: what was kept of them is to be thrown away. With `lookNow`, the source
-    // looks at its idle connections first (at the end of a search).
-    virtual std::vector<std::string> doubtfulPages(bool lookNow) {
-        (void)lookNow;
-        return {};
-    }
     // The page of `address` when the source keeps it, without fetching it.
     virtual std::optional<std::string> keptPage(const std::string& address) {
         (void)address;

@@ -3,7 +3,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "PageCache.h"
@@ -21,17 +20,7 @@ CachedPages::CachedPages(PageSource& pages, std::optional<std::filesystem::path>
 }
 
 CachedPages::~CachedPages() {
-    if (!cache_) return;
-    // The last answers on connections that stay open are looked at too.
-    throwAwayDoubtful(true);
-    cache_->recount();
-}
-
-void CachedPages::throwAwayDoubtful(bool lookNow) {
-    for (std::string& address : pages_.doubtfulPages(lookNow)) {
-        cache_->forget(address);
-        doubtful_.insert(std::move(address));
-    }
+    if (cache_) cache_->recount();
 }
 
 void CachedPages::setSettleTime(std::int64_t nanoseconds) {
@@ -69,8 +58,6 @@ void CachedPages::expect(const std::vector<std::string>& addresses) {
 void CachedPages::loaded(const std::string& address, std::string_view page,
                          const IndexedWeek* week) {
     if (!cache_) return;
-    throwAwayDoubtful(false);
-    if (doubtful_.contains(address)) return;
     if (address == lastAddress_) {
         cache_->write(address, page);
         lastAddress_.clear();

@@ -309,11 +309,6 @@ bool PageCache::holds(const std::string& address) const {
            std::filesystem::file_type::regular;
 }
 
-void PageCache::forget(const std::string& address) const {
-    removeFileName(pathOf(address));
-    removeFileName(weekPathOf(address));
-}
-
 bool PageCache::write(const std::string& address, std::string_view page) const {
     const std::string head = std::string(kMagic) + keyOf(address) + "\n" +
                              std::to_string(page.size()) + " " + hex(cacheChecksum(page)) + "\n";

@@ -24,7 +24,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "PageSource.h"
@@ -82,8 +81,6 @@ class PageCache final {
     // Keeps `page` as the page of `address`; false when it could not be written
     // (the search goes on uncached).
     bool write(const std::string& address, std::string_view page) const;
-    // Throws away what is kept of `address`: its page and its week's entry.
-    void forget(const std::string& address) const;
 
     // The length and checksum of the whole page kept for `address`, from its head
     // alone; no value when none is kept.
@@ -122,8 +119,7 @@ class PageCache final {
 
 // Pages from the cache where it holds them, else from `pages` (whose read-ahead is
 // asked only for pages not kept). A page that made a week load without error is
-// kept, and what the week index keeps of the week beside it, unless `pages` doubts
-// it was its own request's answer. With `fetchAgain`
+// kept, and what the week index keeps of the week beside it. With `fetchAgain`
 // set, pages are fetched whether kept or not, weeks read from their files, and
 // both kept anew.
 class CachedPages final : public PageSource {
@@ -167,10 +163,6 @@ class CachedPages final : public PageSource {
     std::string lastAddress_;
     // Whether the cache held each page asked for ahead since the walk began.
     std::unordered_map<std::string, bool> held_;
-    // Pages the source doubts (PageSource::doubtfulPages): what was kept of them
-    // is thrown away, and they are not kept again in this search.
-    std::unordered_set<std::string> doubtful_;
-    void throwAwayDoubtful(bool lookNow);
 };
 
 }  // namespace hoofmark

@@ -197,7 +197,7 @@ class CurlPageClient : public PageClientCore<CurlPageClient, CurlTransfer> {
         auto* t = static_cast<Transfer*>(user);
         const ConnectionEnds ends{localAddress ? localAddress : "", localPort,
                                   peerAddress ? peerAddress : "", peerPort};
-        const auto request = t->client->connections.requestGoesOut(ends, t->address);
+        const KeptConnections::Request request = t->client->connections.requestGoesOut(ends);
         t->attempt.socket = request.socket;
         t->attempt.strayBytes = request.strayBytes;
         return request.strayBytes ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
@@ -333,7 +333,6 @@ class CurlPageClient : public PageClientCore<CurlPageClient, CurlTransfer> {
         if (status < 200 || status > 299) {
             return finish(t, fetchfailure::httpStatus(static_cast<int>(status), t.attempt.reason));
         }
-        connections.answered(t.attempt.socket);
         if (t.attempt.body.waiting()) {
             // All of it arrived, the last of it not decoded for want of room: the
             // connection is free, and the page is decoded on as room comes.
@@ -390,10 +389,6 @@ FetchResult PageClient::fetch(const std::string& address) { return impl_->fetch(
 void PageClient::expect(const std::vector<std::string>& addresses) { impl_->expect(addresses); }
 
 void PageClient::abort() { impl_->abort(); }
-
-std::vector<std::string> PageClient::doubtfulPages(bool lookNow) {
-    return impl_->connections.takeDoubtful(lookNow);
-}
 
 bool PageClient::keepsConnections() { return true; }
 

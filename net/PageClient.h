@@ -55,10 +55,6 @@ class PageClient final : public PageSource {
     // it. The one call that may come from another thread than the fetches'.
     void abort();
 
-    // Pages whose kept connection held bytes soon after their answer (see
-    // KeptConnections.h).
-    std::vector<std::string> doubtfulPages(bool lookNow) override;
-
     // Whether a connection is kept for the pages after its own. libcurl lets the
     // client see bytes waiting on a kept connection, and so close one that holds
     // any; WinHTTP does not, so on Windows each page has a connection of its own.

@@ -389,11 +389,11 @@ PageClient::PageClient(PageClientSettings settings)
 PageClient::~PageClient() = default;
 
 FetchResult PageClient::fetch(const std::string& address) { return impl_->fetch(address); }
+
 void PageClient::expect(const std::vector<std::string>& addresses) { impl_->expect(addresses); }
+
 void PageClient::abort() { impl_->abort(); }
 
-// Each page has a connection of its own: no answer has another behind it.
-std::vector<std::string> PageClient::doubtfulPages(bool) { return {}; }
 bool PageClient::keepsConnections() { return false; }
 
 }  // namespace hoofmark

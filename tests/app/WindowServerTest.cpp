@@ -53,17 +53,12 @@ TEST_F(WorkplaceTest, AStrayAnswerOnAnIdleConnectionBetweenSearchesNeverReachesR
             EXPECT_TRUE(window->exportText() == secondRows) << what;
             EXPECT_EQ(modals.shown(), (QStringList{u"Done: Done!"_s, u"Done: Done!"_s})) << what;
             if (cached) {
-                // The second search's pages are kept as sent. The first search's
-                // last answers had a copy behind them a moment later, and may have
-                // been strays themselves: they are not kept.
                 const PageCache cache(cacheDir);
                 for (int week : kWeeks) {
                     const std::optional<std::string> kept =
                         cache.read(strays.address() + kWeekPagePath + std::to_string(week));
-                    if (week >= 629) {
-                        EXPECT_TRUE(kept) << what << ", week " << week;
-                    }
-                    EXPECT_TRUE(!kept || *kept == data.weekPage(week)) << what << ", week " << week;
+                    ASSERT_TRUE(kept) << what << ", week " << week;
+                    EXPECT_TRUE(*kept == data.weekPage(week)) << what << ", week " << week;
                 }
             }
             modals.whileShown = nullptr;

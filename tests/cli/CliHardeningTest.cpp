@@ -47,13 +47,11 @@ TEST_F(CliTest, AnswersNobodyAskedForAreNeverReadAsPages) {
             EXPECT_EQ(run.exitStatus, 0) << what << ": " << run.err;
             EXPECT_EQ(rowsOf(run.out), expectedRows) << what;
             if (!cached) continue;
-            // A page is kept only as it was sent; one with a copy behind it, which
-            // may have been a stray itself, is not kept at all.
             const PageCache cache(cacheDir);
             for (int week : kWeeks) {
                 const auto kept =
                     cache.read(stray.address() + kWeekPagePath + std::to_string(week));
-                EXPECT_TRUE(!kept || *kept == data.weekPage(week)) << what << ", week " << week;
+                EXPECT_TRUE(kept && *kept == data.weekPage(week)) << what << ", week " << week;
             }
         }
     }

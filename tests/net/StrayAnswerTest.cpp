@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "GameData.h"
@@ -14,7 +13,6 @@
 #include "PageClient.h"
 #include "StrayServer.h"
 #include "WeekFixtures.h"
-#include "WeekIndex.h"
 #include "WeekLoader.h"
 
 namespace hoofmark {
@@ -70,22 +68,14 @@ class StrayAnswerTest : public ::testing::Test {
         loader.expectWeeks({});
     }
 
-    // Every kept page is the true page of its week, and the weeks from the one at
-    // `keptFrom` (an index into kWeeks) on are kept. A page whose connection held
-    // bytes nobody asked for soon after it is not kept: it may have been a stray.
-    void expectOnlyTruePagesKept(const std::string& server, const std::string& what,
-                                 std::size_t keptFrom = 0) const {
+    // Every kept page is the true page of its week.
+    void expectOnlyTruePagesKept(const std::string& server, const std::string& what) const {
         const PageCache cache(cacheDir);
-        for (std::size_t i = 0; i < std::size(kWeeks); ++i) {
-            const int week = kWeeks[i];
+        for (int week : kWeeks) {
             const std::optional<std::string> kept =
                 cache.read(server + kWeekPagePath + std::to_string(week));
-            if (i >= keptFrom) {
-                EXPECT_TRUE(kept) << what << ", week " << week;
-            }
-            if (kept) {
-                EXPECT_TRUE(*kept == data.weekPage(week)) << what << ", week " << week;
-            }
+            ASSERT_TRUE(kept) << what << ", week " << week;
+            EXPECT_TRUE(*kept == data.weekPage(week)) << what << ", week " << week;
         }
     }
 
@@ -106,8 +96,7 @@ TEST_F(StrayAnswerTest, ACopySentRightBehindEachAnswerIsNeverReadAsTheNextPage) 
             std::filesystem::remove_all(cacheDir);
             PageClient client(PageClientSettings{10s, kMaxPageBytes, readAhead});
             search(client, server.address(), 0, std::size(kWeeks) - 1, cached, what);
-            // Every answer had a copy behind it: none is trusted to be its own.
-            if (cached) expectOnlyTruePagesKept(server.address(), what, std::size(kWeeks));
+            if (cached) expectOnlyTruePagesKept(server.address(), what);
             // Each connection held a stray after its first answer: none served a
             // second request.
             EXPECT_EQ(server.connections(), static_cast<int>(std::size(kWeeks))) << what;
@@ -131,62 +120,7 @@ TEST_F(StrayAnswerTest, ACopySentWhileTheConnectionSatIdleIsNeverReadByTheNextSe
             EXPECT_EQ(server.sendStrays() > 0, PageClient::keepsConnections()) << what;
             search(client, server.address(), 4, std::size(kWeeks) - 1, cached,
                    what + ", second search");
-            if (cached) expectOnlyTruePagesKept(server.address(), what, 4);
-        }
-    }
-}
-
-TEST_F(StrayAnswerTest, AStrayTooLateToTellFromTheAnswerIsNeitherKeptNorIndexed) {
-    // Results files a tick old: the index takes them at once here.
-    std::this_thread::sleep_for(20ms);
-    for (int readAhead : {1, 4}) {
-        const std::string what = "read-ahead " + std::to_string(readAhead);
-        std::filesystem::remove_all(cacheDir);
-        StrayServer server([this](const std::string& target) { return pageOf(target); },
-                           StrayServer::Stray::LateBeforeEachNextAnswer);
-        int astray = 0;  // weeks that listed another week's races, or failed
-        {
-            PageClient client(PageClientSettings{10s, kMaxPageBytes, readAhead});
-            CachedPages pages(client, cacheDir);
-            pages.setSettleTime(0);
-            WeekLoader loader(pages, server.address(), dir.path(), {});
-            for (std::size_t i = 0; i < std::size(kWeeks); ++i) {
-                loader.expectWeeks(std::vector<Number>(std::begin(kWeeks) + static_cast<long>(i),
-                                                       std::end(kWeeks)));
-                Races races;
-                try {
-                    for (const JoinedRace& race : loader.loadWeek(kWeeks[i], {}).races)
-                        races.emplace_back(race.name, race.winner);
-                } catch (const LoadError&) {
-                }
-                if (races != expected(kWeeks[i])) ++astray;
-            }
-            loader.expectWeeks({});
-        }
-        // HTTP/1.1 cannot tell such a stray from the answer: the weeks it reached
-        // were wrong. What the cache and the index kept of them is not.
-        // (Where the client keeps no connection, WinHTTP, no stray reaches a page.)
-        EXPECT_EQ(astray > 0, PageClient::keepsConnections()) << what;
-        expectOnlyTruePagesKept(server.address(), what, std::size(kWeeks));
-        PageCache cache(cacheDir);
-        WeekIndex index(cache);
-        for (int week : kWeeks) {
-            int error = 0;
-            const PlatformFile file =
-                PlatformFile::openForReading(dir.path() / (std::to_string(week) + ".zip"), error);
-            PlatformFile::Status status;
-            ASSERT_EQ(file.status(status), 0);
-            IndexedWeek indexed;
-            if (!index.find(server.address() + kWeekPagePath + std::to_string(week), status.stamp,
-                            indexed)) {
-                continue;
-            }
-            Races races;
-            for (const gameserver::GradedRace& race : data.gradedRaces(week))
-                races.emplace_back(race.name, "");
-            Races kept;
-            for (const KeptRace& race : indexed.races) kept.emplace_back(race.name, "");
-            EXPECT_EQ(kept, races) << what << ", week " << week;
+            if (cached) expectOnlyTruePagesKept(server.address(), what);
         }
     }
 }

@@ -64,7 +64,6 @@ void StrayServer::serve() {
 
 void StrayServer::answer(Socket connection) {
     std::string received;
-    std::string last;  // the answer sent last on this connection
     char buffer[4096];
     for (;;) {
         const std::size_t end = received.find("\r\n\r\n");
@@ -84,13 +83,6 @@ void StrayServer::answer(Socket connection) {
         const std::string reply =
             "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
             std::to_string(body.size()) + "\r\n\r\n" + body;
-        if (stray_ == Stray::LateBeforeEachNextAnswer) {
-            const bool late = last.empty() || sendAll(connection, last);
-            if (!last.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(3));
-            if (!late || !sendAll(connection, reply)) break;
-            last = reply;
-            continue;
-        }
         std::lock_guard lock(mutex_);
         idle_.erase(connection);
         if (stray_ == Stray::RightAfterEachAnswer) {

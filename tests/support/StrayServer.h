@@ -1,8 +1,7 @@
 // A kept-alive HTTP/1.1 server on a free port of 127.0.0.1 that sends answers no
 // request asked for, as a broken server or proxy does: a copy of each answer right
-// behind it (before it reads the next request), a copy of the last answer on each
-// idle connection when told, or a copy of the last answer sent late, once the
-// next request has come. Each connection has a thread of its own.
+// behind it (before it reads the next request), or a copy of the last answer on
+// each idle connection when told. Each connection has a thread of its own.
 #pragma once
 
 #include <condition_variable>
@@ -19,10 +18,7 @@ namespace hoofmark::testing {
 
 class StrayServer final {
   public:
-    // LateBeforeEachNextAnswer: once the next request on a connection has come,
-    // the last answer again, then the true one a few milliseconds later, as a
-    // stray that arrives too late to be told from the answer.
-    enum class Stray { RightAfterEachAnswer, WhenIdle, LateBeforeEachNextAnswer };
+    enum class Stray { RightAfterEachAnswer, WhenIdle };
     // page: the body for a request target ("/hr/runtime/week.asp?week=601").
     StrayServer(std::function<std::string(const std::string& target)> page, Stray stray);
     ~StrayServer();
