@@ -15,7 +15,7 @@
 namespace hoofmark {
 namespace {
 
-const NumberFormat kEnglish{".", ",", "-"};
+const NumberFormat kEnglishDigits{".", ",", "-"};
 
 // A week search's rows: one race of each grade, and one without finishers.
 GridStore fourRaces() {
@@ -33,7 +33,7 @@ GridStore fourRaces() {
 
 ChartData weekChart() {
     const GridStore grid = fourRaces();
-    return buildChart(grid, gridRows(grid), SearchKind::Week, kEnglish, PurseDigits::Grouped);
+    return buildChart(grid, gridRows(grid), SearchKind::Week, kEnglishDigits, PurseDigits::Grouped);
 }
 
 TEST(ChartLayout, ValuesArePlacedOnThePlotAndReadBackAtEverySizeAndZoom) {
