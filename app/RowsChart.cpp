@@ -34,7 +34,8 @@ RowsChart::RowsChart(QWidget* window, const GridStore& store, const ResultsGrid&
 }
 
 RowsChart::~RowsChart() {
-    // The thread reads only what it was handed; it is let finish.
+    // The thread reads only what it was handed; it is let finish, and is then
+    // deleted with the other children.
     if (building_) building_->wait();
 }
 
@@ -114,6 +115,8 @@ void RowsChart::buildAside(SearchKind search) {
             const std::lock_guard hold(handed->lock);
             handed->chart = std::move(chart);
         });
+    // Ours to delete, after the destructor has waited for it.
+    building_->setParent(this);
     const std::uint64_t ticket = asked_;
     connect(building_, &QThread::finished, this, [this, handed, ticket] {
         building_->deleteLater();
