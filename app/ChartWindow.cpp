@@ -67,8 +67,8 @@ void ChartWindow::seriesToggled(std::size_t s) {
 bool ChartWindow::saveImage(const QString& path) { return writeImage(path).isEmpty(); }
 
 QString ChartWindow::writeImage(const QString& path) {
-    // Refused before anything is made: a FIFO would hold the window for good.
-    if (QString problem = saveTargetProblem(path); !problem.isEmpty()) return problem;
+    // saveWholeFile refuses what is no regular file (a FIFO would hold the window
+    // for good) before it opens anything.
     std::string bytes;
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
         // Vector shapes, as the command line writes its chart, of what is shown:

@@ -40,32 +40,39 @@ RowsChart::~RowsChart() {
 }
 
 void RowsChart::open(SearchKind search) {
-    if (chart_ && stale_) {
-        stale_ = false;
-        chart_->show();
-        refresh(search);
-    }
-    if (!chart_) {
+    const bool made = !chart_;
+    if (made) {
         chart_ = new ChartWindow(window_);
         connect(chart_, &ChartWindow::rowClicked, this, &RowsChart::rowClicked);
-        chart_->showChart(buildChart(store_, grid_.rowsAsShown(), search, windowNumberFormat(),
-                                     PurseDigits::Grouped));
-        if (QScreen* screen = window_->screen()) {
-            // The frame's margins are known once shown: those of the main window.
-            const QRect outer = window_->frameGeometry();
-            const QRect inner = window_->geometry();
-            const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                                 outer.right() - inner.right(), outer.bottom() - inner.bottom());
-            const QSize outside = chart_->size().grownBy(frame);
-            if (const auto at =
-                    besideWindow(window_->frameGeometry(), outside, screen->availableGeometry())) {
-                chart_->move(*at);
-            }
-        }
     }
+    if (made || stale_) {
+        stale_ = false;
+        chart_->showChart(chartOfRows(search));
+    }
+    if (made) placeBesideWindow();
     chart_->show();
     chart_->raise();
     chart_->activateWindow();
+}
+
+void RowsChart::placeBesideWindow() {
+    QScreen* screen = window_->screen();
+    if (!screen) return;
+    // The frame's margins are known once shown: those of the main window.
+    const QRect outer = window_->frameGeometry();
+    const QRect inner = window_->geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QSize outside = chart_->size().grownBy(frame);
+    if (const auto at = besideWindow(outer, outside, screen->availableGeometry())) {
+        chart_->move(*at);
+    }
+}
+
+ChartData RowsChart::chartOfRows(SearchKind search) const {
+    // Purses with the locale's digit grouping, as a chart is read at a glance.
+    return buildChart(store_, grid_.rowsAsShown(), search, windowNumberFormat(),
+                      PurseDigits::Grouped);
 }
 
 bool RowsChart::isOpen() const { return chart_ && chart_->isVisible(); }
@@ -78,9 +85,7 @@ void RowsChart::refresh(SearchKind search) {
         stale_ = true;
         return;
     }
-    // Purses with the locale's digit grouping, as a chart is read at a glance.
-    chart_->showChart(buildChart(store_, grid_.rowsAsShown(), search, windowNumberFormat(),
-                                 PurseDigits::Grouped));
+    chart_->showChart(chartOfRows(search));
 }
 
 void RowsChart::refreshAside(SearchKind search) {

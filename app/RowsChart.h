@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "ChartData.h"
 #include "SearchCatalog.h"
 
 class QThread;
@@ -56,6 +57,9 @@ class RowsChart final : public QObject {
     void settled();
 
   private:
+    // The chart of the rows as the grid shows them now.
+    ChartData chartOfRows(SearchKind search) const;
+    void placeBesideWindow();
     void buildAside(SearchKind search);
 
     QWidget* window_;

@@ -28,6 +28,21 @@ double share(const ChartAxis& axis, double value) {
     return span > 0 ? (value - axis.min) / span : 0.5;
 }
 
+// The names of the series the player hid, as the note says them; empty when none.
+std::string hiddenNote(const ChartData& chart) {
+    std::string names;
+    int hidden = 0;
+    for (const ChartSeries& series : chart.series) {
+        if (series.shown) continue;
+        names += (names.empty() ? "" : ", ") + series.name;
+        ++hidden;
+    }
+    if (hidden == 0) return names;
+    return "Hidden by you: " + names +
+           (hidden == 1 ? " (its legend entry shows it again)."
+                        : " (their legend entries show them again).");
+}
+
 ChartLayout framed(const ChartData& chart, int width, int height) {
     ChartLayout layout;
     layout.width = width;
@@ -120,20 +135,6 @@ ChartLayout layOutChart(const ChartData& chart, int width, int height, const Cha
     layout.y = axisShowing(chart.y, shown.y.lo, shown.y.hi, chart.numbers);
     if (chart.y2) layout.y2 = axisShowing(*chart.y2, shown.y2.lo, shown.y2.hi, chart.numbers);
     return layout;
-}
-
-std::string hiddenNote(const ChartData& chart) {
-    std::string names;
-    int hidden = 0;
-    for (const ChartSeries& series : chart.series) {
-        if (series.shown) continue;
-        names += (names.empty() ? "" : ", ") + series.name;
-        ++hidden;
-    }
-    if (hidden == 0) return names;
-    return "Hidden by you: " + names +
-           (hidden == 1 ? " (its legend entry shows it again)."
-                        : " (their legend entries show them again).");
 }
 
 }  // namespace hoofmark

@@ -94,7 +94,4 @@ ChartLayout layOutChart(const ChartData& chart, int width, int height);
 // The layout showing `shown` of each axis, with round ticks inside it (the window).
 ChartLayout layOutChart(const ChartData& chart, int width, int height, const ChartRanges& shown);
 
-// The names of the series the player hid, as the note says them.
-std::string hiddenNote(const ChartData& chart);
-
 }  // namespace hoofmark
